@@ -1,0 +1,183 @@
+#include "platform/FileSystem.h"
+
+#include "platform/NameCodec.h"
+
+#include <QChar>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace quelt::platform {
+namespace {
+
+struct ErrnoMapping {
+    int err;
+    int code;
+};
+
+constexpr std::array ErrnoTable{
+    ErrnoMapping{ENOENT, FailureNotFound},
+    ErrnoMapping{ENOTDIR, FailureNotFound},
+    ErrnoMapping{EEXIST, FailureAlreadyExists},
+    ErrnoMapping{ENOTEMPTY, FailureAlreadyExists},
+    ErrnoMapping{EACCES, FailureAccessDenied},
+    ErrnoMapping{EPERM, FailureAccessDenied},
+    ErrnoMapping{EROFS, FailureCannotAccess},
+    ErrnoMapping{EBUSY, FailureCannotAccess},
+    ErrnoMapping{ETXTBSY, FailureCannotAccess},
+    ErrnoMapping{EINVAL, FailureCannotAccess},
+    ErrnoMapping{ENAMETOOLONG, FailureCannotAccess},
+    ErrnoMapping{EIO, FailureIoError},
+    ErrnoMapping{ENODEV, FailureDeviceUnavailable},
+    ErrnoMapping{ENXIO, FailureDeviceUnavailable},
+    ErrnoMapping{ENOMEM, FailureOutOfMemory},
+};
+
+DirEntry::Type TypeFromDirent(unsigned char type)
+{
+    switch (type) {
+    case DT_REG: return DirEntry::Type::File;
+    case DT_DIR: return DirEntry::Type::Directory;
+    case DT_LNK: return DirEntry::Type::Symlink;
+    case DT_UNKNOWN: return DirEntry::Type::Unknown;
+    default: return DirEntry::Type::Other;
+    }
+}
+
+bool IsDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Code points of a name for matching. A lone surrogate (an escaped byte, see
+// NameCodec.h) stays itself, so different raw bytes never compare equal.
+// Letters are simply case folded: one code point stays one, so "?" keeps its meaning.
+std::u32string FoldedCodePoints(QStringView text)
+{
+    std::u32string out;
+    out.reserve(std::size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), text[i + 1].unicode());
+            ++i;
+        }
+        out.push_back(QChar::toCaseFolded(c));
+    }
+    return out;
+}
+
+// Wildcard match with "*" and "?" in O(name x pattern) time: on a mismatch the
+// last "*" takes one more character, and earlier stars never need revisiting.
+bool WildcardMatch(const std::u32string& name, const std::u32string& pattern)
+{
+    std::size_t n = 0;
+    std::size_t p = 0;
+    std::size_t starP = std::u32string::npos;
+    std::size_t starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == U'*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (starP != std::u32string::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == U'*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+int FailureCodeFromErrno(int err)
+{
+    for (const ErrnoMapping& m : ErrnoTable) {
+        if (m.err == err)
+            return m.code;
+    }
+    return FailureUnknown;
+}
+
+OpResult ResultFromErrno(int err)
+{
+    return {FailureCodeFromErrno(err), QString::fromLocal8Bit(std::strerror(err))};
+}
+
+bool PathExists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(EncodeName(path).constData(), &st) == 0;
+}
+
+bool FolderExists(const QString& path)
+{
+    struct stat st {};
+    return ::stat(EncodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ListFolder(const QString& folder, std::vector<DirEntry>& entries, int* error)
+{
+    entries.clear();
+    DIR* dir = ::opendir(EncodeName(folder).constData());
+    if (!dir) {
+        if (error)
+            *error = errno;
+        return false;
+    }
+    errno = 0;
+    while (const dirent* ent = ::readdir(dir)) {
+        if (!IsDotOrDotDot(ent->d_name))
+            entries.push_back({DecodeName(QByteArrayView(ent->d_name)), TypeFromDirent(ent->d_type)});
+        errno = 0;
+    }
+    const int readError = errno;
+    ::closedir(dir);
+    if (error)
+        *error = readError;
+    return readError == 0;
+}
+
+bool MatchesNameFilter(QStringView name, QStringView pattern)
+{
+    const std::u32string foldedName = FoldedCodePoints(name);
+    const std::u32string foldedPattern = FoldedCodePoints(pattern);
+    if (WildcardMatch(foldedName, foldedPattern))
+        return true;
+    // As on Windows, a trailing ".*" also matches where there is no dot at all:
+    // "*.*" matches "README", "photo.*" matches "photo".
+    if (foldedPattern.size() >= 2 && foldedPattern.ends_with(U".*"))
+        return WildcardMatch(foldedName, foldedPattern.substr(0, foldedPattern.size() - 2));
+    return false;
+}
+
+OpResult DeletePath(const QString& path)
+{
+    const QByteArray bytes = EncodeName(path);
+    struct stat st {};
+    if (::lstat(bytes.constData(), &st) != 0)
+        return ResultFromErrno(errno);
+    const int rc = S_ISDIR(st.st_mode) ? ::rmdir(bytes.constData()) : ::unlink(bytes.constData());
+    return rc == 0 ? OpResult{} : ResultFromErrno(errno);
+}
+
+std::int64_t FileSize(const QString& path)
+{
+    struct stat st {};
+    if (::stat(EncodeName(path).constData(), &st) != 0)
+        return -1;
+    return S_ISDIR(st.st_mode) ? 0 : std::int64_t(st.st_size);
+}
+
+} // namespace quelt::platform
