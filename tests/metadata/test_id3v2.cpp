@@ -1,0 +1,772 @@
+#include "metadata/General.h"
+#include "metadata/ID3v1.h"
+#include "metadata/ID3v2.h"
+
+#include "Id3TestSupport.h"
+#include "TestSupport.h"
+
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace quelt {
+namespace {
+
+using test::FileContents;
+using test::SetFileContents;
+
+const char* const TextIds[] = {"TIT2", "TPE1", "TALB", "TYER", "TCON", "TRCK",
+                               "TCOM", "TOPE", "TCOP", "TENC"};
+
+// Inline tag building ------------------------------------------------------------
+
+QByteArray Synchsafe(std::uint32_t n)
+{
+    return WriteSynchsafe(n);
+}
+
+QByteArray Frame(int major, const char* id, const QByteArray& data, QByteArray flags = QByteArray(2, '\0'))
+{
+    const std::uint32_t size = std::uint32_t(data.size());
+    return QByteArray(id) + (major == 4 ? Synchsafe(size) : WriteBigEndian32(size)) + flags + data;
+}
+
+QByteArray TextFrame(int major, const char* id, const char* latin1)
+{
+    return Frame(major, id, QByteArray(1, '\0') + latin1);
+}
+
+QByteArray Header(int major, std::uint32_t size, int flags = 0)
+{
+    return QByteArray("ID3") + char(major) + '\0' + char(flags) + Synchsafe(size);
+}
+
+QByteArray Tag(int major, const QByteArray& frames, int padding = 0, int flags = 0)
+{
+    const QByteArray body = frames + QByteArray(padding, '\0');
+    QByteArray out = Header(major, std::uint32_t(body.size()), flags) + body;
+    if (flags & 0x10)
+        out += "3DI" + out.mid(3, 7);
+    return out;
+}
+
+ID3v2Tag Parse(const QByteArray& file)
+{
+    return ParseID3v2Buffer(file);
+}
+
+QString Str(const QJsonObject& o, const char* key)
+{
+    return o.value(QLatin1String(key)).toString();
+}
+
+// Byte operations ------------------------------------------------------------
+
+TEST(ByteOps, Numbers)
+{
+    struct Row {
+        QByteArray bytes;
+        std::uint64_t synchsafe;
+        std::uint64_t bigEndian;
+    };
+    const Row rows[] = {
+        {QByteArray("\x00\x00\x00\x00", 4), 0, 0},
+        {QByteArray("\x00\x00\x00\x7F", 4), 127, 127},
+        {QByteArray("\x00\x00\x01\x00", 4), 128, 256},
+        {QByteArray("\x00\x00\x08\x00", 4), 1024, 2048},
+        {QByteArray("\x7F\x7F\x7F\x7F", 4), 0x0FFFFFFF, 0x7F7F7F7F},
+        {QByteArray("\x01\x02", 2), 0x82, 0x0102},
+        {QByteArray("\x05\x7F\x7F\x7F\x7F", 5), 0x5FFFFFFFull, 0x057F7F7F7Full},
+        {QByteArray(), 0, 0},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(ReadSynchsafe(r.bytes), r.synchsafe) << r.bytes.toHex().constData();
+        EXPECT_EQ(ReadBigEndian(r.bytes), r.bigEndian) << r.bytes.toHex().constData();
+    }
+    for (const std::uint32_t n : {0u, 1u, 127u, 128u, 1024u, 200'000u, MaxSynchsafe32}) {
+        const QByteArray s = WriteSynchsafe(n);
+        EXPECT_TRUE(IsSynchsafe(s)) << n;
+        EXPECT_EQ(ReadSynchsafe(s), n);
+        EXPECT_EQ(ReadBigEndian(WriteBigEndian32(n)), n);
+    }
+    EXPECT_EQ(WriteBigEndian32(0x01020304u), QByteArray("\x01\x02\x03\x04", 4));
+    EXPECT_FALSE(IsSynchsafe(QByteArray("\x00\x80", 2)));
+}
+
+TEST(ByteOps, TextsAndSlices)
+{
+    EXPECT_EQ(CutAtNul(QString::fromUtf8("ab\0cd", 5)), QStringLiteral("ab"));
+    EXPECT_EQ(CutAtNul(QStringLiteral("abc")), QStringLiteral("abc"));
+    EXPECT_EQ(BytesToText(QByteArray("  Caf\xE9  \0junk", 13)), QStringLiteral(u"Café"));
+    const QByteArray bytes("0123456789");
+    EXPECT_EQ(ByteSlice(bytes, 8, 5), QByteArrayView("89"));
+    EXPECT_TRUE(ByteSlice(bytes, 10, 1).isEmpty());
+    EXPECT_TRUE(ByteSlice(bytes, -1, 3).isEmpty());
+}
+
+// Header search -----------------------------------------------------------------
+
+TEST(FindID3v2Header, StartAndFooter)
+{
+    const QByteArray audio(400, 'a');
+    const QByteArray plain = Tag(3, TextFrame(3, "TIT2", "x"), 20);
+    const QByteArray footed = Tag(4, TextFrame(4, "TIT2", "x"), 0, 0x10);
+    const QByteArray v1 = "TAG" + QByteArray(125, ' ');
+    QByteArray wrongFooter = audio + footed;
+    wrongFooter[audio.size()] = 'X'; // the header the footer points to is gone
+    struct Row {
+        const char* name;
+        QByteArray file;
+        std::int64_t offset;
+    };
+    const Row rows[] = {
+        {"at the start", plain + audio, 0},
+        {"behind 5 junk bytes", "JUNK!" + plain + audio, 5},
+        {"not beyond the first 10 bytes", QByteArray(10, 'j') + plain + audio, -1},
+        {"only 10 bytes follow", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10), -1},
+        {"appended with footer", audio + footed, audio.size()},
+        {"appended with footer and ID3v1", audio + footed + v1, audio.size()},
+        {"footer without its header", wrongFooter, -1},
+        {"no tag", audio, -1},
+        {"empty", QByteArray(), -1},
+    };
+    for (const Row& r : rows) {
+        const ID3v2HeaderLocation found = FindID3v2HeaderInBuffer(r.file);
+        EXPECT_EQ(found.offset, r.offset) << r.name;
+        if (r.offset >= 0) {
+            EXPECT_EQ(found.header, r.file.mid(qsizetype(r.offset), 10)) << r.name;
+        }
+    }
+}
+
+// Reading ----------------------------------------------------------------------
+
+TEST(ParseID3v2, HeaderFieldsAndFrames)
+{
+    const QByteArray file = Tag(3, TextFrame(3, "TIT2", "Title") + TextFrame(3, "TPE1", "Artist"), 100)
+        + QByteArray(50, 'a');
+    const ID3v2Tag tag = Parse(file);
+    ASSERT_TRUE(tag.present);
+    EXPECT_EQ(tag.status, ID3v2Status::Complete);
+    EXPECT_EQ(tag.version, QStringLiteral("ID3v2.3.0"));
+    EXPECT_EQ(tag.headerOffset, 0);
+    EXPECT_EQ(tag.size, 16 + 17 + 100);
+    EXPECT_FALSE(tag.footer);
+    ASSERT_EQ(tag.frameCount(), 2);
+    EXPECT_EQ(tag.frames[0].id, QStringLiteral("TIT2"));
+    EXPECT_EQ(tag.frames[0].offset, 10);
+    EXPECT_EQ(tag.frames[0].dataLength, 5);
+    EXPECT_EQ(tag.frames[0].data, "Title");
+    EXPECT_EQ(tag.frames[1].offset, 10 + 16);
+    EXPECT_EQ(GetFramesSize(tag), 16 + 17);
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("tpe1")), QStringLiteral("Artist"));
+}
+
+TEST(ParseID3v2, BadInput)
+{
+    const QByteArray good = TextFrame(3, "TIT2", "Title");
+    QByteArray frames300;
+    for (int i = 0; i < 300; ++i)
+        frames300 += TextFrame(3, "TXXX", "x");
+    QByteArray frames256;
+    for (int i = 0; i < 256; ++i)
+        frames256 += TextFrame(3, "TXXX", "x");
+    struct Row {
+        const char* name;
+        QByteArray file;
+        bool present;
+        ID3v2Status status;
+    };
+    const Row rows[] = {
+        {"header only", QByteArray("ID3\x03\x00\x00\x00\x00", 8) + QByteArray(5, 'a'), false, ID3v2Status::Damaged},
+        {"256 MB tag in 1 KB", Header(3, 0x0FFFFFFF) + good + QByteArray(1000, '\0'), false, ID3v2Status::Damaged},
+        {"truncated in a frame", Tag(3, good + good).left(30), false, ID3v2Status::Damaged},
+        {"zero-size frame", Tag(3, good + Frame(3, "TPE1", {}) + good, 10), false, ID3v2Status::Damaged},
+        {"frame size past the tag", Tag(3, QByteArray("TIT2\x00\x00\x01\x00\x00\x00\x00ab", 13), 20), false,
+         ID3v2Status::Damaged},
+        {"300 frames", Tag(3, frames300, 10), false, ID3v2Status::Damaged},
+        {"256 frames", Tag(3, frames256, 10), true, ID3v2Status::Complete},
+        {"size not synchsafe", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x80", 10) + QByteArray(200, '\0'), false,
+         ID3v2Status::Damaged},
+        {"version 2.2", Tag(2, QByteArray("TT2\x00\x00\x03\x00" "ab", 9), 20), false, ID3v2Status::Unsupported},
+        {"version 2.5", Tag(5, good, 20), false, ID3v2Status::Unsupported},
+        {"2.3 with an unknown flag", Tag(3, good, 20, 0x10), false, ID3v2Status::Unsupported},
+        {"2.4 frame size not synchsafe", Tag(4, QByteArray("TIT2\x00\x00\x00\x81\x00\x00", 10)
+                                                    + QByteArray(0x81, 'a'), 10), false, ID3v2Status::Damaged},
+        {"junk after the frames", Tag(3, good + "\x01junk", 10), true, ID3v2Status::Partial},
+        {"lower-case frame id", Tag(3, good + Frame(3, "tpe1", "\0a"), 10), true, ID3v2Status::Partial},
+        {"2.4 data length indicator too short", Tag(4, Frame(4, "TIT2", QByteArray("\0\0\0", 3), QByteArray("\0\x01", 2)), 10),
+         false, ID3v2Status::Damaged},
+        {"extended header past the tag", Tag(3, QByteArray("\x00\x00\x01\x00", 4) + good, 10, 0x40), false,
+         ID3v2Status::Damaged},
+        {"only padding", Tag(3, {}, 100), true, ID3v2Status::Complete},
+    };
+    for (const Row& r : rows) {
+        const ID3v2Tag tag = Parse(r.file);
+        EXPECT_EQ(tag.present, r.present) << r.name;
+        EXPECT_EQ(int(tag.status), int(r.status)) << r.name;
+        EXPECT_EQ(tag.headerOffset, 0) << r.name;
+        if (!r.present) {
+            EXPECT_EQ(tag.frameCount(), 0) << r.name;
+        }
+    }
+    const ID3v2Tag partial = Parse(Tag(3, good + "\x01junk", 10));
+    ASSERT_EQ(partial.frameCount(), 1);
+    EXPECT_EQ(GetFrameText(partial, QStringLiteral("TIT2")), QStringLiteral("Title"));
+}
+
+TEST(ParseID3v2, FrameOverTheSizeLimitIsPassedOver)
+{
+    const QByteArray big = Frame(3, "APIC", QByteArray(MaxID3v2FrameData + 2, 'p'));
+    const ID3v2Tag tag = Parse(Tag(3, TextFrame(3, "TIT2", "Before") + big + TextFrame(3, "TPE1", "After"), 10));
+    EXPECT_TRUE(tag.present);
+    EXPECT_EQ(tag.status, ID3v2Status::Partial);
+    ASSERT_EQ(tag.frameCount(), 2);
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TPE1")), QStringLiteral("After"));
+    EXPECT_FALSE(FormatID3v2(tag, 1024).has_value());
+}
+
+TEST(ParseID3v2, Version24SizesAreSynchsafe)
+{
+    // 300 bytes: synchsafe 0x00 0x00 0x02 0x2C, which read plainly would be 556.
+    const QByteArray comment = QByteArray("\0eng\0", 5) + QByteArray(295, 'c');
+    const ID3v2Tag tag = Parse(Tag(4, Frame(4, "COMM", comment) + TextFrame(4, "TIT2", "After"), 30));
+    ASSERT_TRUE(tag.present);
+    ASSERT_EQ(tag.frameCount(), 2);
+    EXPECT_EQ(tag.frames[0].dataLength, 299);
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TIT2")), QStringLiteral("After"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM")), QString(295, u'c'));
+}
+
+TEST(ParseID3v2, Version24FrameFlags)
+{
+    // Per-frame unsynchronisation with a data length indicator; a grouped frame
+    // that is kept as it is.
+    const QByteArray unsynced = QByteArray("\0\0\0\x06", 4) + QByteArray("\0\xFF\x00" "ab\xFF\x00", 7);
+    const QByteArray grouped = QByteArray("\x05\0Grouped", 9);
+    const ID3v2Tag tag = Parse(Tag(4, Frame(4, "TIT2", unsynced, QByteArray("\0\x03", 2))
+                                          + Frame(4, "TPE1", grouped, QByteArray("\0\x40", 2)), 10));
+    ASSERT_EQ(tag.frameCount(), 2);
+    EXPECT_EQ(tag.frames[0].data, QByteArray("\xFF" "ab\xFF", 4));
+    EXPECT_EQ(tag.frames[0].flags[1], 0);
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TIT2")), QStringLiteral(u"ÿabÿ"));
+    EXPECT_EQ(tag.frames[1].flags[1], 0x40);
+    EXPECT_TRUE(GetFrameText(tag, QStringLiteral("TPE1")).isEmpty());
+    const std::optional<QByteArray> written = FormatID3v2(tag, 0);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_TRUE(written->contains(Frame(4, "TPE1", grouped, QByteArray("\0\x40", 2))));
+}
+
+// Frame texts --------------------------------------------------------------------
+
+TEST(GetFrameText, Encodings)
+{
+    struct Row {
+        const char* name;
+        QByteArray data; // encoding byte and text
+        QString expected;
+    };
+    const Row rows[] = {
+        {"latin-1", QByteArray("\0Caf\xE9", 5), QStringLiteral(u"Café")},
+        {"utf-16 LE BOM", QByteArray("\x01\xFF\xFE\xA8\x03\x00\x00", 7), QStringLiteral(u"Ψ")},
+        {"utf-16 BE BOM", QByteArray("\x01\xFE\xFF\x03\xA8", 5), QStringLiteral(u"Ψ")},
+        {"utf-16 no BOM", QByteArray("\x01\xA8\x03\x41\x00", 5), QStringLiteral(u"ΨA")},
+        {"utf-16BE", QByteArray("\x02\x03\xA8\x00\x41", 5), QStringLiteral(u"ΨA")},
+        {"utf-16 surrogate pair", QByteArray("\x01\xFF\xFE\x3C\xD8\xB5\xDF", 7), QStringLiteral(u"🎵")},
+        {"utf-8", QByteArray("\x03\xCE\xA8 ok", 6), QStringLiteral(u"Ψ ok")},
+        {"latin-1 label on UTF-16", QByteArray("\0\xFF\xFE\x41\x00\x42\x00", 7), QStringLiteral("AB")},
+        {"terminated, two strings", QByteArray("\0One\0Two", 8), QStringLiteral("One")},
+        {"utf-16 terminated", QByteArray("\x01\xFF\xFE" "A\0\0\0B\0", 9), QStringLiteral("A")},
+        {"odd utf-16 byte dropped", QByteArray("\x01\xFF\xFE" "A\0B", 6), QStringLiteral("A")},
+        {"trimmed", QByteArray("\0  x  ", 6), QStringLiteral("x")},
+        {"unknown encoding", QByteArray("\x09text", 5), QString()},
+    };
+    for (const Row& r : rows) {
+        const ID3v2Tag tag = Parse(Tag(4, Frame(4, "TIT2", r.data), 10));
+        ASSERT_TRUE(tag.present) << r.name;
+        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TIT2")), r.expected) << r.name;
+    }
+}
+
+TEST(GetFrameText, Genre)
+{
+    struct Row {
+        const char* stored;
+        const char* number;
+        const char* name;
+    };
+    const Row rows[] = {
+        {"(17)", "17", "Rock"},
+        {"(17)Rock & Roll", "17", "Rock & Roll"},
+        {"Jazz", "0", "Jazz"},
+        {"(200)", "200", ""},
+        {"(-1)", "-1", ""},
+        {"(RX)Remix", "0", "Remix"},
+        {"(147)", "147", "SynthPop"},
+        {"(17)(18)", "17", ""},
+        {"(99999999999999999999)", "1000000000000", ""},
+    };
+    for (const Row& r : rows) {
+        const ID3v2Tag tag = Parse(Tag(3, TextFrame(3, "TCON", r.stored), 10));
+        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TCON"), FrameTextMode::Plain), QLatin1String(r.stored)) << r.stored;
+        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TCON"), FrameTextMode::Number), QLatin1String(r.number)) << r.stored;
+        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TCON"), FrameTextMode::GenreName), QLatin1String(r.name)) << r.stored;
+    }
+}
+
+TEST(GetFrameText, CommentAndUrl)
+{
+    struct Row {
+        const char* name;
+        const char* id;
+        QByteArray data;
+        QString plain;
+        QString number;
+    };
+    const Row rows[] = {
+        {"comment", "COMM", QByteArray("\0eng\0Hello", 10), QStringLiteral("Hello"), QStringLiteral("eng")},
+        {"comment with description", "COMM", QByteArray("\0deuDesc\0Text", 13), QStringLiteral("Text"),
+         QStringLiteral("deu")},
+        {"comment ending in NUL", "COMM", QByteArray("\0engd\0Text\0", 11), QStringLiteral("Text"), QStringLiteral("eng")},
+        {"comment without terminator", "COMM", QByteArray("\0engText", 8), QString(), QStringLiteral("eng")},
+        {"utf-16 comment", "COMM", QByteArray("\x01" "eng\xFF\xFE\0\0\xFF\xFE\xA8\x03", 12), QStringLiteral(u"Ψ"),
+         QStringLiteral("eng")},
+        {"short comment", "COMM", QByteArray("\0e", 2), QString(), QStringLiteral("e")},
+        {"url", "WXXX", QByteArray("\0desc\0http://x.org/", 19), QStringLiteral("http://x.org/"), QString()},
+        {"url, utf-16 description", "WXXX", QByteArray("\x01\xFF\xFE" "d\0\0\0http://y/", 16),
+         QStringLiteral("http://y/"), QString()},
+        {"url without description", "WXXX", QByteArray("\0http://z/", 10), QStringLiteral("http://z/"), QString()},
+        {"url ending in NUL", "WXXX", QByteArray("\0\0http://z/\0", 12), QStringLiteral("http://z/"), QString()},
+    };
+    for (const Row& r : rows) {
+        const ID3v2Tag tag = Parse(Tag(3, Frame(3, r.id, r.data), 10));
+        const QString id = QLatin1String(r.id);
+        EXPECT_EQ(GetFrameText(tag, id), r.plain) << r.name;
+        if (id == u"COMM") {
+            EXPECT_EQ(GetFrameText(tag, id, FrameTextMode::Number), r.number) << r.name;
+        }
+    }
+}
+
+TEST(GetFrameText, OnlyTheTwelveFramesAndValidIds)
+{
+    const ID3v2Tag tag = Parse(Tag(3, TextFrame(3, "TIT2", "T") + TextFrame(3, "TIT3", "Sub"), 10));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TIT2")), QStringLiteral("T"));
+    EXPECT_TRUE(GetFrameText(tag, QStringLiteral("TIT3")).isEmpty());
+    EXPECT_TRUE(GetFrameText(tag, QStringLiteral("TIT")).isEmpty());
+    EXPECT_TRUE(GetFrameText(tag, QStringLiteral("TPE1")).isEmpty());
+    EXPECT_EQ(FindFrameIndex(tag, QStringLiteral("tit3")), 1);
+    EXPECT_EQ(FindFrameIndex(tag, QStringLiteral("TALB")), -1);
+}
+
+TEST(SetFrameText, EncodingsAndPrefixes)
+{
+    struct Row {
+        const char* id;
+        QString text;
+        std::uint8_t encoding;
+        QByteArray data;
+        QString readBack;
+    };
+    const Row rows[] = {
+        {"TIT2", QStringLiteral(u"Café"), 0, QByteArray("Caf\xE9"), QStringLiteral(u"Café")},
+        {"TIT2", QStringLiteral(u"Ψ"), 1, QByteArray("\xFF\xFE\xA8\x03", 4), QStringLiteral(u"Ψ")},
+        {"COMM", QStringLiteral("Hello"), 0, QByteArray("eng\0Hello", 9), QStringLiteral("Hello")},
+        {"COMM", QStringLiteral(u"Ψ"), 1, QByteArray("eng\xFF\xFE\0\0\xFF\xFE\xA8\x03", 11), QStringLiteral(u"Ψ")},
+        {"WXXX", QStringLiteral("http://a/"), 0, QByteArray("desc\0http://a/", 14), QStringLiteral("http://a/")},
+        {"WXXX", QStringLiteral(u"http://a/Ψ"), 0, QByteArray("desc\0http://a/%CE%A8", 20),
+         QStringLiteral("http://a/%CE%A8")},
+        {"tpe1", QStringLiteral("lower id"), 0, QByteArray("lower id"), QStringLiteral("lower id")},
+    };
+    for (const Row& r : rows) {
+        ID3v2Tag tag;
+        SetFrameText(tag, QLatin1String(r.id), r.text);
+        ASSERT_EQ(tag.frameCount(), 1) << r.id;
+        EXPECT_EQ(tag.frames[0].id, QString::fromLatin1(r.id).toUpper());
+        EXPECT_EQ(tag.frames[0].encoding, r.encoding) << r.id;
+        EXPECT_EQ(tag.frames[0].data, r.data) << r.id;
+        EXPECT_EQ(tag.frames[0].offset, 10);
+        EXPECT_EQ(GetFrameText(tag, QLatin1String(r.id)), r.readBack) << r.id;
+    }
+    ID3v2Tag tag;
+    SetFrameText(tag, QStringLiteral("COMM"), QStringLiteral("Hello"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM")), QStringLiteral("Hello"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM"), FrameTextMode::Number), QStringLiteral("eng"));
+    SetFrameText(tag, QStringLiteral("TI 2"), QStringLiteral("bad id"));
+    SetFrameText(tag, QStringLiteral("TIT22"), QStringLiteral("bad id"));
+    EXPECT_EQ(tag.frameCount(), 1);
+}
+
+TEST(SetFrameText, CutsToTheByteLimitWithoutSplittingCharacters)
+{
+    ID3v2Tag tag;
+    SetFrameText(tag, QStringLiteral("TIT2"), QString(40'000, u'a'));
+    EXPECT_EQ(tag.frames[0].dataLength, MaxID3v2SetTextBytes);
+    QString wide = QString(16'382, u'Ω') + QStringLiteral(u"🎵🎵");
+    SetFrameText(tag, QStringLiteral("TPE1"), wide);
+    const QString back = GetFrameText(tag, QStringLiteral("TPE1"));
+    EXPECT_LE(tag.frames[1].dataLength, MaxID3v2SetTextBytes);
+    EXPECT_EQ(back, QString(16'382, u'Ω'));
+}
+
+TEST(SetFrameText, ChangesMoveLaterFramesAndEmptyTextsKeepFrames)
+{
+    ID3v2Tag tag = Parse(Tag(3, TextFrame(3, "TIT2", "Short") + TextFrame(3, "TPE1", "Artist"), 1024 - 33));
+    ASSERT_EQ(tag.frameCount(), 2);
+    const std::int64_t artistAt = tag.frames[1].offset;
+    SetFrameText(tag, QStringLiteral("TIT2"), QStringLiteral("Longer!!"));
+    EXPECT_EQ(tag.frames[1].offset, artistAt + 3);
+    EXPECT_EQ(GetFramesSize(tag), 33 + 3);
+
+    SetFrameText(tag, QStringLiteral("TIT2"), QString());
+    EXPECT_EQ(tag.frameCount(), 2);
+    EXPECT_EQ(tag.frames[0].dataLength, 0);
+    EXPECT_EQ(tag.frames[1].offset, artistAt - 5);
+    SetFrameText(tag, QStringLiteral("TALB"), QString());
+    EXPECT_EQ(tag.frameCount(), 2);
+    SetFrameText(tag, QStringLiteral("TALB"), QStringLiteral("Album"));
+    ASSERT_EQ(tag.frameCount(), 3);
+    EXPECT_EQ(tag.frames[2].offset, tag.frames[1].offset + 10 + 7);
+}
+
+// Fixtures written by mutagen and by hand, compared with what mutagen reads ----------
+
+void ExpectSameAsMutagen(const ID3v2Tag& tag, const QJsonObject& v2, const QString& name)
+{
+    const QJsonObject text = v2.value(QStringLiteral("text")).toObject();
+    for (const char* id : TextIds)
+        EXPECT_EQ(GetFrameText(tag, QLatin1String(id)), text.value(QLatin1String(id)).toString().trimmed())
+            << name.toStdString() << ' ' << id;
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM")),
+              Str(v2.value(QStringLiteral("comment")).toObject(), "text").trimmed())
+        << name.toStdString();
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("WXXX")), Str(v2, "url")) << name.toStdString();
+    EXPECT_EQ(tag.version, QStringLiteral("ID3v") + Str(v2, "version")) << name.toStdString();
+}
+
+TEST(ID3v2Fixtures, ReadLikeMutagen)
+{
+    const char* files[] = {"v23_latin1.mp3", "v23_utf16.mp3", "v24_latin1.mp3", "v24_utf16.mp3",
+                           "v24_utf16be.mp3", "v24_utf8.mp3", "v23_utf16_bom_be.mp3", "v23_unsync.mp3",
+                           "v24_unsync.mp3", "v23_extheader.mp3", "v24_extheader.mp3", "v24_footer.mp3"};
+    for (const char* file : files) {
+        const QString path = test::Id3Fixture(QLatin1String(file));
+        const ID3v2Tag tag = ReadID3v2(path);
+        ASSERT_TRUE(tag.present) << file;
+        EXPECT_EQ(tag.status, ID3v2Status::Complete) << file;
+        EXPECT_EQ(tag.path, path);
+        ExpectSameAsMutagen(tag, test::MutagenDump(path).value(QStringLiteral("v2")).toObject(), path);
+    }
+}
+
+TEST(ID3v2Fixtures, TextsAsTheScriptWroteThem)
+{
+    const ID3v2Tag wide = ReadID3v2(test::Id3Fixture(QStringLiteral("v23_utf16.mp3")));
+    EXPECT_EQ(GetFrameText(wide, QStringLiteral("TIT2")), QStringLiteral(u"Ψυχή 🎵 Song"));
+    EXPECT_EQ(GetFrameText(wide, QStringLiteral("TPE1")), QStringLiteral(u"日本語のアーティスト"));
+    EXPECT_EQ(GetFrameText(wide, QStringLiteral("COMM")), QStringLiteral(u"Ünïcödé comment — ✓"));
+    const ID3v2Tag latin = ReadID3v2(test::Id3Fixture(QStringLiteral("v23_latin1.mp3")));
+    EXPECT_EQ(GetFrameText(latin, QStringLiteral("TCON"), FrameTextMode::Number), QStringLiteral("17"));
+    EXPECT_EQ(GetFrameText(latin, QStringLiteral("TCON"), FrameTextMode::GenreName), QStringLiteral("Rock"));
+    EXPECT_EQ(GetFrameText(latin, QStringLiteral("TRCK")), QStringLiteral("3/12"));
+    const ID3v2Tag be = ReadID3v2(test::Id3Fixture(QStringLiteral("v23_utf16_bom_be.mp3")));
+    EXPECT_EQ(GetFrameText(be, QStringLiteral("TIT2")), QStringLiteral(u"Big-endian Ψ"));
+    const ID3v2Tag footer = ReadID3v2(test::Id3Fixture(QStringLiteral("v24_footer.mp3")));
+    EXPECT_TRUE(footer.footer);
+}
+
+TEST(ID3v2Fixtures, AppendedTagFoundThroughItsFooter)
+{
+    const QString path = test::Id3Fixture(QStringLiteral("v24_appended.mp3"));
+    const QByteArray bytes = FileContents(path);
+    const ID3v2Tag tag = ReadID3v2(path);
+    ASSERT_TRUE(tag.present);
+    EXPECT_TRUE(tag.footer);
+    EXPECT_EQ(tag.headerOffset, FileContents(test::Id3Fixture(QStringLiteral("audio.mp3"))).size());
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TIT2")), QStringLiteral("Appended title"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TRCK")), QStringLiteral("9"));
+    EXPECT_EQ(FindID3v2Header(path).offset, tag.headerOffset);
+}
+
+TEST(ID3v2Fixtures, NoTagAndUnsupportedVersions)
+{
+    const ID3v2Tag none = ReadID3v2(test::Id3Fixture(QStringLiteral("audio.mp3")));
+    EXPECT_FALSE(none.present);
+    EXPECT_EQ(none.headerOffset, -1);
+    EXPECT_EQ(none.status, ID3v2Status::NoTag);
+    const ID3v2Tag v22 = ReadID3v2(test::Id3Fixture(QStringLiteral("v22.mp3")));
+    EXPECT_FALSE(v22.present);
+    EXPECT_EQ(v22.status, ID3v2Status::Unsupported);
+    EXPECT_EQ(v22.version, QStringLiteral("ID3v2.2.0"));
+    const ID3v2Tag missing = ReadID3v2(QStringLiteral("/nonexistent/x.mp3"));
+    EXPECT_FALSE(missing.present);
+    EXPECT_EQ(FindID3v2Header(QStringLiteral("/nonexistent/x.mp3")).offset, -1);
+}
+
+// Writing --------------------------------------------------------------------------
+
+class ID3v2Write : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    QByteArray audio = FileContents(test::Id3Fixture(QStringLiteral("audio.mp3")));
+
+    QString Song(const QByteArray& bytes, const char* name = "song.mp3")
+    {
+        const QString path = dir.file(QLatin1String(name));
+        SetFileContents(path, bytes);
+        return path;
+    }
+
+    // Sets the texts, writes, and checks with mutagen that they are there, that
+    // every other frame is unchanged and that the audio is the same.
+    void WriteAndCompare(const QString& path, const std::vector<std::pair<const char*, QString>>& texts)
+    {
+        const QJsonObject before = test::MutagenDump(path);
+        ID3v2Tag tag = ReadID3v2(path);
+        for (const auto& [id, text] : texts)
+            SetFrameText(tag, QLatin1String(id), text);
+        ASSERT_EQ(WriteID3v2(path, tag), 0) << path.toStdString();
+        const QJsonObject after = test::MutagenDump(path);
+        const QJsonObject v2 = after.value(QStringLiteral("v2")).toObject();
+        ASSERT_FALSE(v2.isEmpty()) << path.toStdString();
+        EXPECT_EQ(Str(after, "audio_sha1"), Str(before, "audio_sha1")) << path.toStdString();
+        const QJsonObject text = v2.value(QStringLiteral("text")).toObject();
+        for (const auto& [id, value] : texts) {
+            const QString key = QLatin1String(id);
+            QString got = text.value(key).toString();
+            if (key == u"COMM")
+                got = Str(v2.value(QStringLiteral("comment")).toObject(), "text");
+            else if (key == u"WXXX")
+                got = Str(v2, "url");
+            EXPECT_EQ(got, value) << id;
+        }
+        // Frames not set are byte for byte what they were.
+        const QJsonObject oldFrames = before.value(QStringLiteral("v2")).toObject().value(QStringLiteral("frames")).toObject();
+        const QJsonObject newFrames = v2.value(QStringLiteral("frames")).toObject();
+        for (auto it = oldFrames.begin(); it != oldFrames.end(); ++it) {
+            const bool set = std::any_of(texts.begin(), texts.end(),
+                                         [&](const auto& t) { return it.key().startsWith(QLatin1String(t.first)); });
+            if (!set) {
+                EXPECT_EQ(newFrames.value(it.key()).toString(), it.value().toString())
+                    << path.toStdString() << ' ' << it.key().toStdString();
+            }
+        }
+        // And our own reader agrees.
+        const ID3v2Tag back = ReadID3v2(path);
+        ASSERT_EQ(back.status, ID3v2Status::Complete);
+        for (const auto& [id, value] : texts)
+            EXPECT_EQ(GetFrameText(back, QLatin1String(id)), value.trimmed()) << id;
+    }
+};
+
+TEST_F(ID3v2Write, NewTagIs1024BytesOfVersion230AtTheStart)
+{
+    const QString path = Song(audio);
+    ID3v2Tag tag = ReadID3v2(path);
+    ASSERT_FALSE(tag.present);
+    SetFrameText(tag, QStringLiteral("TIT2"), QStringLiteral("Title"));
+    ASSERT_EQ(WriteID3v2(path, tag), 0);
+    const QByteArray bytes = FileContents(path);
+    ASSERT_EQ(bytes.size(), audio.size() + 1024 + 10);
+    EXPECT_EQ(bytes.left(10), QByteArray("ID3\x03\x00\x00\x00\x00\x08\x00", 10));
+    EXPECT_EQ(bytes.mid(1034), audio);
+    EXPECT_EQ(bytes.mid(10 + 16, 1024 - 16), QByteArray(1024 - 16, '\0'));
+}
+
+TEST_F(ID3v2Write, EveryFrameAndEncodingReadBackByMutagen)
+{
+    const QString path = Song(audio);
+    WriteAndCompare(path, {{"TIT2", QStringLiteral(u"Ψυχή 🎵")}, {"TPE1", QStringLiteral(u"Señor")},
+                           {"TALB", QStringLiteral(u"日本")}, {"TYER", QStringLiteral("1999")},
+                           {"TCON", QStringLiteral("(17)Rock")}, {"TRCK", QStringLiteral("4/9")},
+                           {"COMM", QStringLiteral(u"Comment ✓")}, {"TCOM", QStringLiteral("Composer")},
+                           {"TOPE", QStringLiteral(u"Ørig")}, {"TCOP", QStringLiteral(u"℗ 2020")},
+                           {"WXXX", QStringLiteral("http://example.org/")},
+                           {"TENC", QStringLiteral("Encoder")}});
+}
+
+TEST_F(ID3v2Write, ChangeThatFitsIsInPlace)
+{
+    const QByteArray original = Tag(3, TextFrame(3, "TIT2", "Short") + TextFrame(3, "TPE1", "Artist"), 1024 - 33) + audio;
+    const QString path = Song(original);
+    ID3v2Tag tag = ReadID3v2(path);
+    SetFrameText(tag, QStringLiteral("TIT2"), QStringLiteral("Longer!!"));
+    ASSERT_EQ(WriteID3v2(path, tag), 0);
+    const QByteArray bytes = FileContents(path);
+    EXPECT_EQ(bytes.size(), original.size());
+    EXPECT_EQ(bytes.mid(10 + 19, 10 + 7), TextFrame(3, "TPE1", "Artist"));
+    EXPECT_EQ(bytes.right(audio.size()), audio);
+    const ID3v2Tag back = ReadID3v2(path);
+    EXPECT_EQ(back.frames[1].offset, tag.frames[1].offset);
+    EXPECT_EQ(back.size, 1024);
+}
+
+TEST_F(ID3v2Write, EveryFixtureRoundTrips)
+{
+    const char* files[] = {"v23_latin1.mp3", "v23_utf16.mp3", "v24_latin1.mp3", "v24_utf16.mp3",
+                           "v24_utf16be.mp3", "v24_utf8.mp3", "v23_utf16_bom_be.mp3", "v23_unsync.mp3",
+                           "v24_unsync.mp3", "v23_extheader.mp3", "v24_extheader.mp3", "v24_footer.mp3"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const QString path = test::CopyId3Fixture(QLatin1String(file), dir.path());
+        WriteAndCompare(path, {{"TIT2", QStringLiteral(u"Round trip Ω")}});
+        WriteAndCompare(path, {{"COMM", QString(3000, u'c')}, {"TALB", QStringLiteral(u"Grown album")}});
+    }
+}
+
+TEST_F(ID3v2Write, BigPictureStaysAndAudioIsUnchanged)
+{
+    ASSERT_TRUE(test::MakeBigPictureFixtures(dir.path()));
+    for (const char* file : {"picture_v23.mp3", "picture_v24.mp3"}) {
+        SCOPED_TRACE(file);
+        const QString path = dir.file(QLatin1String(file));
+        const std::int64_t before = FileContents(path).size();
+        WriteAndCompare(path, {{"TIT2", QStringLiteral("New title")}});
+        EXPECT_EQ(FileContents(path).size(), before) << "fits the padding: rewritten in place";
+        WriteAndCompare(path, {{"COMM", QString(15'000, u'Ж')}});
+        EXPECT_GT(FileContents(path).size(), before);
+    }
+}
+
+TEST_F(ID3v2Write, FooterIsKeptInPlaceAndWhenGrowing)
+{
+    const QByteArray original = FileContents(test::Id3Fixture(QStringLiteral("v24_appended.mp3")));
+    const QString path = Song(original);
+    const QByteArray v1 = original.right(128);
+    for (const int length : {5, 5000, 7}) {
+        ID3v2Tag tag = ReadID3v2(path);
+        ASSERT_TRUE(tag.present);
+        SetFrameText(tag, QStringLiteral("TIT2"), QString(length, u't'));
+        ASSERT_EQ(WriteID3v2(path, tag), 0);
+        const QByteArray bytes = FileContents(path);
+        EXPECT_EQ(bytes.left(audio.size()), audio);
+        EXPECT_EQ(bytes.right(128), v1);
+        const ID3v2Tag back = ReadID3v2(path);
+        ASSERT_TRUE(back.present) << length;
+        EXPECT_EQ(back.headerOffset, audio.size());
+        EXPECT_TRUE(back.footer);
+        EXPECT_EQ(GetFrameText(back, QStringLiteral("TIT2")), QString(length, u't'));
+        EXPECT_EQ(GetFrameText(back, QStringLiteral("TRCK")), QStringLiteral("9"));
+        EXPECT_EQ(bytes.mid(qsizetype(back.headerOffset) + 10 + back.size, 3), "3DI");
+        EXPECT_EQ(ReadID3v1(path).title, QStringLiteral("V1 title"));
+    }
+}
+
+TEST_F(ID3v2Write, UnreadableTagsAreNeverRewritten)
+{
+    const QByteArray good = TextFrame(3, "TIT2", "Title");
+    QByteArray frames300;
+    for (int i = 0; i < 300; ++i)
+        frames300 += TextFrame(3, "TXXX", "x");
+    struct Row {
+        const char* name;
+        QByteArray file;
+    };
+    const Row rows[] = {
+        {"zero-size frame", Tag(3, good + Frame(3, "TPE1", {}), 10) + audio},
+        {"300 frames", Tag(3, frames300, 10) + audio},
+        {"version 2.2", FileContents(test::Id3Fixture(QStringLiteral("v22.mp3")))},
+        {"256 MB tag in a small file", Header(3, 0x0FFFFFFF) + good + audio},
+        {"junk after the frames", Tag(3, good + "\x01junk", 10) + audio},
+        {"frame over the limit", Tag(3, good + Frame(3, "APIC", QByteArray(MaxID3v2FrameData + 2, 'p')), 10) + audio},
+    };
+    for (const Row& r : rows) {
+        const QString path = Song(r.file, "bad.mp3");
+        ID3v2Tag tag = ReadID3v2(path);
+        SetFrameText(tag, QStringLiteral("TIT2"), QStringLiteral("Changed"));
+        EXPECT_EQ(WriteID3v2(path, tag), InvalidFileFormatCode) << r.name;
+        EXPECT_TRUE(FileContents(path) == r.file) << r.name << ": file changed";
+    }
+}
+
+TEST_F(ID3v2Write, TooManyFramesFailInsteadOfBeingUnreadable)
+{
+    QByteArray frames;
+    for (int i = 0; i < MaxID3v2Frames; ++i)
+        frames += TextFrame(3, "TXXX", "x");
+    const QByteArray original = Tag(3, frames, 10) + audio;
+    const QString path = Song(original);
+    ID3v2Tag tag = ReadID3v2(path);
+    ASSERT_EQ(tag.status, ID3v2Status::Complete);
+    SetFrameText(tag, QStringLiteral("TIT2"), QStringLiteral("One too many"));
+    EXPECT_EQ(WriteID3v2(path, tag), InvalidFileFormatCode);
+    EXPECT_EQ(FileContents(path), original);
+}
+
+TEST_F(ID3v2Write, MissingFileAndFolders)
+{
+    EXPECT_EQ(WriteID3v2(dir.file(QStringLiteral("none.mp3")), ID3v2Tag{}), 53);
+    const QString folder = dir.file(QStringLiteral("folder.mp3"));
+    ASSERT_TRUE(std::filesystem::create_directory(folder.toStdString()));
+    EXPECT_NE(WriteID3v2(folder, ID3v2Tag{}), 0);
+    EXPECT_NE(WriteID3v1(folder, ID3v1Tag{}), 0);
+    EXPECT_NE(InsertBytes(folder, 0, 1), 0);
+    EXPECT_FALSE(ReadID3v2(folder).present);
+    EXPECT_FALSE(ReadID3v1(folder).present);
+}
+
+// InsertBytes -----------------------------------------------------------------
+
+TEST_F(ID3v2Write, InsertBytes)
+{
+    struct Row {
+        const char* name;
+        std::int64_t offset;
+        std::int64_t count;
+        QByteArray expected;
+    };
+    const QByteArray base("0123456789");
+    const Row rows[] = {
+        {"middle", 4, 3, QByteArray("0123\0\0\0" "456789", 13)},
+        {"negative count", 0, -2, QByteArray("\0\0" "0123456789", 12)},
+        {"beyond the end", 100, 1, QByteArray("0123456789\0", 11)},
+        {"nothing", 5, 0, base},
+    };
+    for (const Row& r : rows) {
+        const QString path = Song(base, "insert.bin");
+        EXPECT_EQ(InsertBytes(path, r.offset, r.count), 0) << r.name;
+        EXPECT_EQ(FileContents(path), r.expected) << r.name;
+    }
+    EXPECT_EQ(InsertBytes(dir.file(QStringLiteral("none.bin")), 0, 4), 53);
+}
+
+TEST_F(ID3v2Write, CopyKeepsPermissionsLinksAndLeavesNoTemporary)
+{
+    const QString target = Song(QByteArray(300'000, 'x'), "real.mp3");
+    const QString link = dir.file(QStringLiteral("link.mp3"));
+    ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::chmod(target.toLocal8Bit().constData(), 0640), 0);
+    ASSERT_EQ(InsertBytes(link, 100'000, 5), 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(target.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    const QByteArray bytes = FileContents(target);
+    EXPECT_EQ(bytes.size(), 300'005);
+    EXPECT_EQ(bytes.mid(100'000, 5), QByteArray(5, '\0'));
+    EXPECT_EQ(bytes.mid(100'005), QByteArray(200'000, 'x'));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path().toStdString()))
+        ++entries;
+    EXPECT_EQ(entries, 2);
+}
+
+TEST_F(ID3v2Write, ReadOnlyFileIsLeftAlone)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write read-only files";
+    const QString path = Song(audio);
+    ::chmod(path.toLocal8Bit().constData(), 0444);
+    ID3v2Tag tag;
+    SetFrameText(tag, QStringLiteral("TIT2"), QStringLiteral("x"));
+    EXPECT_EQ(WriteID3v2(path, tag), 70);
+    EXPECT_EQ(InsertBytes(path, 0, 10), 70);
+    EXPECT_EQ(FileContents(path), audio);
+}
+
+} // namespace
+} // namespace quelt
