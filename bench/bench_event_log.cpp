@@ -1,6 +1,6 @@
 // Cost of one event log line, as the rename run writes one per item.
-#include "app/Settings.h"
-#include "renaming/EventLog.h"
+#include "base/Settings.h"
+#include "base/EventLog.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 // duplicates phase numbering the many equal names. Variants leave out the
 // variable or the duplicates phase, or add the "Auto-number duplicated names" rule,
 // or sort the list first, to show where the time goes. Peak resident memory is reported as maxrss_mb.
-#include "app/ItemList.h"
-#include "app/Settings.h"
+#include "base/ItemList.h"
+#include "base/Settings.h"
 #include "engine/PreviewEngine.h"
 #include "platform/FileSystem.h"
 

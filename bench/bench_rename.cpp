@@ -5,10 +5,10 @@
 // iteration renames every file from one name set to the other, so iterations
 // alternate direction and do equal work.
 
-#include "app/ItemList.h"
-#include "app/Settings.h"
+#include "base/ItemList.h"
+#include "base/Settings.h"
 #include "platform/NameCodec.h"
-#include "renaming/EventLog.h"
+#include "base/EventLog.h"
 #include "renaming/RenameRun.h"
 
 #include <benchmark/benchmark.h>

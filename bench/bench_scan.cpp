@@ -3,9 +3,9 @@
 //
 // The tree is made once under /tmp and reused by later runs.
 
-#include "app/ItemList.h"
-#include "app/ItemListSort.h"
-#include "app/MoveSelectedRows.h"
+#include "base/ItemList.h"
+#include "engine/ItemListSort.h"
+#include "base/MoveSelectedRows.h"
 #include "app/ScanFolder.h"
 
 #include <benchmark/benchmark.h>

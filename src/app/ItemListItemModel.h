@@ -10,7 +10,7 @@
 //    (selection, current row) with their rows;
 //  - anything else (clear, remove, rebuild): resetWith(), a full refresh.
 
-#include "app/ItemList.h"
+#include "base/ItemList.h"
 
 #include <QAbstractItemModel>
 

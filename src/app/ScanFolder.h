@@ -3,7 +3,7 @@
 // fills an item list (either shape) with the matching items of a folder and,
 // when asked, of all its sub-folders.
 
-#include "app/ItemList.h"
+#include "base/ItemList.h"
 
 #include <QString>
 

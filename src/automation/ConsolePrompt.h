@@ -2,7 +2,7 @@
 // UserPrompt and progress for a start without windows: messages go to stderr,
 // questions are asked on the terminal.
 
-#include "app/UserPrompt.h"
+#include "base/UserPrompt.h"
 
 #include <QString>
 #include <cstdio>

@@ -1,11 +1,11 @@
 #include "automation/ConsoleStart.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "automation/ConsoleProgress.h"
 #include "automation/ConsolePrompt.h"
 #include "automation/SilentRenaming.h"
 #include "platform/FileSystem.h"
-#include "renaming/EventLog.h"
+#include "base/EventLog.h"
 #include "renaming/RecoveryFile.h"
 #include "renaming/RenameRun.h"
 #include "renaming/Undo.h"

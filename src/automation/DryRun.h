@@ -1,7 +1,7 @@
 #pragma once
 // Output of a dry run: one line per found item, tab-separated or JSON Lines.
 
-#include "engine/PreviewItem.h"
+#include "base/PreviewItem.h"
 
 #include <QByteArray>
 

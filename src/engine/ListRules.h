@@ -3,7 +3,7 @@
 // "Create new names from list". The preview driver calls them at the first
 // included item of their pass.
 
-#include "engine/PreviewItem.h"
+#include "base/PreviewItem.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "engine/PreviewEngine.h"
 
-#include "app/ItemList.h"
-#include "app/Settings.h"
+#include "base/ItemList.h"
+#include "base/Settings.h"
 #include "engine/ExistingNames.h"
 #include "engine/ListRules.h"
 #include "engine/NameParts.h"

@@ -8,7 +8,7 @@
 // duplicated names when AutoNumberDuplicated is set; mark names without a title
 // invalid. Progress goes to the host's view at most once per DoEventsTimeout.
 
-#include "engine/PreviewItem.h"
+#include "base/PreviewItem.h"
 #include "engine/PreviewProgress.h"
 #include "engine/RuleLine.h"
 

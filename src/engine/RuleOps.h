@@ -5,7 +5,7 @@
 // driver's own.
 
 #include "engine/NameParts.h"
-#include "engine/PreviewItem.h"
+#include "base/PreviewItem.h"
 #include "engine/PreviewRunState.h"
 
 #include <QString>

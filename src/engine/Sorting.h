@@ -4,7 +4,7 @@
 // exact order on equal keys is part of the result, so later numbering rules see
 // the same order every time.
 
-#include "engine/PreviewItem.h"
+#include "base/PreviewItem.h"
 
 #include <QString>
 #include <QStringView>

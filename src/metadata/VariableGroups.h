@@ -48,7 +48,7 @@
 // - Date and time rows declare the bracket layouts they accept (DateLayouts,
 //   TimeLayouts, PlainName); FormatDateLayout and FormatTimeLayout lay them out.
 
-#include "engine/PreviewItem.h"
+#include "base/PreviewItem.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,12 +1,12 @@
 #include "metadata/Variables.h"
 #include "platform/TextTrim.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "metadata/VariableGroups.h"
 #include "platform/FileSystem.h"
 #include "platform/ItemFile.h"
 #include "platform/ProgramFiles.h"
-#include "renaming/EventLog.h"
+#include "base/EventLog.h"
 
 #include <QHash>
 #include <QLocale>

@@ -4,7 +4,7 @@
 // other parts of the program reuse. The variables themselves are listed in
 // VariableGroups.h, which is also where new groups are added.
 
-#include "engine/PreviewItem.h"
+#include "base/PreviewItem.h"
 
 #include <QByteArrayView>
 #include <QDateTime>

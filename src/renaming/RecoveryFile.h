@@ -4,7 +4,7 @@
 // it current while it runs (RecoveryJournal), so a crash leaves a file from which
 // the next start restores every name that had changed.
 
-#include "engine/PreviewItem.h"
+#include "base/PreviewItem.h"
 #include "platform/ProgramFiles.h"
 #include "renaming/RenameResult.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Outcome and history of a rename run, and the view that hosts it.
 
-#include "engine/PreviewItem.h"
+#include "base/PreviewItem.h"
 
 #include <QString>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "renaming/RenameRun.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "platform/FileSystem.h"
 #include "platform/NameCodec.h"
-#include "renaming/EventLog.h"
+#include "base/EventLog.h"
 #include "renaming/RecoveryFile.h"
 #include "renaming/RunProgress.h"
 

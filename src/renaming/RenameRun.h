@@ -4,9 +4,9 @@
 // the report, corrects folder paths in folder mode, rebuilds the main list and
 // leaves the undo record.
 
-#include "app/ItemList.h"
-#include "app/UserPrompt.h"
-#include "engine/PreviewItem.h"
+#include "base/ItemList.h"
+#include "base/UserPrompt.h"
+#include "base/PreviewItem.h"
 #include "renaming/RenameResult.h"
 
 #include <QString>

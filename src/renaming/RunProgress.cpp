@@ -1,6 +1,6 @@
 #include "renaming/RunProgress.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 
 #include <QTime>
 #include <QtGlobal>

@@ -2,7 +2,7 @@
 // Pieces the rename run and the undo run share: the throttled progress display
 // with its time-left estimate, and the folder-path correction of folder mode.
 
-#include "engine/PreviewItem.h"
+#include "base/PreviewItem.h"
 #include "renaming/RenameResult.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "renaming/Undo.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "platform/FileSystem.h"
-#include "renaming/EventLog.h"
+#include "base/EventLog.h"
 #include "renaming/RecoveryFile.h"
 #include "renaming/RenameRun.h"
 #include "renaming/RunProgress.h"

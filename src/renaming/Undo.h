@@ -2,7 +2,7 @@
 // Undo of the last rename run, from the undo record or from the disaster
 // recovery file, and the writing of that file.
 
-#include "app/UserPrompt.h"
+#include "base/UserPrompt.h"
 #include "renaming/RenameResult.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "rules/RuleListFile.h"
 
-#include "app/UserPrompt.h"
+#include "base/UserPrompt.h"
 #include "platform/ProgramFiles.h"
 #include "rules/RulesList.h"
 

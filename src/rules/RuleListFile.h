@@ -4,7 +4,7 @@
 // each. Written as UTF-8 with CR LF; read with any line end, as UTF-8 or, when
 // the bytes are not UTF-8, as Windows-1252.
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "engine/RuleLine.h"
 
 #include <QByteArray>

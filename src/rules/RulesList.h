@@ -4,7 +4,7 @@
 // selection flag. Windows show it through an item-model adapter; the preview
 // engine, rule files, quick rename and the command line use it directly.
 
-#include "app/MoveSelectedRows.h"
+#include "base/MoveSelectedRows.h"
 #include "engine/RuleLine.h"
 
 #include <QString>

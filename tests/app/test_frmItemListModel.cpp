@@ -1,5 +1,5 @@
 #include "app/ItemListItemModel.h"
-#include "app/ItemListSort.h"
+#include "engine/ItemListSort.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "engine/ExistingNames.h"
 
 #include "TestSupport.h"
-#include "app/ItemList.h"
-#include "app/Settings.h"
+#include "base/ItemList.h"
+#include "base/Settings.h"
 #include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>

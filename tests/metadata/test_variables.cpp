@@ -1,8 +1,8 @@
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "metadata/VariableGroups.h"
 #include "metadata/Variables.h"
 #include "platform/ProgramFiles.h"
-#include "renaming/EventLog.h"
+#include "base/EventLog.h"
 
 #include "TestSupport.h"
 

@@ -3,9 +3,9 @@
 // program folder and event log, a progress view that records what it was told,
 // and helpers that look at the disk without the code under test.
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "platform/NameCodec.h"
-#include "renaming/EventLog.h"
+#include "base/EventLog.h"
 #include "renaming/RecoveryFile.h"
 #include "renaming/RenameRun.h"
 #include "renaming/Undo.h"

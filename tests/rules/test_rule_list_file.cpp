@@ -1,8 +1,8 @@
 #include "rules/RuleListFile.h"
 
 #include "TestSupport.h"
-#include "app/Settings.h"
-#include "app/UserPrompt.h"
+#include "base/Settings.h"
+#include "base/UserPrompt.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFiles.h"
 #include "rules/RulesList.h"

@@ -1,6 +1,6 @@
 #include "rules/RulesList.h"
 
-#include "app/UserPrompt.h"
+#include "base/UserPrompt.h"
 
 #include <QStringList>
 

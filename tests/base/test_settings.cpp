@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "base/Settings.h"
 
 #include "platform/NameCodec.h"
 #include "platform/ProgramFiles.h"

@@ -2,7 +2,7 @@
 // The display sorter behind the main window's "Sort by..." menu: sorts the shown
 // file tree or file list folder by folder.
 
-#include "app/ItemList.h"
+#include "base/ItemList.h"
 #include "engine/Sorting.h"
 
 #include <QStringView>

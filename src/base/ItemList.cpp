@@ -1,4 +1,4 @@
-#include "app/ItemList.h"
+#include "base/ItemList.h"
 
 #include "platform/FileSystem.h"
 

@@ -1,6 +1,6 @@
-#include "app/ItemList.h"
-#include "app/ItemListSort.h"
-#include "app/MoveSelectedRows.h"
+#include "base/ItemList.h"
+#include "engine/ItemListSort.h"
+#include "base/MoveSelectedRows.h"
 
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "renaming/EventLog.h"
+#include "base/EventLog.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "platform/NameCodec.h"
 #include "platform/ProgramFiles.h"
 

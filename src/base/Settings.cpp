@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "platform/TextTrim.h"
 
 #include "platform/FileSystem.h"

@@ -1,4 +1,4 @@
-#include "app/MoveSelectedRows.h"
+#include "base/MoveSelectedRows.h"
 
 namespace quelt {
 

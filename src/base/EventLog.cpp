@@ -1,7 +1,7 @@
-#include "renaming/EventLog.h"
+#include "base/EventLog.h"
 #include "platform/TextTrim.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "platform/FileSystem.h"
 #include "platform/NameCodec.h"
 #include "platform/ProgramFiles.h"

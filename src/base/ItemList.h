@@ -5,8 +5,8 @@
 // order; windows show them through item-model adapters over the same storage,
 // and the preview engine, the rename run, undo and export read them from here.
 
-#include "app/MoveSelectedRows.h"
-#include "engine/PreviewItem.h"
+#include "base/MoveSelectedRows.h"
+#include "base/PreviewItem.h"
 
 #include <QString>
 

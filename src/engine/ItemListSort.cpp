@@ -1,4 +1,4 @@
-#include "app/ItemListSort.h"
+#include "engine/ItemListSort.h"
 
 #include "engine/RuleLine.h"
 #include "platform/FileSystem.h"
