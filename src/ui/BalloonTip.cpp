@@ -40,6 +40,7 @@ BalloonTip::BalloonTip(QWidget* owner, const QString& title)
     setMargin(1 + style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, this));
     setFrameStyle(QFrame::NoFrame);
     setAlignment(Qt::AlignLeft);
+    setIndent(1);
     setTextFormat(Qt::RichText);
     setWindowOpacity(style()->styleHint(QStyle::SH_ToolTipLabel_Opacity, nullptr, this) / 255.0);
 

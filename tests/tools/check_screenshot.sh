@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks scripts/screenshot on the kit's showcase program: the question box shows
-# at 100% and, twice as large, at 200%; a real key press reaches its "&No" button.
+# at 100% and, at least three times the area, at 200% (it wraps its text at a
+# width limit); a real key press reaches its "&No" button.
 # Usage: check_screenshot.sh SCREENSHOT_SCRIPT KIT_SHOWCASE OUTPUT_FOLDER
 set -euo pipefail
 screenshot=$1 showcase=$2 out=$3
@@ -18,8 +19,8 @@ echo "question box: ${w1}x${h1} at 100%, ${w2}x${h2} at 200%"
 if [ "$w1" -lt 150 ] || [ "$h1" -lt 60 ]; then
   echo "the box at 100% is too small to hold its text"; exit 1
 fi
-if [ $((w2 * 10)) -lt $((w1 * 18)) ] || [ $((h2 * 10)) -lt $((h1 * 18)) ]; then
-  echo "the box at 200% is not about twice as large"; exit 1
+if [ $((w2 * h2)) -lt $((w1 * h1 * 3)) ] || [ "$h2" -lt $((h1 * 2)) ]; then
+  echo "the box at 200% is not scaled"; exit 1
 fi
 
 "$screenshot" --name '^Rules List$' --keys alt+n --log "$out/answer.txt" "$out/answered.png" -- "$showcase" prompt
