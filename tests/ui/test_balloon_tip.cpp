@@ -122,23 +122,26 @@ TEST_F(BalloonTipTest, AppearsAfterTheDelayAndGoesAfterTheKeepTime)
 
 TEST_F(BalloonTipTest, TheMouseHasToRestForTheWholeDelay)
 {
-    tip->setTimings(150, 5000);
+    // Wide margins: the machine may be busy.
+    tip->setTimings(600, 5000);
     QElapsedTimer clock;
     clock.start();
     tip->showTip(Details, center());
-    QTest::qWait(100);
+    QTest::qWait(150);
+    ASSERT_TRUE(tip->isPending());
     send(QEvent::MouseMove);
     const qint64 movedAt = clock.elapsed();
     ASSERT_TRUE(WaitFor([&] { return tip->isVisible(); }));
-    EXPECT_GE(clock.elapsed() - movedAt, 150);
+    EXPECT_GE(clock.elapsed() - movedAt, 600);
 }
 
 TEST_F(BalloonTipTest, ANewTextOnAShownTipShowsAtOnceAndKeepsItLonger)
 {
-    tip->setTimings(0, 300);
+    tip->setTimings(0, 1000);
     tip->showTip(QStringLiteral("first"), center());
     ASSERT_TRUE(WaitFor([&] { return tip->isVisible(); }));
     QTest::qWait(200);
+    ASSERT_TRUE(tip->isVisible());
 
     QElapsedTimer clock;
     clock.start();
@@ -148,7 +151,7 @@ TEST_F(BalloonTipTest, ANewTextOnAShownTipShowsAtOnceAndKeepsItLonger)
     EXPECT_TRUE(tip->text().contains(QStringLiteral("second")));
     EXPECT_EQ(tip->pos(), other + QPoint(2, 16));
     ASSERT_TRUE(WaitFor([&] { return !tip->isVisible(); }));
-    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_GE(clock.elapsed(), 1000);
 }
 
 TEST_F(BalloonTipTest, LeavingPressingOrHidingTheOwnerDropsTheTip)
