@@ -13,26 +13,26 @@ namespace {
 // upper-cased names code by code.
 using Key = std::string_view;
 
-bool IsAscii(QStringView name)
-{
-    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 // Writes the key of `name` at the end of `keys`. ASCII names, nearly all, are
 // upper-cased here; any other name goes through Qt's Unicode case mapping.
 void AppendKey(QStringView name, std::string& keys)
 {
-    const QString mapped = IsAscii(name) ? QString() : name.toString().toUpper();
-    const QStringView upper = mapped.isNull() ? name : QStringView(mapped);
     const std::size_t at = keys.size();
-    keys.resize(at + 2 * std::size_t(upper.size()));
+    keys.resize(at + 2 * std::size_t(name.size()));
     char* out = keys.data() + at;
-    for (QChar c : upper) {
-        char16_t u = c.unicode();
-        if (mapped.isNull() && u >= u'a' && u <= u'z')
-            u = char16_t(u - (u'a' - u'A'));
-        *out++ = char(u >> 8);
-        *out++ = char(u & 0xFF);
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            // Not ASCII: the whole name again, through Qt's case mapping.
+            keys.resize(at);
+            for (QChar m : name.toString().toUpper()) {
+                keys.push_back(char(m.unicode() >> 8));
+                keys.push_back(char(m.unicode() & 0xFF));
+            }
+            return;
+        }
+        *out++ = 0;
+        *out++ = char(u >= u'a' && u <= u'z' ? u - (u'a' - u'A') : u);
     }
 }
 

@@ -31,6 +31,10 @@ bool IsLogBackupName(QStringView name)
 
 bool IsProgramFileName(QStringView name)
 {
+    // Most names are settled by their first character, without a comparison.
+    constexpr QStringView FirstCharacters = u"oedt.";
+    if (name.isEmpty() || !FirstCharacters.contains(name.front()))
+        return false;
     return std::find(FixedNames.begin(), FixedNames.end(), name) != FixedNames.end() || IsLogBackupName(name)
         || name.startsWith(TemporaryPrefix);
 }
