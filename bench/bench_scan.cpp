@@ -7,12 +7,14 @@
 #include "engine/ItemListSort.h"
 #include "base/MoveSelectedRows.h"
 #include "app/ScanFolder.h"
+#include "platform/ListingOrder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -131,6 +133,78 @@ BENCHMARK(BM_ScanFolderTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanFolderList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanFolderPattern)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanFolderAttributeFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- One folder of 100,000 files: the listing order's sort at its largest ----
+
+const std::string FlatRoot = "/tmp/quelt-bench-scan-flat/";
+
+const std::string& FlatFolder()
+{
+    static const std::string root = [] {
+        const fs::path done = fs::path(FlatRoot) / ".complete";
+        if (!fs::exists(done)) {
+            fs::remove_all(FlatRoot);
+            fs::create_directories(FlatRoot);
+            char name[64];
+            for (int i = 0; i < GroupCount * FoldersPerGroup * FilesPerFolder; ++i) {
+                // Scrambled numbers, mixed case: neither readdir's order nor sorted.
+                std::snprintf(name, sizeof name, "%s photo %06d.jpg", i % 3 ? "holiday" : "Beach", (i * 7919) % 1000003);
+                std::ofstream(fs::path(FlatRoot) / name);
+            }
+            std::ofstream(done).put('1');
+        }
+        return FlatRoot;
+    }();
+    return root;
+}
+
+void BM_FindFlat(benchmark::State& state)
+{
+    const std::string command = "find '" + FlatFolder() + "' -printf '%f\\n' > /dev/null";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::system(command.c_str()));
+}
+BENCHMARK(BM_FindFlat)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReaddirLoopFlat(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        names.reserve(110000);
+        state.counters["entries"] = double(ReaddirTree(FlatFolder(), names));
+    }
+}
+BENCHMARK(BM_ReaddirLoopFlat)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ScanFolderFlat(benchmark::State& state)
+{
+    ScanOptions options;
+    const QString root = QString::fromStdString(FlatFolder());
+    for (auto _ : state) {
+        ItemList list(ItemList::Shape::Flat);
+        ScanCounters counters;
+        StopRequested = false;
+        ScanFolder(root, QStringLiteral("*.*"), counters, list, options);
+        state.counters["items"] = double(counters.foundItems);
+    }
+}
+BENCHMARK(BM_ScanFolderFlat)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sort alone, on the listing of that folder.
+void BM_SortInListingOrder(benchmark::State& state)
+{
+    std::vector<platform::DirEntry> listed;
+    platform::ListFolder(QString::fromStdString(FlatFolder()), listed);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<platform::DirEntry> entries = listed;
+        state.ResumeTiming();
+        platform::SortInListingOrder(entries);
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.counters["entries"] = double(listed.size());
+}
+BENCHMARK(BM_SortInListingOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- The item list on 100,000 rows ----
 

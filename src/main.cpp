@@ -24,7 +24,8 @@ int main(int argc, char** argv)
 
     const quelt::CommandLine line = quelt::ParseCommandLine(arguments);
     if (!line.error.isEmpty()) {
-        std::fprintf(stderr, "quelt: %s\nTry 'quelt --help' for the list of switches.\n", line.error.toUtf8().constData());
+        // One line, so that scripts can show or log the refusal whole.
+        std::fprintf(stderr, "quelt: %s (quelt --help lists the switches)\n", line.error.toUtf8().constData());
         return quelt::ExitCannotRun;
     }
 

@@ -1,7 +1,9 @@
 #include "app/ScanFolder.h"
 
 #include "platform/FileSystem.h"
+#include "platform/ListingOrder.h"
 #include "platform/NameCodec.h"
+#include "platform/ProgramFolderFiles.h"
 
 #include <QElapsedTimer>
 
@@ -122,6 +124,8 @@ public:
         // half-way still gives the entries read before the failure.
         std::vector<DirEntry> entries;
         platform::ListFolder(path, entries);
+        programFiles_.leaveOut(path, entries);
+        platform::SortInListingOrder(entries);
 
         std::vector<QString> subFolders;
         if (options_.recurse)
@@ -202,6 +206,7 @@ private:
     const ScanOptions& options_;
     ScanProgressView* view_;
     const unsigned excluded_;
+    const platform::ProgramFolderFiles programFiles_;
     QElapsedTimer clock_;
 };
 

@@ -55,8 +55,10 @@ public:
 };
 
 /// Scans `path` (a "/" is appended when missing) into `target`, whose shape decides
-/// between tree nodes and list rows. Sub-folders are listed first and scanned after
-/// the folder's own items, in the order found; hidden sub-folders are skipped when
+/// between tree nodes and list rows. Each folder's entries come in listing order
+/// (platform/ListingOrder.h), items first, then its sub-folders are scanned in the
+/// same order; the program's own files in the program folder are never retrieved
+/// (platform/ProgramFolderFiles.h); hidden sub-folders are skipped when
 /// `showHidden` is set, and symbolic links to folders are retrieved as items of
 /// folders-only mode but never entered. Items must match the name filter ("*" and
 /// "?", without regard to case, "*.*" matches every name), be files (folders in

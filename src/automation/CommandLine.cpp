@@ -1,5 +1,7 @@
 #include "automation/CommandLine.h"
 
+#include "platform/AbsolutePath.h"
+
 #include <QHash>
 
 namespace quelt {
@@ -75,26 +77,38 @@ QString DisplayName(const QString& argument)
 
 } // namespace
 
-void SetQuickRenameParameter(QuickRenameRequest& request, const QString& key, const QString& value)
+QString SetQuickRenameParameter(QuickRenameRequest& request, const QString& key, const QString& value)
 {
+    using TextField = QString QuickRenameRequest::*;
+    using SwitchField = bool QuickRenameRequest::*;
+    static const QHash<QString, TextField> texts = {
+        {QStringLiteral("folder"), &QuickRenameRequest::folder},
+        {QStringLiteral("rules"), &QuickRenameRequest::rulesFile},
+        {QStringLiteral("filter"), &QuickRenameRequest::filter},
+    };
+    static const QHash<QString, SwitchField> switches = {
+        {QStringLiteral("showreport"), &QuickRenameRequest::showReport},
+        {QStringLiteral("includesubfolders"), &QuickRenameRequest::includeSubFolders},
+        {QStringLiteral("renamefolders"), &QuickRenameRequest::renameFolders},
+    };
     const QString k = key.trimmed().toLower();
-    const bool on = value == QLatin1String("on");
-    if (k == QLatin1String("folder"))
-        request.folder = value;
-    else if (k == QLatin1String("rules"))
-        request.rulesFile = value;
-    else if (k == QLatin1String("filter"))
-        request.filter = value;
-    else if (k == QLatin1String("showreport"))
-        request.showReport = on;
-    else if (k == QLatin1String("includesubfolders"))
-        request.includeSubFolders = on;
-    else if (k == QLatin1String("renamefolders"))
-        request.renameFolders = on;
+    if (const auto text = texts.constFind(k); text != texts.constEnd()) {
+        request.*(*text) = value;
+        return {};
+    }
+    const auto field = switches.constFind(k);
+    if (field == switches.constEnd())
+        return QStringLiteral("unknown quick-rename parameter \"%1\" (known: folder, rules, filter, "
+                              "includesubfolders, renamefolders, showreport)").arg(key.trimmed());
+    request.*(*field) = value == QLatin1String("on");
+    if (value != QLatin1String("on") && value != QLatin1String("off"))
+        return QStringLiteral("%1=\"%2\": the value must be \"on\" or \"off\"").arg(k, value);
+    return {};
 }
 
-void ParseParameters(const QString& text, QuickRenameRequest& request)
+QString ParseParameters(const QString& text, QuickRenameRequest& request)
 {
+    QString problem;
     QString rest = text;
     for (qsizetype eq = rest.indexOf(u'='); eq >= 0; eq = rest.indexOf(u'=')) {
         const QString key = rest.left(eq);
@@ -102,11 +116,14 @@ void ParseParameters(const QString& text, QuickRenameRequest& request)
         // The first character of the rest is taken to be the opening quote.
         const qsizetype close = rest.indexOf(u'"', 1);
         const QString value = close < 0 ? rest.mid(1) : rest.mid(1, close - 1);
-        SetQuickRenameParameter(request, key, value);
+        const QString pairProblem = SetQuickRenameParameter(request, key, value);
+        if (problem.isEmpty())
+            problem = pairProblem;
         if (close < 0)
             break;
         rest = rest.mid(close + 2);
     }
+    return problem;
 }
 
 bool CommandLine::empty() const
@@ -122,7 +139,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         return line;
     }
     auto fail = [&line](const QString& message) {
-        if (line.error.isEmpty())
+        if (line.error.isEmpty() && !message.isEmpty())
             line.error = message;
     };
 
@@ -137,7 +154,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         if (found == Switches().constEnd()) {
             const qsizetype eq = argument.indexOf(u'=');
             if (line.quickRename && !isSwitch && eq > 0) {
-                SetQuickRenameParameter(line.request, argument.left(eq), Unquoted(argument.mid(eq + 1)));
+                fail(SetQuickRenameParameter(line.request, argument.left(eq), Unquoted(argument.mid(eq + 1))));
                 continue;
             }
             fail(isSwitch ? QStringLiteral("unknown switch %1").arg(DisplayName(argument))
@@ -193,6 +210,11 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         fail(QStringLiteral("--dry-run and --json go with /quickrename"));
     if (line.json && !line.dryRun)
         fail(QStringLiteral("--json goes with --dry-run"));
+    if (line.quickRename && line.disasterRecovery)
+        fail(QStringLiteral("/disasterrecovery and /quickrename cannot be combined: run one, then the other"));
+    // A folder recorded for undo must name the same folder from any working folder.
+    line.folder = platform::AbsolutePath(line.folder);
+    line.request.folder = platform::AbsolutePath(line.request.folder);
     return line;
 }
 
@@ -220,6 +242,10 @@ QString HelpText()
         QStringLiteral("    --include-subfolders --rename-folders --show-report"),
         QStringLiteral("--dry-run\t    With /quickrename: show the new names, rename nothing (--json: as JSON Lines)"),
         QStringLiteral("--console\t    Run without windows; --yes answers OK or Yes to every question"),
+        QString(),
+        QStringLiteral("Folders may be relative to the working folder; they are recorded as absolute paths."),
+        QStringLiteral("Switch values other than \"on\" or \"off\", unknown parameters, and /disasterrecovery"),
+        QStringLiteral("together with /quickrename are refused: nothing runs (exit status 2)."),
     };
     return lines.join(u'\n');
 }

@@ -23,11 +23,14 @@ inline const QString ChooseTaskRules = QStringLiteral("$choose_task$");
 
 /// Stores one quick-rename parameter: keys "folder", "rules", "filter",
 /// "showreport", "includesubfolders", "renamefolders" (trimmed, any case); the
-/// three switches are on only for the value "on" exactly. Other keys are ignored.
-void SetQuickRenameParameter(QuickRenameRequest& request, const QString& key, const QString& value);
+/// three switches are on only for the value "on" exactly. Returns why the pair
+/// cannot be taken (an unknown key, a switch value other than "on" or "off"), or
+/// an empty text; an unknown key changes nothing, a bad switch value turns it off.
+QString SetQuickRenameParameter(QuickRenameRequest& request, const QString& key, const QString& value);
 
 /// Reads quick-rename parameter text of the form key="value" key="value" ...
-void ParseParameters(const QString& text, QuickRenameRequest& request);
+/// Returns the first problem SetQuickRenameParameter reported, or an empty text.
+QString ParseParameters(const QString& text, QuickRenameRequest& request);
 
 /// What one command line asks for.
 struct CommandLine {
@@ -46,7 +49,8 @@ struct CommandLine {
     bool empty() const;
 };
 
-/// Interprets the argument list (without the program name).
+/// Interprets the argument list (without the program name). The folders of
+/// "/folder" and of quick rename are made absolute against the working folder.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 /// The text shown for "/?", "/h", "/help", "-h" and "--help" (lines joined by "\n").

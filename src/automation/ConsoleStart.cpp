@@ -56,6 +56,9 @@ int QuickRename(const CommandLine& line, UserPrompt& prompt)
     case SilentOutcome::CannotStart:
         PrintError(QStringLiteral("no rules could be loaded from \"%1\"").arg(request.rulesFile));
         return ExitCannotRun;
+    case SilentOutcome::NothingFound:
+        PrintError(NothingFoundText(request));
+        return ExitCannotRun;
     case SilentOutcome::Incomplete:
         break;
     }

@@ -51,6 +51,15 @@ QByteArray JsonString(const QString& text)
     return out;
 }
 
+// `,"<key>Bytes":"<base64>"` for a name that is not valid UTF-8: JSON tools turn
+// the lone surrogate escapes of such names into U+FFFD, the bytes stay exact.
+QByteArray BytesMember(const char* key, const QString& text)
+{
+    if (!platform::HasEscapedBytes(text))
+        return {};
+    return QByteArray(",\"") + key + "Bytes\":\"" + platform::EncodeName(text).toBase64() + '"';
+}
+
 } // namespace
 
 QByteArray DryRunTextLine(const PreviewItem& item)
@@ -62,7 +71,9 @@ QByteArray DryRunTextLine(const PreviewItem& item)
 QByteArray DryRunJsonLine(const PreviewItem& item)
 {
     return QByteArray("{\"valid\":") + (item.valid ? "true" : "false") + ",\"folder\":" + JsonString(item.folder)
-        + ",\"oldName\":" + JsonString(item.oldName) + ",\"newName\":" + JsonString(item.newName) + "}\n";
+        + ",\"oldName\":" + JsonString(item.oldName) + ",\"newName\":" + JsonString(item.newName)
+        + BytesMember("folder", item.folder) + BytesMember("oldName", item.oldName)
+        + BytesMember("newName", item.newName) + "}\n";
 }
 
 } // namespace quelt

@@ -13,7 +13,9 @@ namespace quelt {
 QByteArray DryRunTextLine(const PreviewItem& item);
 
 /// The same as one JSON object with the keys valid, folder, oldName, newName.
-/// Bytes that are not UTF-8 are written as \udcXX escapes.
+/// Bytes that are not UTF-8 are written as \udcXX escapes; a name holding such
+/// bytes also gets its exact bytes in base64 under folderBytes, oldNameBytes or
+/// newNameBytes.
 QByteArray DryRunJsonLine(const PreviewItem& item);
 
 } // namespace quelt

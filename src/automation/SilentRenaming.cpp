@@ -6,7 +6,9 @@
 #include "base/UserPrompt.h"
 #include "automation/DryRun.h"
 #include "engine/PreviewEngine.h"
+#include "platform/AbsolutePath.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramFiles.h"
 #include "base/EventLog.h"
 #include "renaming/RenameRun.h"
 #include "renaming/Undo.h"
@@ -77,21 +79,47 @@ QString CheckQuickRenameRequest(const QuickRenameRequest& request)
 {
     if (!platform::FolderExists(request.folder)) {
         Log(QStringLiteral("ERROR"), QStringLiteral("Folder does not exist!"));
+        if (request.folder.isEmpty())
+            return QStringLiteral("no folder given (folder=\"...\")");
+        if (platform::PathExists(request.folder))
+            return QStringLiteral("\"%1\" is not a folder").arg(request.folder);
         return QStringLiteral("the folder \"%1\" does not exist").arg(request.folder);
     }
     if (request.rulesFile == ChooseTaskRules)
         return {};
     if (request.rulesFile.isEmpty() || !platform::PathExists(request.rulesFile)) {
         Log(QStringLiteral("ERROR"), QStringLiteral("Rule parameter incorrect!"));
+        if (request.rulesFile.isEmpty())
+            return QStringLiteral("no rules file given (rules=\"...\")");
         return QStringLiteral("the rules file \"%1\" does not exist").arg(request.rulesFile);
     }
+    // Checked before the file is opened: opening a named pipe would wait for a writer.
+    if (!platform::RegularFileExists(request.rulesFile)) {
+        Log(QStringLiteral("ERROR"), QStringLiteral("Rule parameter incorrect!"));
+        return QStringLiteral("the rules file \"%1\" is not a regular file").arg(request.rulesFile);
+    }
+    QByteArray bytes;
+    const bool read = platform::ReadWholeFile(request.rulesFile, bytes, MaxRulesFileBytes + 1);
+    const QString problem = read ? RulesFileProblem(bytes) : QStringLiteral("it cannot be read");
+    if (!problem.isEmpty()) {
+        Log(QStringLiteral("ERROR"), QStringLiteral("No rules loaded!"));
+        return QStringLiteral("no rules could be loaded from \"%1\": %2").arg(request.rulesFile, problem);
+    }
     return {};
+}
+
+QString NothingFoundText(const QuickRenameRequest& request)
+{
+    return QStringLiteral("no %1 in \"%2\"%3 matches the filter \"%4\"")
+        .arg(request.renameFolders ? QStringLiteral("folder") : QStringLiteral("file"), request.folder,
+             request.includeSubFolders ? QStringLiteral(" or its sub-folders") : QString(), request.filter);
 }
 
 SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& host)
 {
     Log(QStringLiteral("INFO"), QStringLiteral("Silent renaming is starting..."));
     request.silent = true;
+    request.folder = platform::AbsolutePath(request.folder);
 
     RulesList rules;
     ImportRulesFile(request.rulesFile, rules, host.prompt);
@@ -108,7 +136,7 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
     ScanFolder(request.folder, request.filter, counters, mainList.itemList(), ScanOptionsFor(request), host.scanView);
     if (counters.foundItems == 0 || StopRequested) {
         Log(QStringLiteral("ERROR"), QStringLiteral("Zero files returned or search aborted!"));
-        return SilentOutcome::Incomplete;
+        return counters.foundItems == 0 && !StopRequested ? SilentOutcome::NothingFound : SilentOutcome::Incomplete;
     }
 
     bool previewStopped = false;

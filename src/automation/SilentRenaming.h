@@ -28,16 +28,22 @@ struct SilentRenamingHost {
 /// How a quick rename ended, for the exit status.
 enum class SilentOutcome {
     Done,         ///< every found item was renamed (or, dry run, has a valid name)
-    Incomplete,   ///< an item failed or was skipped, nothing was found, or the user stopped
+    Incomplete,   ///< an item failed or was skipped, or the user stopped
     CannotStart,  ///< no rules could be loaded
+    NothingFound, ///< the scan found no item that matches the filter
 };
 
 /// Runs the quick rename of `request` (its folder exists and its rules file is
 /// given; the caller checks both first).
 SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& host);
 
-/// The start-up checks of a quick rename, with their log lines. Returns an empty
-/// text when the request can run, else the reason it cannot.
+/// The start-up checks of a quick rename, with their log lines, made before
+/// anything is opened: the folder exists and is a folder, the rules file is a
+/// regular file that holds rules. Returns an empty text when the request can run,
+/// else the reason it cannot.
 QString CheckQuickRenameRequest(const QuickRenameRequest& request);
+
+/// The reason a quick rename whose scan found nothing gives up.
+QString NothingFoundText(const QuickRenameRequest& request);
 
 } // namespace quelt

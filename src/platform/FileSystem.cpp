@@ -137,6 +137,12 @@ bool FolderExists(const QString& path)
     return ::stat(SystemPath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool RegularFileExists(const QString& path)
+{
+    struct stat st {};
+    return ::stat(SystemPath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool ListFolder(const QString& folder, std::vector<DirEntry>& entries, int* error)
 {
     entries.clear();

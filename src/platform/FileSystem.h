@@ -41,6 +41,9 @@ bool PathExists(const QString& path);
 /// True when the path is a folder (stat: a symlink to a folder counts); false for
 /// an empty path or one of spaces only.
 bool FolderExists(const QString& path);
+/// True when the path is a regular file (stat: a symlink to one counts), not a
+/// folder, named pipe, socket or device.
+bool RegularFileExists(const QString& path);
 
 struct DirEntry {
     enum class Type : std::uint8_t { Unknown, File, Directory, Symlink, Other };

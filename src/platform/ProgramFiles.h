@@ -48,7 +48,8 @@ QStringList SplitLines(const QString& text);
 QString DecodeTextWithNameBytes(QByteArrayView bytes);
 
 /// Reads a whole file, at most maxBytes of it (the rest is left unread).
-/// False when it cannot be opened or read, or is a folder.
+/// False when it cannot be opened or read, or is not a regular file (a folder,
+/// named pipe, socket or device is never opened for reading or waited on).
 bool ReadWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes = MaxTextFileBytes);
 
 /// Reads a whole text file into lines. Returns false when it cannot be read.

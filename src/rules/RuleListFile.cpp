@@ -61,7 +61,71 @@ PromptRequest Message(const QString& text, const QString& caption, PromptIcon ic
     return request;
 }
 
+// Longest part of an unexpected first line quoted in a message.
+constexpr qsizetype QuotedHeaderLength = 40;
+
+struct ByteOrderMark {
+    QByteArrayView bytes;
+    const char* encoding;
+};
+
+// Longer marks first: the UTF-32 LE mark starts with the UTF-16 LE one.
+constexpr ByteOrderMark ForeignMarks[] = {
+    {QByteArrayView("\xFF\xFE\x00\x00", 4), "UTF-32"},
+    {QByteArrayView("\x00\x00\xFE\xFF", 4), "UTF-32"},
+    {QByteArrayView("\xFF\xFE", 2), "UTF-16"},
+    {QByteArrayView("\xFE\xFF", 2), "UTF-16"},
+};
+
+// A text encoding the reader cannot take: a UTF-16 or UTF-32 byte-order mark, or
+// NUL bytes in the first line (UTF-16 without a mark).
+QString ForeignEncoding(QByteArrayView bytes)
+{
+    for (const ByteOrderMark& mark : ForeignMarks) {
+        if (bytes.startsWith(mark.bytes))
+            return QString::fromLatin1(mark.encoding);
+    }
+    const qsizetype lineEnd = bytes.indexOf('\n');
+    if (bytes.first(lineEnd < 0 ? bytes.size() : lineEnd).contains('\0'))
+        return QStringLiteral("UTF-16 or another encoding with NUL bytes");
+    return {};
+}
+
+QString FirstLine(QByteArrayView bytes)
+{
+    const QString text = platform::DecodeText(bytes);
+    LineReader reader(text);
+    QString line;
+    reader.next(line);
+    line = line.trimmed();
+    return line.size() > QuotedHeaderLength ? line.left(QuotedHeaderLength) + QStringLiteral("...") : line;
+}
+
 } // namespace
+
+QString RulesFileProblem(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("it is empty");
+    if (bytes.size() > MaxRulesFileBytes)
+        return QStringLiteral("it is larger than %1 MiB").arg(MaxRulesFileBytes >> 20);
+    if (const QString encoding = ForeignEncoding(bytes); !encoding.isEmpty())
+        return QStringLiteral("it is encoded in %1; rule files are UTF-8 (or Windows-1252)").arg(encoding);
+    const ParsedRulesFile parsed = ParseRulesFile(bytes);
+    switch (parsed.kind) {
+    case RulesFileKind::Rules:
+        return parsed.rules.empty() ? QStringLiteral("it holds no rules") : QString();
+    case RulesFileKind::OlderGeneration:
+        return QStringLiteral("it was made by an older version (header \"%1\"), which this version does not read")
+            .arg(RulesFileHeaderOld);
+    case RulesFileKind::Unknown:
+        return QStringLiteral("its first line is \"%1\", not the header \"%2\" or \"%3\"")
+            .arg(FirstLine(bytes), RulesFileHeaderV21, RulesFileHeaderV20);
+    case RulesFileKind::Unreadable:
+        break;
+    }
+    return QStringLiteral("it ends in the middle of a rule");
+}
 
 ParsedRulesFile ParseRulesFile(QByteArrayView bytes)
 {

@@ -59,6 +59,13 @@ struct ParsedRulesFile {
 /// is taken as read; version 2.0 rules have empty comments.
 ParsedRulesFile ParseRulesFile(QByteArrayView bytes);
 
+/// Why the bytes of a rule file give no rules, in words for a message: a text
+/// encoding the reader does not take (UTF-16 or UTF-32), an empty file, a first
+/// line that is not one of the two headers read (or the older generation's), a
+/// file that ends in the middle of a rule or holds no rule, a file too large.
+/// Empty when the file holds at least one rule.
+QString RulesFileProblem(QByteArrayView bytes);
+
 /// True when the file can be read and its first line, trimmed, is one of the
 /// two headers read; false on any error.
 bool IsRulesFile(const QString& path);

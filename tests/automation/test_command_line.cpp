@@ -1,5 +1,6 @@
 #include "automation/CommandLine.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace quelt;
@@ -41,14 +42,14 @@ TEST(CommandLineParse, QuickRenameParameters)
 {
     const CommandLine a = ParseCommandLine(
         Args({"/quickrename", "folder=/music/My Songs", "rules=\"/r/mp3.rls\"", "filter=*.mp3", "includesubfolders=on",
-              "renamefolders=On", "showreport=\"on\"", "unknown=1"}));
+              "renamefolders=off", "showreport=\"on\""}));
     EXPECT_TRUE(a.error.isEmpty()) << a.error.toStdString();
     EXPECT_TRUE(a.quickRename);
     EXPECT_EQ(a.request.folder, QStringLiteral("/music/My Songs"));
     EXPECT_EQ(a.request.rulesFile, QStringLiteral("/r/mp3.rls"));
     EXPECT_EQ(a.request.filter, QStringLiteral("*.mp3"));
     EXPECT_TRUE(a.request.includeSubFolders);
-    EXPECT_FALSE(a.request.renameFolders) << "only \"on\" written so turns a switch on";
+    EXPECT_FALSE(a.request.renameFolders);
     EXPECT_TRUE(a.request.showReport);
 
     const CommandLine b = ParseCommandLine(Args({"--quickrename", "--folder=/x", "--rules", "/y.rls", "--filter=*.jpg",
@@ -74,6 +75,14 @@ TEST(CommandLineParse, ErrorsNameWhatWasWrong)
         {{"--filter=*.x"}, "--filter=*.x"},
         {{"--dry-run"}, "--dry-run"},
         {{"/disasterrecovery=1"}, "/disasterrecovery=1"},
+        // A parameter that would be ignored, or a switch left off by a value it does
+        // not know, renames other files than the user meant: refused.
+        {{"/quickrename", "renamefolder=on"}, "unknown quick-rename parameter \"renamefolder\""},
+        {{"/quickrename", "includesubfolders=yes"}, "includesubfolders=\"yes\": the value must be \"on\" or \"off\""},
+        {{"/quickrename", "renamefolders=On"}, "renamefolders=\"On\""},
+        {{"/quickrename", "showreport="}, "showreport=\"\""},
+        {{"/quickrename", "/disasterrecovery"}, "cannot be combined"},
+        {{"--disasterrecovery", "--quickrename", "folder=/x"}, "cannot be combined"},
     };
     for (const Case& c : cases) {
         const CommandLine line = ParseCommandLine(Args(c.args));
@@ -84,15 +93,32 @@ TEST(CommandLineParse, ErrorsNameWhatWasWrong)
 TEST(QuickRenameParameterText, ParsesQuotedPairs)
 {
     QuickRenameRequest r;
-    ParseParameters(QStringLiteral("folder=\"c:\\my songs\" rules=\"c:\\r\\mp3.rls\" filter=\"*.mp3\" includesubfolders=\"On\""), r);
+    const QString problem = ParseParameters(
+        QStringLiteral("folder=\"c:\\my songs\" rules=\"c:\\r\\mp3.rls\" filter=\"*.mp3\" includesubfolders=\"On\""), r);
     EXPECT_EQ(r.folder, QStringLiteral("c:\\my songs"));
     EXPECT_EQ(r.rulesFile, QStringLiteral("c:\\r\\mp3.rls"));
     EXPECT_EQ(r.filter, QStringLiteral("*.mp3"));
-    EXPECT_FALSE(r.includeSubFolders);
+    EXPECT_FALSE(r.includeSubFolders) << "only \"on\" written so turns a switch on";
+    EXPECT_TRUE(problem.contains(QStringLiteral("includesubfolders=\"On\""))) << problem.toStdString();
+
+    QuickRenameRequest good;
+    EXPECT_TRUE(ParseParameters(QStringLiteral("folder=\"/a\" renamefolders=\"off\" showreport=\"on\""), good).isEmpty());
+    EXPECT_TRUE(good.showReport);
 
     QuickRenameRequest cut;
     ParseParameters(QStringLiteral("folder=\"unclosed"), cut);
     EXPECT_EQ(cut.folder, QStringLiteral("unclosed"));
+}
+
+TEST(CommandLineParse, FoldersBecomeAbsoluteAgainstTheWorkingFolder)
+{
+    const QString cwd = QDir::currentPath();
+    const CommandLine quick = ParseCommandLine(Args({"/quickrename", "folder=./data/../data", "rules=r.rls"}));
+    EXPECT_EQ(quick.request.folder, cwd + QStringLiteral("/data"));
+    EXPECT_EQ(quick.request.rulesFile, QStringLiteral("r.rls")) << "only folders are recorded for undo";
+    EXPECT_EQ(ParseCommandLine(Args({"/quickrename", "--folder=."})).request.folder, cwd);
+    EXPECT_EQ(ParseCommandLine(Args({"/folder", "sub/"})).folder, cwd + QStringLiteral("/sub/"));
+    EXPECT_EQ(ParseCommandLine(Args({"/folder", "/abs/./x"})).folder, QStringLiteral("/abs/x"));
 }
 
 TEST(CommandLineHelp, StartsWithTheSwitchList)

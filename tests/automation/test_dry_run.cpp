@@ -49,3 +49,22 @@ TEST(DryRunOutput, JsonLineParsesBack)
     EXPECT_EQ(o.value(QStringLiteral("oldName")).toString(), item.oldName);
     EXPECT_EQ(o.value(QStringLiteral("newName")).toString(), item.newName);
 }
+
+TEST(DryRunOutput, JsonCarriesTheExactBytesOfNamesThatAreNotUtf8)
+{
+    const QByteArray oldBytes("caf\xe9 \xff.txt");
+    const QByteArray folderBytes("/d/\xfe/");
+    const PreviewItem item = Item(platform::DecodeName(folderBytes), platform::DecodeName(oldBytes),
+                                  QStringLiteral("caf\u00e9.txt"), true);
+    QJsonParseError error{};
+    const QJsonObject o = QJsonDocument::fromJson(DryRunJsonLine(item), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(QByteArray::fromBase64(o.value(QStringLiteral("oldNameBytes")).toString().toLatin1()), oldBytes);
+    EXPECT_EQ(QByteArray::fromBase64(o.value(QStringLiteral("folderBytes")).toString().toLatin1()), folderBytes);
+    EXPECT_FALSE(o.contains(QStringLiteral("newNameBytes"))) << "a valid UTF-8 name needs no byte form";
+
+    const QJsonObject plain =
+        QJsonDocument::fromJson(DryRunJsonLine(Item(QStringLiteral("/d/"), QStringLiteral("a"), QStringLiteral("b"), true)))
+            .object();
+    EXPECT_EQ(plain.keys(), (QStringList{"folder", "newName", "oldName", "valid"}));
+}

@@ -1,0 +1,115 @@
+#include "platform/ListingOrder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quelt::platform {
+namespace {
+
+// A key is the upper-cased name with each UTF-16 code written as two bytes, high
+// byte first, so that comparing keys byte by byte (memcmp) compares the
+// upper-cased names code by code.
+using Key = std::string_view;
+
+// Writes the key of `name` at the end of `keys`. ASCII names, nearly all, are
+// upper-cased here; any other name goes through Qt's Unicode case mapping.
+void AppendKey(QStringView name, std::string& keys)
+{
+    const std::size_t at = keys.size();
+    keys.resize(at + 2 * std::size_t(name.size()));
+    char* out = keys.data() + at;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            // Not ASCII: the whole name again, through Qt's case mapping.
+            keys.resize(at);
+            for (QChar m : name.toString().toUpper()) {
+                keys.push_back(char(m.unicode() >> 8));
+                keys.push_back(char(m.unicode() & 0xFF));
+            }
+            return;
+        }
+        *out++ = 0;
+        *out++ = char(u >= u'a' && u <= u'z' ? u - (u'a' - u'A') : u);
+    }
+}
+
+// Eight key bytes (four codes) from `from` on as one integer, high byte first,
+// so that most comparisons are settled inside the sort's records. Names hold no
+// NUL, so the zero padding of a short key sorts it first, as it should.
+std::uint64_t PrefixOf(Key key, std::size_t from)
+{
+    std::uint64_t prefix = 0;
+    for (std::size_t i = from; i < from + sizeof prefix; ++i)
+        prefix = (prefix << 8) | (i < key.size() ? std::uint8_t(key[i]) : 0);
+    return prefix;
+}
+
+int CompareKeys(Key upperA, Key upperB, QStringView a, QStringView b)
+{
+    if (const int c = upperA.compare(upperB); c != 0)
+        return c;
+    // Equal when upper-cased ("a.txt", "A.txt"): the names' own codes decide.
+    return std::u16string_view(a.utf16(), std::size_t(a.size()))
+        .compare(std::u16string_view(b.utf16(), std::size_t(b.size())));
+}
+
+} // namespace
+
+bool ListsBefore(QStringView a, QStringView b)
+{
+    std::string keyA;
+    std::string keyB;
+    AppendKey(a, keyA);
+    AppendKey(b, keyB);
+    return CompareKeys(keyA, keyB, a, b) < 0;
+}
+
+void SortInListingOrder(std::vector<DirEntry>& entries)
+{
+    // Every name's key goes into one buffer; the sort moves small records, and
+    // the entries are put in place once at the end.
+    struct Record {
+        std::uint64_t prefix[2]; // the first eight codes of the key
+        std::uint32_t offset;
+        std::uint32_t length;
+        std::uint32_t index;
+    };
+    std::size_t codes = 0;
+    for (const DirEntry& entry : entries)
+        codes += std::size_t(entry.name.size());
+    std::string keys;
+    keys.reserve(2 * codes + 16); // a few names grow when upper-cased ("ß" is "SS")
+    std::vector<Record> records(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t offset = keys.size();
+        AppendKey(entries[i].name, keys);
+        records[i].offset = std::uint32_t(offset);
+        records[i].length = std::uint32_t(keys.size() - offset);
+        records[i].index = std::uint32_t(i);
+    }
+    const Key all(keys);
+    for (Record& r : records) {
+        const Key key = all.substr(r.offset, r.length);
+        r.prefix[0] = PrefixOf(key, 0);
+        r.prefix[1] = PrefixOf(key, sizeof r.prefix[0]);
+    }
+    std::sort(records.begin(), records.end(), [&](const Record& a, const Record& b) {
+        if (a.prefix[0] != b.prefix[0])
+            return a.prefix[0] < b.prefix[0];
+        if (a.prefix[1] != b.prefix[1])
+            return a.prefix[1] < b.prefix[1];
+        return CompareKeys(all.substr(a.offset, a.length), all.substr(b.offset, b.length), entries[a.index].name,
+                           entries[b.index].name)
+            < 0;
+    });
+    std::vector<DirEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Record& r : records)
+        sorted.push_back(std::move(entries[r.index]));
+    entries = std::move(sorted);
+}
+
+} // namespace quelt::platform
