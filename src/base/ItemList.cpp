@@ -133,6 +133,11 @@ void ItemList::reorder(const RowPermutation& from)
 
 void ItemList::reset(Shape shape)
 {
+    if (empty() && shape == shape_) { // nothing a view shows changes
+        hasLastFolder_ = false;
+        lastFolder_.clear();
+        return;
+    }
     resetWith([&] {
         nodes_.clear();
         folderNodes_.clear();

@@ -1,11 +1,17 @@
 #include "app/ui/ItemListItemModel.h"
+#include "base/Settings.h"
 #include "engine/ItemListSort.h"
+#include "renaming/RenameRun.h"
+#include "renaming/Undo.h"
 #include "support/QtTestSupport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QStringList>
@@ -278,4 +284,138 @@ TEST_F(ModelTest, HundredThousandRowsArriveInBatches)
     EXPECT_EQ(inserted.count(), 10);
     EXPECT_EQ(model.rowCount(), 100000);
     EXPECT_EQ(Text(model, model.index(99999, 1)), Q("99999"));
+}
+
+// ---- The main list's adapters during a rename run and its undo ----
+
+namespace {
+
+// The names a model shows, folder by folder (tree) or row by row (flat).
+QStringList ShownNames(const QAbstractItemModel& model, bool tree)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex top = model.index(row, 0);
+        if (!tree) {
+            names << Text(model, model.index(row, 0)) + Text(model, model.index(row, 1));
+            continue;
+        }
+        for (int child = 0; child < model.rowCount(top); ++child)
+            names << Text(model, top) + Text(model, model.index(child, 0, top));
+    }
+    return names;
+}
+
+// The same names read from the list's own storage, for the first `shown` entries.
+QStringList StoredNames(const ItemList& list)
+{
+    QStringList names;
+    list.forEachItem([&](const QString& folder, const QString& name, bool) { names << folder + name; });
+    return names;
+}
+
+// The renaming window of the test: at every yield the model must show a prefix
+// of what the list holds (rows announced so far), never a row the list lost.
+class CheckingHost : public test::RecordingSink, public RenameHost {
+public:
+    CheckingHost(const QAbstractItemModel& model, const ItemList& list, bool tree)
+        : model_(model), list_(list), tree_(tree)
+    {
+    }
+    void yield() override
+    {
+        RecordingSink::yield();
+        const QStringList shown = ShownNames(model_, tree_);
+        const QStringList stored = StoredNames(list_);
+        if (shown != stored.mid(0, shown.size()))
+            ++staleYields;
+    }
+    int staleYields = 0;
+
+private:
+    const QAbstractItemModel& model_;
+    const ItemList& list_;
+    bool tree_;
+};
+
+class RunModelTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        savedHome_ = qgetenv("QUELT_HOME");
+        qputenv("QUELT_HOME", home_.path().toUtf8());
+        AppSettings() = Settings{};
+        AppSettings().DoEventsTimeout = -1; // every step is due: the rebuild announces row by row
+        RenameState() = RenameRunState{};
+    }
+    void TearDown() override
+    {
+        AppSettings() = Settings{};
+        RenameState() = RenameRunState{};
+        qputenv("QUELT_HOME", savedHome_);
+        ModelTest::TearDown();
+    }
+
+    test::TempDir home_;
+    test::TempDir work_;
+    QByteArray savedHome_;
+};
+
+} // namespace
+
+TEST_F(RunModelTest, AdaptersSeeEveryChangeOfARenameRunAndItsUndo)
+{
+    const QString top = work_.path();
+    const QString sub = top + Q("sub/");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const std::vector<std::pair<QString, QString>> files{{top, Q("a")}, {top, Q("b")}, {sub, Q("c")}};
+    for (const auto& [folder, name] : files)
+        test::WriteBytes((folder + name).toStdString(), "x");
+
+    for (const bool tree : {false, true}) {
+        SCOPED_TRACE(tree ? "tree" : "flat");
+        BasicMainList mainList(tree ? ItemList::Shape::Tree : ItemList::Shape::Flat);
+        ItemList& list = mainList.itemList();
+        for (const auto& [folder, name] : files)
+            list.appendItem(folder, name, true);
+        std::unique_ptr<ItemListModelBase> model;
+        if (tree)
+            model = std::make_unique<FileTreeItemModel>(list);
+        else
+            model = std::make_unique<FileListItemModel>(list);
+        attachTester(model.get());
+        QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+        EXPECT_EQ(ShownNames(*model, tree), (QStringList{top + "a", top + "b", sub + "c"}));
+
+        PreviewArray items;
+        for (const auto& [folder, name] : files) {
+            PreviewItem item;
+            item.folder = folder;
+            item.oldName = name;
+            item.newName = name.toUpper();
+            item.included = item.selected = item.valid = true;
+            items.push_back(item);
+        }
+        CheckingHost host(*model, list, tree);
+        ScriptedPrompt prompt;
+        RenameRunContext context;
+        context.prompt = &prompt;
+        context.mainList = &mainList;
+        RunRename(items, int(items.size()), RunOrigin::FromMainList, host, host, context);
+        EXPECT_EQ(RenameState().result.renamedCount, 3);
+        EXPECT_EQ(ShownNames(*model, tree), (QStringList{top + "A", top + "B", sub + "C"}));
+        EXPECT_EQ(resets.count(), 1);       // the list was emptied once
+        EXPECT_GE(inserted.count(), 2);     // and refilled in steps
+        EXPECT_EQ(host.staleYields, 0);
+
+        resets.clear();
+        RunUndo(RenameState().undo, host, host, prompt, &mainList);
+        EXPECT_EQ(ShownNames(*model, tree), (QStringList{top + "a", top + "b", sub + "c"}));
+        EXPECT_GE(resets.count(), 1);
+        EXPECT_EQ(host.staleYields, 0);
+        EXPECT_TRUE(QFile::exists(top + Q("a")));
+        RenameState() = RenameRunState{};
+    }
 }

@@ -105,6 +105,35 @@ TEST_F(RenamingTest, ItemsNotIncludedOrNotSelectedArePassedOver)
     EXPECT_EQ(logTexts().size(), 1);
 }
 
+TEST_F(RenamingTest, WithoutARecoveryFileNothingIsRenamedAndTheCallerIsTold)
+{
+    AppSettings().EnableLogging = false; // the failure is logged all the same
+    ::mkdir(Native(recoveryFile()).c_str(), 0755); // drinfo.dat cannot be written
+    makeFile("a");
+    PreviewArray items{item("", "a", "b")};
+    run(items);
+    EXPECT_EQ(names(), QStringList{"a"});
+    EXPECT_FALSE(items[0].renameDone);
+    EXPECT_EQ(RenameState().result.status, RenameStatus::RecoveryFileUnavailable);
+    EXPECT_EQ(RenameState().result.renamedCount, 0);
+    EXPECT_FALSE(RenameState().undoEnabled);
+    EXPECT_FALSE(RenameState().control.running);
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].text, QStringLiteral("Disaster Recovery data could not be written! No items were renamed."));
+    EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Error);
+    ASSERT_EQ(logTexts().size(), 1);
+    EXPECT_TRUE(logTexts()[0].startsWith(QStringLiteral("Disaster Recovery: Unable to write \"")));
+    EXPECT_EQ(view.reports, 0);
+    EXPECT_EQ(view.finished, 1);
+
+    // The next run with a writable recovery file goes ahead.
+    ::rmdir(Native(recoveryFile()).c_str());
+    prompt.asked.clear();
+    run(items);
+    EXPECT_EQ(names(), QStringList{"b"});
+    EXPECT_EQ(RenameState().result.status, RenameStatus::Completed);
+}
+
 TEST_F(RenamingTest, LoggingOffWritesNothingButStillRecordsFailures)
 {
     AppSettings().EnableLogging = false;
