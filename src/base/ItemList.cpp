@@ -312,7 +312,7 @@ RowPermutation ItemList::moveRows(std::vector<bool>& selected, MoveDirection dir
     RowPermutation from = MoveSelectedRowsOrder(selected, direction);
     if (from.empty())
         return from;
-    ApplyPermutation(selected, from);
+    PermuteSelection(selected, from);
     reorder(from);
     return from;
 }

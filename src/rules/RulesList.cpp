@@ -171,7 +171,7 @@ RowPermutation RulesList::moveSelected(RuleSelection& selection, MoveDirection d
         return from;
     tell([](RulesListObserver& o) { o.rulesAboutToBeReordered(); });
     ApplyPermutation(rules_, from);
-    ApplyPermutation(selection, from);
+    PermuteSelection(selection, from);
     tell([&](RulesListObserver& o) { o.rulesReordered(from); });
     return from;
 }
