@@ -105,13 +105,13 @@ void BM_Preview(benchmark::State& state)
     const Variant variant = Variant(state.range(0));
     Tree& tree = Files();
     const std::vector<RuleLine> rules = Rules(variant);
-    NullPreviewProgressView view;
+    NullProgressSink view;
     PreviewArray preview;
-    bool stop = false;
+    RunControl control;
     qsizetype valid = 0;
     for (auto _ : state) {
         AppSettings().AutoNumberDuplicated = variant == NoDuplicatesPhase ? QString() : QStringLiteral("(%number%)");
-        const qsizetype n = GeneratePreview(preview, tree.list, rules, view, stop);
+        const qsizetype n = GeneratePreview(preview, tree.list, rules, view, control);
         benchmark::DoNotOptimize(n);
     }
     for (const PreviewItem& item : preview)

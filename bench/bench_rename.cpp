@@ -37,14 +37,7 @@ namespace {
 constexpr int FileCount = 100000;
 const std::string Root = "/tmp/quelt-bench-rename/";
 
-class QuietView : public RenameProgressView {
-public:
-    void setProgress(int, int) override {}
-    void setAction(const QString&) override {}
-    void setPercent(const QString&) override {}
-    void setTimeLeft(const QString&) override {}
-    void setStopEnabled(bool) override {}
-};
+class QuietView : public NullProgressSink, public RenameHost {};
 
 std::string NameOf(int set, int i)
 {
@@ -162,7 +155,7 @@ void BM_RenameRun(benchmark::State& state)
             item.included = item.selected = true;
         }
         state.ResumeTiming();
-        RunRename(items, FileCount, RunOrigin::FromMainList, view, context);
+        RunRename(items, FileCount, RunOrigin::FromMainList, view, view, context);
         if (RenameState().result.renamedCount != FileCount)
             state.SkipWithError("rename run failed");
         b.set = 1 - b.set;

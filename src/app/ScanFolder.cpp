@@ -5,15 +5,12 @@
 #include "platform/NameCodec.h"
 #include "platform/ProgramFolderFiles.h"
 
-#include <QElapsedTimer>
-
 #include <sys/stat.h>
 
+#include <optional>
 #include <vector>
 
 namespace quelt {
-
-bool StopRequested = false;
 
 namespace {
 
@@ -103,13 +100,13 @@ bool IsHidden(const QString& path, const QString& name)
 class Scan {
 public:
     Scan(const QString& filter, ScanCounters& counters, ItemList& target, const ScanOptions& options,
-         ScanProgressView* view)
+         ProgressSink* progress, const RunControl& control)
         : filter_(filter), matchAll_(MatchesEverything(filter)), counters_(counters), target_(target),
-          options_(options), view_(view), excluded_(options.attributes.enableAttrFilter
-                                                     ? ExcludedAttributes(options.attributes)
-                                                     : 0)
+          options_(options), stop_(control.stopRequested),
+          excluded_(options.attributes.enableAttrFilter ? ExcludedAttributes(options.attributes) : 0)
     {
-        clock_.start();
+        if (progress)
+            meter_.emplace(*progress, options.doEventsTimeout);
     }
 
     void folder(QString path)
@@ -130,12 +127,12 @@ public:
         std::vector<QString> subFolders;
         if (options_.recurse)
             collectSubFolders(path, entries, subFolders);
-        if (!StopRequested)
+        if (!stop_)
             collectItems(path, entries);
         entries = {};
 
         for (const QString& sub : subFolders) {
-            if (StopRequested)
+            if (stop_)
                 return;
             folder(path + sub + u'/');
         }
@@ -146,13 +143,15 @@ private:
     // to the window when DoEventsTimeout has passed since the last time.
     bool nextStep(const QString& path)
     {
-        if (StopRequested)
+        if (stop_)
             return false;
-        if (view_ && clock_.elapsed() > options_.doEventsTimeout) {
-            view_->scanYield(path, counters_);
-            clock_.restart();
+        if (meter_ && meter_->due()) {
+            meter_->sink().setAction(path);
+            meter_->sink().setItemProgress(counters_.foundItems, 0);
+            target_.announceAppended();
+            meter_->updatedAndYield();
         }
-        return !StopRequested;
+        return !stop_;
     }
 
     void collectSubFolders(const QString& path, const std::vector<DirEntry>& entries, std::vector<QString>& subFolders)
@@ -204,18 +203,20 @@ private:
     ScanCounters& counters_;
     ItemList& target_;
     const ScanOptions& options_;
-    ScanProgressView* view_;
+    const bool& stop_;
     const unsigned excluded_;
     const platform::ProgramFolderFiles programFiles_;
-    QElapsedTimer clock_;
+    std::optional<ProgressMeter> meter_;
 };
 
 } // namespace
 
 void ScanFolder(const QString& path, const QString& filter, ScanCounters& counters, ItemList& target,
-                const ScanOptions& options, ScanProgressView* view)
+                const ScanOptions& options, ProgressSink* progress, RunControl& control)
 {
-    Scan(filter, counters, target, options, view).folder(path);
+    const RunningScope running(control.running);
+    const ItemList::AppendBatch batch(target);
+    Scan(filter, counters, target, options, progress, control).folder(path);
 }
 
 } // namespace quelt

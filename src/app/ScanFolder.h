@@ -4,6 +4,8 @@
 // when asked, of all its sub-folders.
 
 #include "base/ItemList.h"
+#include "base/Progress.h"
+#include "base/RunControl.h"
 
 #include <QString>
 
@@ -11,10 +13,12 @@
 
 namespace quelt {
 
-/// Set while a running scan is to stop at its next step (the scan window's Stop
-/// button, closing it, the mode switch, "Remove All", "Crop Selection", exit).
-/// The caller clears it before a scan.
-extern bool StopRequested;
+/// The scans' run control. Its stop request, StopRequested, is set while a running
+/// scan is to stop at its next step (the scan window's Stop button, closing it,
+/// the mode switch, "Remove All", "Crop Selection", exit). The caller clears it
+/// before a scan.
+inline RunControl ScanControl;
+inline bool& StopRequested = ScanControl.stopRequested;
 
 /// The attribute filter of scan mode. Despite their names the four flags exclude:
 /// with the filter enabled, an item carrying any attribute whose flag is set is
@@ -43,17 +47,6 @@ struct ScanCounters {
     std::int32_t foundFolders = 0; // sub-folders remembered for recursion
 };
 
-/// The window a scan reports to. The scan calls it at most once per
-/// DoEventsTimeout milliseconds, from one entry to the next; the window updates
-/// its progress fields (from the counters and the target list), tells its item
-/// model about appended rows, and processes pending input, where a Stop button
-/// can set StopRequested.
-class ScanProgressView {
-public:
-    virtual ~ScanProgressView() = default;
-    virtual void scanYield(const QString& folder, const ScanCounters& counters) = 0;
-};
-
 /// Scans `path` (a "/" is appended when missing) into `target`, whose shape decides
 /// between tree nodes and list rows. Each folder's entries come in listing order
 /// (platform/ListingOrder.h), items first, then its sub-folders are scanned in the
@@ -64,9 +57,14 @@ public:
 /// "?", without regard to case, "*.*" matches every name), be files (folders in
 /// folders-only mode), pass the attribute filter, and not be named "pagefile.sys".
 /// Attributes are read only when a filter needs them. A folder that cannot be
-/// listed gives no items and the scan goes on. Stops at the next entry once
-/// StopRequested is set, keeping what was found.
+/// listed gives no items and the scan goes on. Stops at the next entry once the
+/// stop request of `control` is set, keeping what was found.
+///
+/// With `progress`, at most once per doEventsTimeout ms, from one entry to the next,
+/// the scan shows the folder it reads as the action and the items found as the
+/// item value (maximum 0: open-ended), announces the rows appended so far to the
+/// target's views, and yields, where a Stop button can set the stop request.
 void ScanFolder(const QString& path, const QString& filter, ScanCounters& counters, ItemList& target,
-                const ScanOptions& options, ScanProgressView* view = nullptr);
+                const ScanOptions& options, ProgressSink* progress = nullptr, RunControl& control = ScanControl);
 
 } // namespace quelt

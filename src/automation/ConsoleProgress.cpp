@@ -21,21 +21,16 @@ ConsoleProgress::~ConsoleProgress()
     endLine();
 }
 
-void ConsoleProgress::setLblProgress(const QString& text) { action_ = text; redraw(); }
-void ConsoleProgress::setPbrProgress(qint64, qint64) {}
-void ConsoleProgress::setPbrTotalProgress(qint64, qint64) {}
-void ConsoleProgress::setLblTotalProgress(const QString& text) { percent_ = text; redraw(); }
-void ConsoleProgress::setLblTimeLeft(const QString& text) { timeLeft_ = text; redraw(); }
-void ConsoleProgress::setProgress(int, int) {}
 void ConsoleProgress::setAction(const QString& text) { action_ = text; redraw(); }
 void ConsoleProgress::setPercent(const QString& text) { percent_ = text; redraw(); }
 void ConsoleProgress::setTimeLeft(const QString& text) { timeLeft_ = text; redraw(); }
 
-void ConsoleProgress::scanYield(const QString& folder, const ScanCounters& counters)
+void ConsoleProgress::setItemProgress(qint64 value, qint64 maximum)
 {
-    action_ = QStringLiteral("Scanning %1 (%2 found)").arg(folder).arg(counters.foundItems);
-    percent_.clear();
-    timeLeft_.clear();
+    const qint64 found = maximum == 0 ? value : 0;
+    if (found == found_)
+        return;
+    found_ = found;
     redraw();
 }
 
@@ -53,6 +48,8 @@ void ConsoleProgress::redraw()
     if (!live_)
         return;
     QString line = action_.simplified();
+    if (found_ > 0)
+        line += QStringLiteral("  (%1 found)").arg(found_);
     if (!percent_.isEmpty())
         line += QStringLiteral("  ") + percent_;
     if (!timeLeft_.isEmpty())

@@ -2,8 +2,7 @@
 // Progress of scans, previews, rename and undo runs on the console: one line on
 // stderr, rewritten in place, and only when stderr is a terminal.
 
-#include "app/ScanFolder.h"
-#include "engine/PreviewProgress.h"
+#include "base/Progress.h"
 #include "renaming/RenameResult.h"
 
 #include <QString>
@@ -11,29 +10,18 @@
 
 namespace quelt {
 
-class ConsoleProgress : public PreviewProgressView, public RenameProgressView, public ScanProgressView {
+class ConsoleProgress : public ProgressSink, public RenameHost {
 public:
     /// `showReport`: print the renaming report to stdout when a run asks for it.
     explicit ConsoleProgress(bool showReport, std::FILE* out = stderr, std::FILE* reportOut = stdout);
     ~ConsoleProgress() override;
 
-    // Preview
-    void setLblProgress(const QString& text) override;
-    void setPbrProgress(qint64 value, qint64 maximum) override;
-    void setPbrTotalProgress(qint64 value, qint64 maximum) override;
-    void setLblTotalProgress(const QString& text) override;
-    void setLblTimeLeft(const QString& text) override;
-
-    // Rename and undo runs
-    void setProgress(int value, int maximum) override;
     void setAction(const QString& text) override;
+    void setItemProgress(qint64 value, qint64 maximum) override;
     void setPercent(const QString& text) override;
     void setTimeLeft(const QString& text) override;
-    void setStopEnabled(bool) override {}
-    void showReport(const RenameResult& result, bool folders) override;
 
-    // Scans
-    void scanYield(const QString& folder, const ScanCounters& counters) override;
+    void showReport(const RenameResult& result, bool folders) override;
 
     /// Ends the progress line, so the next output starts on a line of its own.
     void endLine();
@@ -48,6 +36,7 @@ private:
     QString action_;
     QString percent_;
     QString timeLeft_;
+    qint64 found_ = 0; // the item value of an open-ended count (a scan)
     bool lineOpen_ = false;
 };
 

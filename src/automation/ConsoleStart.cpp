@@ -45,7 +45,7 @@ int QuickRename(const CommandLine& line, UserPrompt& prompt)
         return ExitCannotRun;
     }
     ConsoleProgress progress(request.showReport || line.dryRun ? request.showReport : false);
-    SilentRenamingHost host{prompt, progress, progress, &progress};
+    SilentRenamingHost host{prompt, progress, progress};
     host.dryRun = line.dryRun;
     host.json = line.json;
     const SilentOutcome outcome = SilentRenaming(request, host);
@@ -59,6 +59,10 @@ int QuickRename(const CommandLine& line, UserPrompt& prompt)
     case SilentOutcome::NothingFound:
         PrintError(NothingFoundText(request));
         return ExitCannotRun;
+    case SilentOutcome::CannotRename:
+        PrintError(QStringLiteral("the recovery file \"%1\" could not be written; nothing was renamed")
+                       .arg(RecoveryFilePath()));
+        return ExitCannotRun;
     case SilentOutcome::Incomplete:
         break;
     }
@@ -71,7 +75,7 @@ int DisasterRecovery(UserPrompt& prompt)
     ConsoleProgress progress(false);
     UndoOutcome outcome;
     const bool ran = RestoreFromDR(
-        prompt, [&](UndoRecord& record) { outcome = RunUndo(record, progress, prompt, nullptr); },
+        prompt, [&](UndoRecord& record) { outcome = RunUndo(record, progress, progress, prompt, nullptr); },
         /*fromCommandLine=*/true);
     progress.endLine();
     if (!fileThere)

@@ -128,21 +128,21 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
         return SilentOutcome::CannotStart;
     }
 
-    host.previewView.setLblProgress(QStringLiteral("Loading item[s], please wait..."));
+    host.progress.setAction(QStringLiteral("Loading item[s], please wait..."));
     BasicMainList mainList(ItemList::Shape::Flat);
     mainList.foldersOnly = request.renameFolders;
     ScanCounters counters;
     StopRequested = false;
-    ScanFolder(request.folder, request.filter, counters, mainList.itemList(), ScanOptionsFor(request), host.scanView);
+    ScanFolder(request.folder, request.filter, counters, mainList.itemList(), ScanOptionsFor(request), &host.progress);
     if (counters.foundItems == 0 || StopRequested) {
         Log(QStringLiteral("ERROR"), QStringLiteral("Zero files returned or search aborted!"));
         return counters.foundItems == 0 && !StopRequested ? SilentOutcome::NothingFound : SilentOutcome::Incomplete;
     }
 
-    bool previewStopped = false;
     PreviewArray& preview = ThePreviewArray();
     const qsizetype count =
-        GeneratePreview(mainList.itemList(), rules.rules(), host.previewView, previewStopped, request.renameFolders);
+        GeneratePreview(mainList.itemList(), rules.rules(), host.progress, EngineControl, request.renameFolders);
+    const bool previewStopped = EngineControl.stopRequested;
     if (host.dryRun) {
         PrintDryRun(preview, count, host);
         const bool allValid = SkipInvalidItems(preview, count) == 0;
@@ -176,12 +176,14 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
     context.folderMode = request.renameFolders;
     context.silent = true;
     context.showReport = request.showReport;
-    RenameState().stopRequested = false;
-    RunRename(preview, int(count), RunOrigin::FromMainList, host.renameView, context);
+    RenameState().control.stopRequested = false;
+    RunRename(preview, int(count), RunOrigin::FromMainList, host.progress, host.renameHost, context);
+    const RenameRunState& state = RenameState();
+    if (state.result.status == RenameStatus::RecoveryFileUnavailable)
+        return SilentOutcome::CannotRename;
     SaveUndoToFile();
 
-    const RenameRunState& state = RenameState();
-    if (state.stopRequested) {
+    if (state.control.stopRequested) {
         Log(QStringLiteral("INFO"), QStringLiteral("Renaming aborted by user in the renaming stage."));
         return SilentOutcome::Incomplete;
     }

@@ -9,15 +9,14 @@
 namespace quelt {
 
 class UserPrompt;
-class PreviewProgressView;
-class RenameProgressView;
-class ScanProgressView;
+class ProgressSink;
+class RenameHost;
 
 struct SilentRenamingHost {
     UserPrompt& prompt;
-    PreviewProgressView& previewView;
-    RenameProgressView& renameView;
-    ScanProgressView* scanView = nullptr;
+    /// Progress of the scan, the preview and the rename run.
+    ProgressSink& progress;
+    RenameHost& renameHost;
     /// Preview only: print one line per found item to `dryRunOut`, rename nothing
     /// and write no recovery file.
     bool dryRun = false;
@@ -31,6 +30,7 @@ enum class SilentOutcome {
     Incomplete,   ///< an item failed or was skipped, or the user stopped
     CannotStart,  ///< no rules could be loaded
     NothingFound, ///< the scan found no item that matches the filter
+    CannotRename, ///< the recovery file could not be written: nothing was renamed
 };
 
 /// Runs the quick rename of `request` (its folder exists and its rules file is

@@ -1,9 +1,11 @@
 #include "base/ItemList.h"
 
+#include "base/Progress.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace quelt {
 
@@ -17,8 +19,6 @@ std::uint32_t nextItemNumber = 0;
 template <class Row>
 qsizetype EraseFlagged(std::vector<Row>& rows, const std::vector<bool>& flags, bool eraseWhen)
 {
-    if (flags.size() != rows.size())
-        return 0;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (flags[i] == eraseWhen)
@@ -49,19 +49,108 @@ QString TreeNode::key() const
     return (isFolder ? QStringLiteral("PATH") : QStringLiteral("FILE")) + QString::number(number);
 }
 
+ItemList::ItemList(const ItemList& other)
+    : shape_(other.shape_), nodes_(other.nodes_), folderNodes_(other.folderNodes_), rows_(other.rows_),
+      lastFolder_(other.lastFolder_), hasLastFolder_(other.hasLastFolder_)
+{
+}
+
+ItemList& ItemList::operator=(const ItemList& other)
+{
+    if (this != &other) {
+        resetWith([&] {
+            shape_ = other.shape_;
+            nodes_ = other.nodes_;
+            folderNodes_ = other.folderNodes_;
+            rows_ = other.rows_;
+            lastFolder_ = other.lastFolder_;
+            hasLastFolder_ = other.hasLastFolder_;
+        });
+    }
+    return *this;
+}
+
+ItemList::~ItemList() = default;
+
+void ItemList::addObserver(ItemListObserver* observer)
+{
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void ItemList::removeObserver(ItemListObserver* observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+template <class Observe>
+void ItemList::tell(Observe&& observe)
+{
+    for (ItemListObserver* observer : observers_)
+        observe(*observer);
+}
+
+// Observers see every change in order: appends not yet announced go first.
+void ItemList::announcePending()
+{
+    if (appendPending_)
+        announceAppended();
+}
+
+void ItemList::announceAppended()
+{
+    appendPending_ = false;
+    tell([](ItemListObserver& o) { o.itemsAppended(); });
+}
+
+ItemList::AppendBatch::~AppendBatch()
+{
+    if (--list_.appendBatches_ == 0)
+        list_.announcePending();
+}
+
+template <class Change>
+void ItemList::resetWith(Change&& change)
+{
+    announcePending();
+    tell([](ItemListObserver& o) { o.listAboutToBeReset(); });
+    change();
+    tell([](ItemListObserver& o) { o.listReset(); });
+}
+
+void ItemList::reorder(const RowPermutation& from)
+{
+    if (from.empty())
+        return;
+    announcePending();
+    tell([](ItemListObserver& o) { o.listAboutToBeReordered(); });
+    if (isTree())
+        ApplyPermutation(nodes_, from);
+    else
+        ApplyPermutation(rows_, from);
+    tell([&](ItemListObserver& o) { o.listReordered(from); });
+}
+
 void ItemList::reset(Shape shape)
 {
-    clear();
-    shape_ = shape;
+    if (empty() && shape == shape_) { // nothing a view shows changes
+        hasLastFolder_ = false;
+        lastFolder_.clear();
+        return;
+    }
+    resetWith([&] {
+        nodes_.clear();
+        folderNodes_.clear();
+        rows_.clear();
+        hasLastFolder_ = false;
+        lastFolder_.clear();
+        shape_ = shape;
+    });
 }
 
 void ItemList::clear()
 {
-    nodes_.clear();
-    folderNodes_.clear();
-    rows_.clear();
-    hasLastFolder_ = false;
-    lastFolder_.clear();
+    reset(shape_);
 }
 
 qsizetype ItemList::itemCount() const
@@ -85,17 +174,26 @@ void ItemList::appendItem(const QString& folder, const QString& name, bool check
         row.name = name;
         row.checked = checked;
         rows_.push_back(std::move(row));
-        return;
+    } else {
+        if (!hasLastFolder_ || lastFolder_ != folder) {
+            folderNodes_.push_back(qsizetype(nodes_.size()));
+            nodes_.push_back(TreeNode{folder, nextFolderNumber++, true, false});
+            lastFolder_ = folder;
+            hasLastFolder_ = true;
+        }
+        nodes_.push_back(TreeNode{name, nextItemNumber++, false, checked});
+        // A folder node added before this item changes its mark in place.
+        if (checked && !nodes_[std::size_t(folderNodes_.back())].checked) {
+            nodes_[std::size_t(folderNodes_.back())].checked = true;
+            if (folderNodes_.back() + 2 != qsizetype(nodes_.size()) && !observers_.empty()) {
+                announcePending();
+                tell([](ItemListObserver& o) { o.marksChanged(); });
+            }
+        }
     }
-    if (!hasLastFolder_ || lastFolder_ != folder) {
-        folderNodes_.push_back(qsizetype(nodes_.size()));
-        nodes_.push_back(TreeNode{folder, nextFolderNumber++, true, false});
-        lastFolder_ = folder;
-        hasLastFolder_ = true;
-    }
-    nodes_.push_back(TreeNode{name, nextItemNumber++, false, checked});
-    if (checked)
-        nodes_[std::size_t(folderNodes_.back())].checked = true;
+    appendPending_ = true;
+    if (appendBatches_ == 0)
+        announceAppended();
 }
 
 void ItemList::checkAll(bool checked)
@@ -104,9 +202,22 @@ void ItemList::checkAll(bool checked)
         node.checked = checked;
     for (ListRow& row : rows_)
         row.checked = checked;
+    marksChangedInPlace();
 }
 
 void ItemList::invertChecked()
+{
+    invertMarks();
+    marksChangedInPlace();
+}
+
+void ItemList::marksChangedInPlace()
+{
+    announcePending();
+    tell([](ItemListObserver& o) { o.marksChanged(); });
+}
+
+void ItemList::invertMarks()
 {
     if (!isTree()) {
         for (ListRow& row : rows_)
@@ -157,11 +268,53 @@ void ItemList::checkNode(qsizetype node, bool checked)
     } else if (checked) {
         nodes_[std::size_t(folderNodeOf(node))].checked = true;
     }
+    marksChangedInPlace();
 }
 
-void ItemList::permuteNodes(const RowPermutation& from)
+void ItemList::setNodeChecked(qsizetype node, bool checked)
 {
-    ApplyPermutation(nodes_, from);
+    nodes_[std::size_t(node)].checked = checked;
+    marksChangedInPlace();
+}
+
+void ItemList::setNodeText(qsizetype node, const QString& text)
+{
+    nodes_[std::size_t(node)].text = text;
+    announcePending();
+    tell([](ItemListObserver& o) { o.contentsChanged(); });
+}
+
+void ItemList::permute(const RowPermutation& from)
+{
+    reorder(from);
+}
+
+void ItemList::setRowChecked(qsizetype row, bool checked)
+{
+    rows_[std::size_t(row)].checked = checked;
+    marksChangedInPlace();
+}
+
+void ItemList::setRowPreview(qsizetype row, const QString& newName, const QString& validation, std::uint32_t colour)
+{
+    ListRow& r = rows_[std::size_t(row)];
+    r.newName = newName;
+    r.validation = validation;
+    r.colour = colour;
+    announcePending();
+    tell([](ItemListObserver& o) { o.contentsChanged(); });
+}
+
+RowPermutation ItemList::moveRows(std::vector<bool>& selected, MoveDirection direction)
+{
+    if (selected.size() != rows_.size())
+        return {};
+    RowPermutation from = MoveSelectedRowsOrder(selected, direction);
+    if (from.empty())
+        return from;
+    PermuteSelection(selected, from);
+    reorder(from);
+    return from;
 }
 
 void ItemList::setChecked(const std::vector<bool>& which, bool checked)
@@ -171,6 +324,7 @@ void ItemList::setChecked(const std::vector<bool>& which, bool checked)
         if (which[i])
             rows_[i].checked = checked;
     }
+    marksChangedInPlace();
 }
 
 std::vector<bool> ItemList::checkedRows() const
@@ -181,14 +335,23 @@ std::vector<bool> ItemList::checkedRows() const
     return marks;
 }
 
+qsizetype ItemList::removeFlagged(const std::vector<bool>& flags, bool removeWhen)
+{
+    if (flags.size() != rows_.size() || std::find(flags.begin(), flags.end(), removeWhen) == flags.end())
+        return 0;
+    qsizetype removed = 0;
+    resetWith([&] { removed = EraseFlagged(rows_, flags, removeWhen); });
+    return removed;
+}
+
 qsizetype ItemList::removeRows(const std::vector<bool>& which)
 {
-    return EraseFlagged(rows_, which, true);
+    return removeFlagged(which, true);
 }
 
 qsizetype ItemList::cropTo(const std::vector<bool>& keep)
 {
-    return EraseFlagged(rows_, keep, false);
+    return removeFlagged(keep, false);
 }
 
 qsizetype ItemList::removeDeadLinks(bool foldersOnly)
@@ -212,6 +375,8 @@ qsizetype ItemList::uncheckInvalid()
             ++changed;
         }
     }
+    if (changed > 0)
+        marksChangedInPlace();
     return changed;
 }
 
@@ -229,20 +394,33 @@ RowPermutation ItemList::sortByColumn(int column, bool ascending)
             order = ColumnText(rows_[std::size_t(a)], column).compare(ColumnText(rows_[std::size_t(b)], column));
         return ascending ? order < 0 : order > 0;
     });
-    ApplyPermutation(rows_, from);
+    reorder(from);
     return from;
 }
 
-void RebuildFromPreview(ItemList& list, const PreviewArray& items, qsizetype count, bool dropRenamed)
+void RebuildFromPreview(ItemList* list, const PreviewArray& items, qsizetype count, const RebuildOptions& options,
+                        ProgressMeter* progress)
 {
-    list.clear();
     count = std::clamp<qsizetype>(count, 0, qsizetype(items.size()));
-    list.reserve(count);
+    std::optional<ItemList::AppendBatch> batch;
+    if (list) {
+        list->clear();
+        list->reserve(count);
+        batch.emplace(*list);
+    }
     for (qsizetype i = 0; i < count; ++i) {
         const PreviewItem& item = items[std::size_t(i)];
-        if (dropRenamed && item.renameDone)
+        if (options.dropRenamed && item.renameDone)
             continue;
-        list.appendItem(item.folder, item.renameDone ? item.newName : item.oldName, item.selected);
+        const QString& shown = item.renameDone && !item.restoreDone ? item.newName : item.oldName;
+        if (list)
+            list->appendItem(item.folder, shown, item.selected);
+        if (progress && progress->due()) {
+            if (list)
+                list->announceAppended();
+            progress->showStep(i, count, QuotedAction(QStringLiteral("Adding to list"),
+                                                      options.actionShowsOldName ? item.oldName : shown));
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 // file list of list mode (one row per item). Both are plain vectors in display
 // order; windows show them through item-model adapters over the same storage,
 // and the preview engine, the rename run, undo and export read them from here.
+// Every change goes through the list's own operations, which tell the adapters
+// (ItemListObserver), so a view never shows stale rows.
 
 #include "base/MoveSelectedRows.h"
 #include "base/PreviewItem.h"
@@ -40,11 +42,56 @@ struct ListRow {
 /// Text of the validation column for an item that failed the preview.
 inline const QString ValidationFailed = QStringLiteral("Failed");
 
+class ProgressMeter;
+
+/// Told of every change of an ItemList, around or after the list's own operation.
+/// Item-model adapters implement it; every call has a no-op default.
+class ItemListObserver {
+public:
+    virtual ~ItemListObserver() = default;
+    /// Around a change that replaces the whole content (clear, reset, removals).
+    virtual void listAboutToBeReset() {}
+    virtual void listReset() {}
+    /// Items were added at the end since the last announcement (see AppendBatch).
+    virtual void itemsAppended() {}
+    /// Around a reordering; `from` as ApplyPermutation takes it (new row i was old row from[i]).
+    virtual void listAboutToBeReordered() {}
+    virtual void listReordered(const RowPermutation& from) { (void)from; }
+    /// Check marks of rows or nodes were changed in place.
+    virtual void marksChanged() {}
+    /// Texts, colours or marks were changed in place.
+    virtual void contentsChanged() {}
+};
+
 class ItemList {
 public:
     enum class Shape : std::uint8_t { Tree, Flat };
 
     explicit ItemList(Shape shape = Shape::Flat) : shape_(shape) {}
+    /// A copy has the content, not the observers; assigning tells this list's
+    /// observers of a reset.
+    ItemList(const ItemList& other);
+    ItemList& operator=(const ItemList& other);
+    ~ItemList();
+
+    /// Observers are told of every change until removed (the list does not own them).
+    void addObserver(ItemListObserver* observer);
+    void removeObserver(ItemListObserver* observer);
+
+    /// While an AppendBatch is open, appended items are announced together at
+    /// announceAppended() and when the batch closes, not one by one.
+    class AppendBatch {
+    public:
+        explicit AppendBatch(ItemList& list) : list_(list) { ++list_.appendBatches_; }
+        ~AppendBatch();
+        AppendBatch(const AppendBatch&) = delete;
+        AppendBatch& operator=(const AppendBatch&) = delete;
+
+    private:
+        ItemList& list_;
+    };
+    /// Tells the observers of the items appended since the last announcement.
+    void announceAppended();
 
     Shape shape() const { return shape_; }
     bool isTree() const { return shape_ == Shape::Tree; }
@@ -93,17 +140,19 @@ public:
     /// items; an item node that becomes checked also checks its folder node.
     void checkNode(qsizetype node, bool checked);
     /// Sets one node's mark and nothing else.
-    void setNodeChecked(qsizetype node, bool checked) { nodes_[std::size_t(node)].checked = checked; }
-    void setNodeText(qsizetype node, const QString& text) { nodes_[std::size_t(node)].text = text; }
-    /// Reorders item nodes by `from` (a permutation of node positions that keeps
-    /// every folder node in place).
-    void permuteNodes(const RowPermutation& from);
+    void setNodeChecked(qsizetype node, bool checked);
+    void setNodeText(qsizetype node, const QString& text);
+    /// Reorders the nodes (tree: a permutation of node positions that keeps every
+    /// folder node in place) or the rows (flat) by `from`.
+    void permute(const RowPermutation& from);
 
     // ---- Flat shape ----
 
     const std::vector<ListRow>& rows() const { return rows_; }
-    /// The rows for changes in place (columns, marks, order).
-    std::vector<ListRow>& rows() { return rows_; }
+    /// Sets one row's check mark.
+    void setRowChecked(qsizetype row, bool checked);
+    /// Sets the preview columns of one row: new name, validation and colour (0x00BBGGRR).
+    void setRowPreview(qsizetype row, const QString& newName, const QString& validation, std::uint32_t colour);
     /// Checks or unchecks the rows whose flag in `which` is set.
     void setChecked(const std::vector<bool>& which, bool checked);
     /// The check marks, one flag per row (for "Select Checked" and the like).
@@ -118,16 +167,26 @@ public:
     /// Unchecks every row whose validation is "Failed"; returns how many were changed.
     qsizetype uncheckInvalid();
     /// Moves the selected rows as a block (see MoveSelectedRows).
-    RowPermutation moveRows(std::vector<bool>& selected, MoveDirection direction)
-    {
-        return MoveSelectedRows(rows_, selected, direction);
-    }
+    RowPermutation moveRows(std::vector<bool>& selected, MoveDirection direction);
     /// Sorts the rows by one column's text (0 folder, 1 name, 2 new name,
     /// 3 validation), without regard to case and stable; ties of letter case keep
     /// exact texts together. Returns the permutation applied.
     RowPermutation sortByColumn(int column, bool ascending);
 
 private:
+    template <class Change>
+    void resetWith(Change&& change);
+    template <class Observe>
+    void tell(Observe&& observe);
+    void announcePending();
+    void reorder(const RowPermutation& from);
+    void marksChangedInPlace();
+    void invertMarks();
+    qsizetype removeFlagged(const std::vector<bool>& flags, bool removeWhen);
+
+    std::vector<ItemListObserver*> observers_;
+    int appendBatches_ = 0;
+    bool appendPending_ = false;
     Shape shape_;
     std::vector<TreeNode> nodes_;
     std::vector<qsizetype> folderNodes_;
@@ -136,11 +195,29 @@ private:
     bool hasLastFolder_ = false;
 };
 
-/// Empties `list` (keeping its shape) and adds the first `count` items of a preview
-/// array in array order, as the rename run leaves the list: the shown name is
-/// `newName` for a renamed item, else `oldName`; checked as `selected`. With
-/// `dropRenamed` the renamed items are left out.
-void RebuildFromPreview(ItemList& list, const PreviewArray& items, qsizetype count, bool dropRenamed);
+/// How RebuildFromPreview goes about it.
+struct RebuildOptions {
+    /// Leave the renamed items out.
+    bool dropRenamed = false;
+    /// The name in the progress action "Adding to list '...'": the old name (the
+    /// rename run) or the shown name (undo).
+    bool actionShowsOldName = true;
+};
+
+/// The one rebuild of the main list after a rename run or an undo: empties `list`
+/// (keeping its shape) and adds the first `count` items of a preview array in
+/// array order. The shown name is `newName` for an item renamed and not restored,
+/// else `oldName`; checked as `selected`. With `progress`, a step "Adding to list
+/// '{name}'" is shown whenever due (the caller sets the bar's maximum and restarts
+/// the meter); the appended rows reach the views at each such step and at the end.
+/// A null `list` rebuilds nothing but shows the same progress (runs that leave
+/// the main window alone).
+void RebuildFromPreview(ItemList* list, const PreviewArray& items, qsizetype count, const RebuildOptions& options,
+                        ProgressMeter* progress = nullptr);
+inline void RebuildFromPreview(ItemList& list, const PreviewArray& items, qsizetype count, bool dropRenamed)
+{
+    RebuildFromPreview(&list, items, count, RebuildOptions{dropRenamed, true});
+}
 
 template <class Visitor>
 void ItemList::forEachItem(Visitor&& visit) const

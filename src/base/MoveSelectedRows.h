@@ -42,6 +42,15 @@ void ApplyPermutation(std::vector<Row>& rows, const RowPermutation& from)
     rows = std::move(reordered);
 }
 
+/// Reorders the selection flags of a list by `from`, so they stay with their rows.
+inline void PermuteSelection(std::vector<bool>& selected, const RowPermutation& from)
+{
+    std::vector<bool> moved(selected.size());
+    for (std::size_t i = 0; i < from.size(); ++i)
+        moved[i] = selected[std::size_t(from[i])];
+    selected = std::move(moved);
+}
+
 /// Moves the selected rows of `rows` as a block; `selected` (one flag per row)
 /// moves with them, so the same rows stay selected. Returns the permutation
 /// applied (empty when nothing moved), for views that keep indexes.
@@ -55,10 +64,7 @@ RowPermutation MoveSelectedRows(std::vector<Row>& rows, std::vector<bool>& selec
     if (from.empty())
         return from;
     ApplyPermutation(rows, from);
-    std::vector<bool> moved(selected.size());
-    for (std::size_t i = 0; i < from.size(); ++i)
-        moved[i] = selected[std::size_t(from[i])];
-    selected = std::move(moved);
+    PermuteSelection(selected, from);
     return from;
 }
 

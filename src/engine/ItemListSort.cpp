@@ -3,8 +3,6 @@
 #include "engine/RuleLine.h"
 #include "platform/FileSystem.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -49,25 +47,18 @@ struct SortEntry {
     qsizetype source = 0;    // position of the item in the container
 };
 
-// Calls the yield at most once per timeout, at partition steps.
+// Yields through the meter, when there is one, at partition steps that are due.
 class EventGate {
 public:
-    EventGate(const std::function<void()>& yield, int timeout) : yield_(yield), timeout_(timeout)
-    {
-        clock_.start();
-    }
+    explicit EventGate(ProgressMeter* meter) : meter_(meter) {}
     void maybeYield()
     {
-        if (yield_ && clock_.elapsed() > timeout_) {
-            yield_();
-            clock_.restart();
-        }
+        if (meter_ && meter_->due())
+            meter_->updatedAndYield();
     }
 
 private:
-    const std::function<void()>& yield_;
-    int timeout_;
-    QElapsedTimer clock_;
+    ProgressMeter* meter_;
 };
 
 class Sorter {
@@ -259,14 +250,13 @@ std::optional<DisplaySortMode> DisplaySortModeFromCaption(QStringView caption)
     return std::nullopt;
 }
 
-RowPermutation SortDisplayedList(ItemList& list, DisplaySortMode mode,
-                                 const std::function<void()>& yieldToEvents, int doEventsTimeout)
+RowPermutation SortDisplayedList(ItemList& list, DisplaySortMode mode, ProgressMeter* progress)
 {
     const qsizetype size = list.isTree() ? qsizetype(list.nodes().size()) : qsizetype(list.rows().size());
     if (size < 2)
         return {};
     const ModeInfo& info = InfoOf(mode);
-    EventGate gate(yieldToEvents, doEventsTimeout);
+    EventGate gate(progress);
 
     RowPermutation order(static_cast<std::size_t>(size));
     std::iota(order.begin(), order.end(), qsizetype(0));
@@ -282,10 +272,7 @@ RowPermutation SortDisplayedList(ItemList& list, DisplaySortMode mode,
     if (mode != DisplaySortMode::NameAscending)
         SortFolderRuns(order, list, info.key, info.descending, gate);
 
-    if (list.isTree())
-        list.permuteNodes(order);
-    else
-        ApplyPermutation(list.rows(), order);
+    list.permute(order);
     return order;
 }
 

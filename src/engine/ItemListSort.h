@@ -3,11 +3,11 @@
 // file tree or file list folder by folder.
 
 #include "base/ItemList.h"
+#include "base/Progress.h"
 #include "engine/Sorting.h"
 
 #include <QStringView>
 
-#include <functional>
 #include <optional>
 
 namespace quelt {
@@ -31,10 +31,9 @@ std::optional<DisplaySortMode> DisplaySortModeFromCaption(QStringView caption);
 /// number of the name. The partition scheme is not stable: equal keys end in the
 /// order it produces. Every field of an item moves with it.
 ///
-/// `yieldToEvents`, when given, is called at most once per `doEventsTimeout` ms.
+/// The list applies the order through its own permute(), which tells its views.
+/// With `progress`, the sort yields through it whenever it is due.
 /// Returns the permutation applied to nodes() or rows() (empty when nothing was sorted).
-RowPermutation SortDisplayedList(ItemList& list, DisplaySortMode mode,
-                                 const std::function<void()>& yieldToEvents = {},
-                                 int doEventsTimeout = 500);
+RowPermutation SortDisplayedList(ItemList& list, DisplaySortMode mode, ProgressMeter* progress = nullptr);
 
 } // namespace quelt

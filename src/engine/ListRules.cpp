@@ -28,7 +28,7 @@ QString Joined(const QString& title, const QString& extension)
 } // namespace
 
 void ApplySortRule(const QString& ruleText, PreviewArray& items, qsizetype count, bool foldersOnly,
-                   PreviewMeter& meter, PreviewRunState& state, const bool& stop)
+                   ProgressMeter& meter, PreviewRunState& state, const RunControl& control)
 {
     qsizetype position = 0;
     const QString type = Keyword(ReadNextParam(ruleText, position));
@@ -37,7 +37,7 @@ void ApplySortRule(const QString& ruleText, PreviewArray& items, qsizetype count
     if (!mode || (foldersOnly && IsSizeMode(*mode)))
         return;
     SortPreviewArray(items, count, *mode, source == QLatin1String("old name"), RuleName(ruleText.trimmed()), meter,
-                     state, stop);
+                     state, control);
 }
 
 void AssignNamesFromLines(const QStringList& lines, int readFromLine, int insertFrom, const QString& applyToLower,

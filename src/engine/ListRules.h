@@ -10,7 +10,8 @@
 
 namespace quelt {
 
-class PreviewMeter;
+class ProgressMeter;
+struct RunControl;
 struct PreviewRunState;
 struct ExpansionOptions;
 
@@ -21,7 +22,7 @@ inline const QString NamesFromListRule = QStringLiteral("Create new names from l
 /// `count` items with SortPreviewArray. Only the source "old name" sorts by old
 /// names. An unknown type does nothing; so do the size modes in folders-only mode.
 void ApplySortRule(const QString& ruleText, PreviewArray& items, qsizetype count, bool foldersOnly,
-                   PreviewMeter& meter, PreviewRunState& state, const bool& stop);
+                   ProgressMeter& meter, PreviewRunState& state, const RunControl& control);
 
 /// "Create new names from list" (Input File, Read From Line, Insert From, Apply To
 /// lower): when the file exists, gives the items from Insert From on one line of

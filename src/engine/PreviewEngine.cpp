@@ -1,5 +1,6 @@
 #include "engine/PreviewEngine.h"
 
+#include "base/EventLog.h"
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "engine/ExistingNames.h"
@@ -56,18 +57,26 @@ QString RuleLabel(const QString& ruleName, int percent)
         + QStringLiteral("%)");
 }
 
-// Resets the busy flag however the run ends.
-struct EngineRunningScope {
-    EngineRunningScope() { EngineRunning = true; }
-    ~EngineRunningScope() { EngineRunning = false; }
-};
+// No error passes in silence: a step that throws is logged and its item marked
+// invalid, and the run goes on with the next step.
+void LogFailedStep(const QString& step, PreviewItem& item)
+{
+    item.valid = false;
+    LogEvent(QStringLiteral("ERROR"), QStringLiteral("Generate Preview: Unexpected error in %1 for \"%2\"")
+                                          .arg(step, (item.folder + item.oldName).trimmed()));
+}
+
+QString RuleStep(const PreparedRule& rule)
+{
+    return QStringLiteral("rule \"") + rule.name + u'"';
+}
 
 class PreviewRun {
 public:
-    PreviewRun(PreviewArray& items, const std::vector<RuleLine>& rules, PreviewProgressView& view, bool& stop,
+    PreviewRun(PreviewArray& items, const std::vector<RuleLine>& rules, ProgressSink& sink, RunControl& control,
                bool foldersOnly)
-        : items_(items), rules_(rules), view_(view), stop_(stop), foldersOnly_(foldersOnly),
-          meter_(view, AppSettings().DoEventsTimeout), options_(ExpansionOptionsFromSettings())
+        : items_(items), rules_(rules), view_(sink), control_(control), stop_(control.stopRequested),
+          foldersOnly_(foldersOnly), meter_(sink), options_(ExpansionOptionsFromSettings())
     {
     }
 
@@ -83,10 +92,11 @@ private:
 
     PreviewArray& items_;
     const std::vector<RuleLine>& rules_;
-    PreviewProgressView& view_;
+    ProgressSink& view_;
+    RunControl& control_;
     bool& stop_;
     bool foldersOnly_;
-    PreviewMeter meter_;
+    ProgressMeter meter_;
     ExpansionOptions options_;
     PreviewRunState state_;
     qsizetype n_ = 0;
@@ -113,21 +123,21 @@ void PreviewRun::build(const ItemList& list)
 qsizetype PreviewRun::run(const ItemList& list)
 {
     view_.yield();
-    view_.setLblProgress(QStringLiteral("Preparing to generate preview... "));
+    view_.setAction(QStringLiteral("Preparing to generate preview... "));
     const Settings& settings = AppSettings();
     state_ = PreviewRunState::ForRun(int(rules_.size()), settings.CaseSensitive, settings.LongnameMode);
-    EngineRunningScope running;
+    const RunningScope engineRunning(EngineRunning);
+    const RunningScope running(control_.running);
     stop_ = false;
     build(list);
 
     enabledRules_ = std::count_if(rules_.begin(), rules_.end(), [](const RuleLine& r) { return r.enabled; });
     if (n_ == 0 || enabledRules_ == 0) {
-        view_.setLblProgress(QStringLiteral("Initializing..."));
+        view_.setAction(QStringLiteral("Initializing..."));
         return 0;
     }
 
     view_.setBusy(true);
-    meter_.itemCount = n_;
     meter_.setItemMaximum(n_);
     meter_.setTotalMaximum(n_ * enabledRules_);
     meter_.restartClock();
@@ -136,24 +146,25 @@ qsizetype PreviewRun::run(const ItemList& list)
         if (!rules_[std::size_t(r)].enabled)
             continue;
         applyRule(r, Prepare(rules_[std::size_t(r)]));
-        ++meter_.rulesFinished;
+        ++state_.rulesFinished;
     }
 
     meter_.setItemMaximum(n_);
     meter_.setTotalMaximum(n_);
-    view_.setLblTimeLeft(QStringLiteral("Done!"));
+    view_.setTimeLeft(QStringLiteral("Done!"));
     meter_.restartClock();
     view_.yield();
 
     numberDuplicates();
     checkTitles();
 
-    meter_.setItemBar(n_);
-    meter_.setTotalBar(n_);
-    view_.setLblProgress(QStringLiteral("Preview completed..."));
-    view_.setLblTotalProgress(QStringLiteral("100%"));
+    meter_.setItemValue(n_);
+    meter_.setTotalValue(n_);
+    view_.setAction(QStringLiteral("Preview completed..."));
+    view_.setPercent(QStringLiteral("100%"));
     view_.setBusy(false);
     EngineRunning = false;
+    control_.running = false;
     if (stop_)
         view_.DoAction();
     return n_;
@@ -175,7 +186,8 @@ void PreviewRun::applyRule(qsizetype ruleIndex, const PreparedRule& rule)
             try {
                 applyToItem(ruleIndex, rule, i, passEnds);
             } catch (...) {
-                // A failing step leaves the item as far as it got; the run goes on.
+                // The item keeps the name it had reached, marked invalid.
+                LogFailedStep(RuleStep(rule), items_[std::size_t(i)]);
             }
             if (passEnds)
                 return;
@@ -200,7 +212,7 @@ void PreviewRun::applyToItem(qsizetype ruleIndex, const PreparedRule& rule, qsiz
     case RuleKind::SortList:
         // The sort moves every item; the one in this slot keeps the flag it had.
         item.valid = wasValid;
-        ApplySortRule(rule.text, items_, n_, foldersOnly_, meter_, state_, stop_);
+        ApplySortRule(rule.text, items_, n_, foldersOnly_, meter_, state_, control_);
         passEnds = true;
         return;
     case RuleKind::NamesFromList: {
@@ -244,13 +256,13 @@ void PreviewRun::ruleProgress(const PreparedRule& rule, qsizetype i)
     if (stop_ || !meter_.due())
         return;
     const qsizetype total = n_ * enabledRules_;
-    const qsizetype done = n_ * meter_.rulesFinished + i + 1;
+    const qsizetype done = n_ * state_.rulesFinished + i + 1;
     const double left = double(total - done) * meter_.elapsedSeconds() / double(done);
-    view_.setLblTimeLeft(FormatTimeLeft(left));
-    meter_.setItemBar(i);
-    view_.setLblProgress(RuleLabel(rule.name, meter_.itemPercent()));
-    meter_.setTotalBar(done);
-    view_.setLblTotalProgress(QString::number(meter_.totalPercent()) + u'%');
+    view_.setTimeLeft(FormatTimeLeft(left));
+    meter_.setItemValue(i);
+    view_.setAction(RuleLabel(rule.name, meter_.itemPercent()));
+    meter_.setTotalValue(done);
+    view_.setPercent(PercentText(meter_.totalValue(), meter_.totalMaximum()));
     meter_.updatedAndYield();
 }
 
@@ -281,18 +293,19 @@ void PreviewRun::numberDuplicates()
                     item.valid = false;
                 namer.addName(item.folder, item.newName);
             } catch (...) {
-                // As in the rule phase: this item keeps its name, the phase goes on.
+                // As in the rule phase: this item keeps its name, marked invalid.
+                LogFailedStep(QStringLiteral("numbering duplicates"), item);
             }
         }
         if (meter_.due()) {
             if (i > 0)
                 left = double(n_ - i - 2) * meter_.elapsedSeconds() / double(i + 1);
-            meter_.setItemBar(i + 1);
-            meter_.setTotalBar(i + 1);
-            view_.setLblProgress(QStringLiteral("Finding and Fixing Duplicates... ")
-                                 + QString::number(meter_.itemPercent()) + u'%');
-            view_.setLblTotalProgress(QString::number(meter_.totalPercent()) + u'%');
-            view_.setLblTimeLeft(FormatTimeLeft(left));
+            meter_.setItemValue(i + 1);
+            meter_.setTotalValue(i + 1);
+            view_.setAction(QStringLiteral("Finding and Fixing Duplicates... ")
+                            + PercentText(meter_.itemValue(), meter_.itemMaximum()));
+            view_.setPercent(PercentText(meter_.totalValue(), meter_.totalMaximum()));
+            view_.setTimeLeft(FormatTimeLeft(left));
             meter_.updatedAndYield();
         }
     }
@@ -316,16 +329,16 @@ PreviewArray& ThePreviewArray()
 }
 
 qsizetype GeneratePreview(PreviewArray& preview, const ItemList& items, const std::vector<RuleLine>& rules,
-                          PreviewProgressView& view, bool& stop, bool foldersOnly)
+                          ProgressSink& progress, RunControl& control, bool foldersOnly)
 {
-    PreviewRun run(preview, rules, view, stop, foldersOnly);
+    PreviewRun run(preview, rules, progress, control, foldersOnly);
     return run.run(items);
 }
 
-qsizetype GeneratePreview(const ItemList& items, const std::vector<RuleLine>& rules, PreviewProgressView& view,
-                          bool& stop, bool foldersOnly)
+qsizetype GeneratePreview(const ItemList& items, const std::vector<RuleLine>& rules, ProgressSink& progress,
+                          RunControl& control, bool foldersOnly)
 {
-    return GeneratePreview(ThePreviewArray(), items, rules, view, stop, foldersOnly);
+    return GeneratePreview(ThePreviewArray(), items, rules, progress, control, foldersOnly);
 }
 
 } // namespace quelt

@@ -23,6 +23,7 @@ struct PreviewRunState {
     std::vector<std::optional<QString>> ruleText; // text a rule reads once per run (one per rule)
     bool sizesKnown = false;
     bool stop = false;
+    qint64 rulesFinished = 0; // enabled rules finished so far (for the total bar)
 
     /// Fresh state for a run over `ruleCount` rules.
     static PreviewRunState ForRun(int ruleCount, bool caseSensitive, bool longNameMode)

@@ -1,7 +1,8 @@
 #include "engine/Sorting.h"
 
 #include "engine/NumberCounter.h"
-#include "engine/PreviewProgress.h"
+#include "base/Progress.h"
+#include "base/RunControl.h"
 #include "engine/PreviewRunState.h"
 #include "platform/FileSystem.h"
 
@@ -90,14 +91,15 @@ QString RuleLabel(const char* action, const QString& ruleName, int percent)
         + QString::number(percent) + QStringLiteral("%)");
 }
 
-void ReadSizes(PreviewArray& items, qsizetype count, const QString& ruleName, PreviewMeter& meter, const bool& stop)
+void ReadSizes(PreviewArray& items, qsizetype count, const QString& ruleName, ProgressMeter& meter,
+               const RunControl& control)
 {
-    for (qsizetype i = 0; i < count && !stop; ++i) {
+    for (qsizetype i = 0; i < count && !control.stopRequested; ++i) {
         PreviewItem& item = items[std::size_t(i)];
         item.size = std::max<std::int64_t>(platform::FileSize(item.folder + item.oldName), 0);
         if (meter.due()) {
-            meter.setItemBar(i);
-            meter.view().setLblProgress(RuleLabel("Initializing", ruleName, meter.itemPercent()));
+            meter.setItemValue(i);
+            meter.sink().setAction(RuleLabel("Initializing", ruleName, meter.itemPercent()));
             meter.updatedAndYield();
         }
     }
@@ -145,24 +147,24 @@ bool IsSizeMode(SortMode mode)
 }
 
 void SortPreviewArray(PreviewArray& items, qsizetype count, SortMode mode, bool byOldName, const QString& ruleName,
-                      PreviewMeter& meter, PreviewRunState& state, const bool& stop)
+                      ProgressMeter& meter, PreviewRunState& state, const RunControl& control)
 {
     count = std::min<qsizetype>(count, qsizetype(items.size()));
     if (count < 2)
         return;
     const ModeInfo& info = InfoOf(mode);
-    meter.view().setLblProgress(QStringLiteral("Initializing sorting rule..."));
-    meter.setItemBar(0);
-    meter.view().setBusy(true);
+    meter.sink().setAction(QStringLiteral("Initializing sorting rule..."));
+    meter.setItemValue(0);
+    meter.sink().setBusy(true);
     meter.yield();
 
     if (info.key == KeyKind::Size && !state.sizesKnown) {
-        ReadSizes(items, count, ruleName, meter, stop);
+        ReadSizes(items, count, ruleName, meter, control);
         state.sizesKnown = true;
     }
 
     qsizetype runStart = 0;
-    while (runStart < count && !stop) {
+    while (runStart < count && !control.stopRequested) {
         const QString& folder = items[std::size_t(runStart)].folder;
         qsizetype runEnd = runStart + 1;
         while (runEnd < count && items[std::size_t(runEnd)].folder == folder)
@@ -170,16 +172,16 @@ void SortPreviewArray(PreviewArray& items, qsizetype count, SortMode mode, bool 
         if (runEnd - runStart >= 2)
             SortRun(items, runStart, runEnd - runStart, info, byOldName);
         if (meter.due()) {
-            meter.setItemBar(runEnd - 1);
-            meter.view().setLblProgress(RuleLabel("Processing", ruleName, meter.itemPercent()));
-            meter.setTotalBar(runEnd + meter.itemCount * meter.rulesFinished);
-            meter.view().setLblTotalProgress(QString::number(meter.totalPercent()) + u'%');
+            meter.setItemValue(runEnd - 1);
+            meter.sink().setAction(RuleLabel("Processing", ruleName, meter.itemPercent()));
+            meter.setTotalValue(runEnd + count * state.rulesFinished);
+            meter.sink().setPercent(PercentText(meter.totalValue(), meter.totalMaximum()));
             meter.updatedAndYield();
         }
         runStart = runEnd;
     }
 
-    meter.view().setBusy(false);
+    meter.sink().setBusy(false);
     meter.yield();
 }
 

@@ -15,7 +15,8 @@
 
 namespace quelt {
 
-class PreviewMeter;
+class ProgressMeter;
+struct RunControl;
 struct PreviewRunState;
 
 /// The orderings, numbered as the rule and the main window's menu number them.
@@ -94,9 +95,9 @@ bool PartitionSort(std::vector<T>& e, qsizetype lo, qsizetype hi, Before&& befor
 /// unit; times and sizes come from folder + old name on disk, sizes read once per
 /// run into PreviewItem::size (state.sizesKnown); numeric values are the leading
 /// number of the name. A run whose modification time cannot be read for some item
-/// stays as far as it got. The stop flag is looked at between runs. Progress goes
-/// to `meter` with `ruleName` in its labels.
+/// stays as far as it got. The stop request is looked at between runs. Progress
+/// goes to `meter` with `ruleName` in its labels.
 void SortPreviewArray(PreviewArray& items, qsizetype count, SortMode mode, bool byOldName, const QString& ruleName,
-                      PreviewMeter& meter, PreviewRunState& state, const bool& stop);
+                      ProgressMeter& meter, PreviewRunState& state, const RunControl& control);
 
 } // namespace quelt

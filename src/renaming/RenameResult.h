@@ -1,5 +1,5 @@
 #pragma once
-// Outcome and history of a rename run, and the view that hosts it.
+// Outcome and history of a rename run, and the window that hosts it.
 
 #include "base/PreviewItem.h"
 
@@ -36,10 +36,18 @@ struct RenameFailure {
     QString date; // short date format of the system, when recorded
 };
 
+/// How a run ended as a whole.
+enum class RenameStatus {
+    Completed,
+    /// The recovery file could not be written: nothing was renamed.
+    RecoveryFileUnavailable,
+};
+
 struct RenameResult {
     std::vector<RenameFailure> failures;
     int renamedCount = 0;
     int failedCount = 0;
+    RenameStatus status = RenameStatus::Completed;
 };
 
 /// One rename as it was made: the folder the item had at that moment, its old and
@@ -68,20 +76,14 @@ struct UndoRecord {
     std::vector<RecoveryEntry> journal;
 };
 
-/// What a window hosting a rename or undo run offers the run.
-class RenameProgressView {
+/// What a window hosting a rename or undo run offers the run besides its
+/// progress sink (base/Progress.h).
+class RenameHost {
 public:
-    virtual ~RenameProgressView() = default;
-    virtual void setProgress(int value, int maximum) = 0;
-    virtual void setAction(const QString& text) = 0;
-    virtual void setPercent(const QString& text) = 0;
-    virtual void setTimeLeft(const QString& text) = 0;
-    virtual void setStopEnabled(bool enabled) = 0;
+    virtual ~RenameHost() = default;
+    virtual void setStopEnabled(bool enabled) { (void)enabled; }
     virtual bool isWizard() const { return false; }
     virtual bool isRenamingWindow() const { return true; }
-    /// Lets the host process its input once (windows: QCoreApplication::processEvents).
-    virtual void yield() {}
-    virtual void setBusy(bool busy) { (void)busy; }
     /// Shows the renaming report between the renaming phase and the list rebuild,
     /// and returns when it is closed (windows: the modal report window).
     virtual void showReport(const RenameResult& result, bool folders)

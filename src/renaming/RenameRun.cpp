@@ -5,7 +5,7 @@
 #include "platform/NameCodec.h"
 #include "base/EventLog.h"
 #include "renaming/RecoveryFile.h"
-#include "renaming/RunProgress.h"
+#include "renaming/RunShared.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -116,11 +116,6 @@ void LogSuccess(const PreviewItem& item, const QString& target, const platform::
                   {"File successfully renamed from \"", folderBytes, from, "\" to \"", folderBytes, to, "\""});
 }
 
-QString Quoted(const QString& prefix, const QString& name)
-{
-    return prefix + QStringLiteral(" '") + name.trimmed() + u'\'';
-}
-
 bool AskToStop(UserPrompt& prompt)
 {
     return prompt.ask({QStringLiteral("Stop the renaming process?"), QStringLiteral("Preview & Rename"),
@@ -183,20 +178,15 @@ private:
     int lastNumber_ = -1;
 };
 
-bool RebuildsMainList(RunOrigin origin)
-{
-    return origin == RunOrigin::FromPreviewWindow || origin == RunOrigin::FromMainList;
-}
-
 // The renaming phase: every item in run order until the end or a confirmed stop.
-void RenamingPhase(PreviewArray& items, int count, RenameProgressView& view, const RenameRunContext& context,
+void RenamingPhase(PreviewArray& items, int count, ProgressSink& sink, const RenameRunContext& context,
                    RenameRunState& state, RecoveryJournal& journal)
 {
     const Settings& settings = AppSettings();
     UndoRecord& undo = state.undo;
     RenameResult& result = state.result;
     FolderIndex folders(items, count, context.folderMode);
-    PhaseProgress progress(view);
+    ProgressMeter progress(sink);
 
     CurrentFolder current;
     // Log lines reach the file in blocks and at each progress step.
@@ -204,11 +194,11 @@ void RenamingPhase(PreviewArray& items, int count, RenameProgressView& view, con
     const std::vector<int> order = RenameOrder(items, count);
     undo.order.reserve(order.size());
     for (qsizetype position = 0; position < qsizetype(order.size()); ++position) {
-        if (state.stopRequested) {
+        if (state.control.stopRequested) {
             FlushLog();
             if (AskToStop(*context.prompt))
                 break;
-            state.stopRequested = false;
+            state.control.stopRequested = false;
         }
         const int i = order[std::size_t(position)];
         PreviewItem& item = items[std::size_t(i)];
@@ -239,18 +229,18 @@ void RenamingPhase(PreviewArray& items, int count, RenameProgressView& view, con
         }
         if (progress.due()) {
             FlushLog();
-            progress.show(position, count, position + 1, Quoted(QStringLiteral("Renaming"), item.oldName));
+            progress.showStep(position, count, QuotedAction(QStringLiteral("Renaming"), item.oldName));
         }
     }
 }
 
 // Copies the items into the undo record and, for the origins that rebuild it,
 // refills the main list with the names now on disk.
-void RebuildPhase(const PreviewArray& items, int count, RunOrigin origin, RenameProgressView& view,
+void RebuildPhase(const PreviewArray& items, int count, RunOrigin origin, ProgressSink& view, RenameHost& host,
                   const RenameRunContext& context, bool removeRenamed, RenameRunState& state)
 {
     view.setBusy(true);
-    view.setProgress(0, count);
+    view.setItemProgress(0, count);
     view.setPercent(QStringLiteral("0%"));
     view.setTimeLeft(QStringLiteral("Estimating..."));
     view.setAction(QStringLiteral("Cleaning list..."));
@@ -261,30 +251,43 @@ void RebuildPhase(const PreviewArray& items, int count, RunOrigin origin, Rename
         list = &context.mainList->itemList();
         state.undo.listKind = list->isTree() ? ListKind::Tree : ListKind::FlatList;
         list->clear();
-        list->reserve(count);
     }
-    if (view.isRenamingWindow())
-        view.setStopEnabled(false);
-    view.setProgress(0, count);
+    if (host.isRenamingWindow())
+        host.setStopEnabled(false);
+    view.setItemProgress(0, count);
     view.setAction(QStringLiteral("Preparing to rebuild list..."));
-    PhaseProgress progress(view);
+    ProgressMeter progress(view);
 
     state.undo.items.assign(items.begin(), items.begin() + count);
-    for (int i = 0; i < count; ++i) {
-        const PreviewItem& item = items[std::size_t(i)];
-        if (removeRenamed && item.renameDone)
-            continue;
-        if (list)
-            list->appendItem(item.folder, item.renameDone ? item.newName : item.oldName, item.selected);
-        if (progress.due())
-            progress.show(i, count, i + 1, Quoted(QStringLiteral("Adding to list"), item.oldName));
-    }
+    RebuildFromPreview(list, items, count, RebuildOptions{removeRenamed, true}, &progress);
 
-    view.setProgress(count, count);
+    view.setItemProgress(count, count);
     view.setAction(QStringLiteral("Done!"));
     view.setPercent(QStringLiteral("100%"));
     view.setTimeLeft(QStringLiteral("Done!"));
     view.setBusy(false);
+}
+
+// A run that cannot open its journal renames nothing: it says why in the log and
+// to the user, and leaves the last run's undo as it was.
+void RefuseWithoutJournal(ProgressSink& view, RenameHost& host, UserPrompt& prompt, RenameRunState& state)
+{
+    const QString path = RecoveryFilePath();
+    LogEvent(QStringLiteral("ERROR"),
+             QStringLiteral("Disaster Recovery: Unable to write \"%1\", no items were renamed.").arg(path.trimmed()));
+    FlushLog();
+    state.result = RenameResult{};
+    state.result.status = RenameStatus::RecoveryFileUnavailable;
+    if (state.UndoFromRecoveryFile && !platform::PathExists(path)) {
+        state.UndoFromRecoveryFile = false;
+        state.undoEnabled = false;
+    }
+    view.setBusy(false);
+    view.setAction(QStringLiteral("Done!"));
+    prompt.ask({QStringLiteral("Disaster Recovery data could not be written! No items were renamed."),
+                QStringLiteral("Disaster Recovery"), PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+    state.control.running = false;
+    host.finishedRenaming();
 }
 
 } // namespace
@@ -307,7 +310,7 @@ RenameRunState& RenameState()
     return state;
 }
 
-void RequestStop() { RenameState().stopRequested = true; }
+void RequestStop() { RenameState().control.requestStop(); }
 
 QString RenameTarget(const QString& newName)
 {
@@ -372,11 +375,11 @@ std::vector<int> RenameOrder(const PreviewArray& items, int count)
     return order;
 }
 
-void RunRename(PreviewArray& items, int count, RunOrigin origin, RenameProgressView& view,
+void RunRename(PreviewArray& items, int count, RunOrigin origin, ProgressSink& view, RenameHost& host,
                const RenameRunContext& context)
 {
     RenameRunState& state = RenameState();
-    if (state.running)
+    if (state.control.running)
         return;
     count = std::clamp(count, 0, int(items.size()));
     ScriptedPrompt noPrompt;
@@ -384,8 +387,19 @@ void RunRename(PreviewArray& items, int count, RunOrigin origin, RenameProgressV
     if (!ctx.prompt)
         ctx.prompt = &noPrompt;
 
-    state.running = true;
-    state.stopRequested = false;
+    state.control.running = true;
+    state.control.stopRequested = false;
+    view.setBusy(true);
+    view.setItemProgress(0, count);
+    view.yield();
+
+    // Without the journal a crash would leave renames nobody can undo.
+    RecoveryJournal journal;
+    if (!journal.begin(RecoveryFilePath(), count)) {
+        RefuseWithoutJournal(view, host, *ctx.prompt, state);
+        return;
+    }
+
     state.UndoFromRecoveryFile = false;
     state.result = RenameResult{};
     state.result.failures.reserve(std::size_t(count));
@@ -395,16 +409,10 @@ void RunRename(PreviewArray& items, int count, RunOrigin origin, RenameProgressV
         items[std::size_t(i)].restoreDone = false;
     }
 
-    view.setBusy(true);
-    view.setProgress(0, count);
-    view.yield();
-
-    RecoveryJournal journal;
-    const bool journaling = journal.begin(RecoveryFilePath(), count);
     RenamingPhase(items, count, view, ctx, state, journal);
     journal.finish();
     // A journal without a single rename offers nothing to restore.
-    if (journaling && state.result.renamedCount == 0)
+    if (state.result.renamedCount == 0)
         platform::DeletePath(RecoveryFilePath());
 
     view.setBusy(false);
@@ -413,11 +421,11 @@ void RunRename(PreviewArray& items, int count, RunOrigin origin, RenameProgressV
 
     const RenameResult& result = state.result;
     if (!ctx.silent || ctx.showReport)
-        view.showReport(result, ctx.folderMode);
+        host.showReport(result, ctx.folderMode);
     const bool removeRenamed = !ctx.silent && result.failedCount > 0 && result.renamedCount > 0
-        && !view.isWizard() && AskToRemoveRenamed(*ctx.prompt);
+        && !host.isWizard() && AskToRemoveRenamed(*ctx.prompt);
 
-    RebuildPhase(items, count, origin, view, ctx, removeRenamed, state);
+    RebuildPhase(items, count, origin, view, host, ctx, removeRenamed, state);
 
     UndoRecord& undo = state.undo;
     undo.itemCount = count;
@@ -425,8 +433,8 @@ void RunRename(PreviewArray& items, int count, RunOrigin origin, RenameProgressV
     undo.folderMode = ctx.folderMode;
     undo.origin = origin;
     state.undoEnabled = result.renamedCount > 0;
-    state.running = false;
-    view.finishedRenaming();
+    state.control.running = false;
+    host.finishedRenaming();
 }
 
 } // namespace quelt

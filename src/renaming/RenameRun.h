@@ -5,8 +5,10 @@
 // leaves the undo record.
 
 #include "base/ItemList.h"
-#include "base/UserPrompt.h"
 #include "base/PreviewItem.h"
+#include "base/Progress.h"
+#include "base/RunControl.h"
+#include "base/UserPrompt.h"
 #include "renaming/RenameResult.h"
 
 #include <QString>
@@ -69,11 +71,11 @@ struct RenameRunState {
     RenameResult result;
     /// The history of the last run, for the undo and the recovery file at exit.
     UndoRecord undo;
-    /// From the start of RunRename until just before the view's finishedRenaming.
-    bool running = false;
-    /// Set by RequestStop; cleared at the start of a run and when the user declines
-    /// to stop. It stays set after a run the user stopped.
-    bool stopRequested = false;
+    /// running: from the start of RunRename until just before the host's
+    /// finishedRenaming. stopRequested: set by RequestStop; cleared at the start of
+    /// a run and when the user declines to stop; it stays set after a run the user
+    /// stopped.
+    RunControl control;
     /// The "&Undo" button stands for drinfo.dat instead of the undo record. Set at
     /// start-up when the file exists; cleared by every run and by a restore.
     bool UndoFromRecoveryFile = false;
@@ -88,9 +90,11 @@ RenameRunState& RenameState();
 void RequestStop();
 
 /// Renames the first `count` items of `items` (see the file comment). Returns when
-/// the run is complete, after calling the view's finishedRenaming; the outcome is
-/// in RenameState(). A second call while a run is going on does nothing.
-void RunRename(PreviewArray& items, int count, RunOrigin origin, RenameProgressView& view,
+/// the run is complete, after calling the host's finishedRenaming; the outcome is
+/// in RenameState(). A second call while a run is going on does nothing. When the
+/// recovery file cannot be opened, nothing is renamed: the result's status says
+/// so, the event log gets an "ERROR" line and the user is told.
+void RunRename(PreviewArray& items, int count, RunOrigin origin, ProgressSink& progress, RenameHost& host,
                const RenameRunContext& context);
 
 /// The order in which a run takes the first `count` items: array order, except

@@ -5,7 +5,7 @@
 #include "base/EventLog.h"
 #include "renaming/RecoveryFile.h"
 #include "renaming/RenameRun.h"
-#include "renaming/RunProgress.h"
+#include "renaming/RunShared.h"
 
 #include <numeric>
 
@@ -19,11 +19,6 @@ const QString RecoveryCaption = QStringLiteral("Disaster Recovery");
 void Tell(UserPrompt& prompt, const QString& text, const QString& caption, PromptIcon icon)
 {
     prompt.ask({text, caption, icon, PromptButtons::Ok, PromptAnswer::Ok});
-}
-
-bool RebuildsMainList(RunOrigin origin)
-{
-    return origin == RunOrigin::FromPreviewWindow || origin == RunOrigin::FromMainList;
 }
 
 // The items in the order the run took them; array order when the record has none.
@@ -41,11 +36,6 @@ std::vector<int> RunOrderOf(const UndoRecord& record, int count)
     return order;
 }
 
-QString Quoted(const QString& prefix, const QString& name)
-{
-    return prefix + QStringLiteral(" '") + name.trimmed() + u'\'';
-}
-
 void LogRestore(const QString& targetPath, const platform::OpResult& r)
 {
     if (!AppSettings().EnableLogging)
@@ -58,11 +48,11 @@ void LogRestore(const QString& targetPath, const platform::OpResult& r)
                                               .arg(path, QString::number(r.code), r.description));
 }
 
-void RestorePhase(UndoRecord& record, int count, RenameProgressView& view, UndoOutcome& outcome)
+void RestorePhase(UndoRecord& record, int count, ProgressSink& view, UndoOutcome& outcome)
 {
     PreviewArray& items = record.items;
     FolderIndex folders(items, count, record.folderMode);
-    PhaseProgress progress(view);
+    ProgressMeter progress(view);
     const std::vector<int> order = RunOrderOf(record, count);
     qsizetype handled = 0;
     for (auto it = order.rbegin(); it != order.rend(); ++it, ++handled) {
@@ -84,22 +74,15 @@ void RestorePhase(UndoRecord& record, int count, RenameProgressView& view, UndoO
             }
         }
         if (progress.due())
-            progress.show(handled, count, handled + 1, Quoted(QStringLiteral("Restoring"), item.oldName));
+            progress.showStep(handled, count, QuotedAction(QStringLiteral("Restoring"), item.oldName));
     }
 }
 
-void RebuildPhase(const UndoRecord& record, int count, RenameProgressView& view, ItemList& list)
+void RebuildPhase(const UndoRecord& record, int count, ProgressSink& view, ItemList& list)
 {
-    PhaseProgress progress(view);
-    view.setProgress(0, count);
-    list.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const PreviewItem& item = record.items[std::size_t(i)];
-        const QString& shown = item.renameDone && !item.restoreDone ? item.newName : item.oldName;
-        list.appendItem(item.folder, shown, item.selected);
-        if (progress.due())
-            progress.show(i, count, i + 1, Quoted(QStringLiteral("Adding to list"), shown));
-    }
+    ProgressMeter progress(view);
+    view.setItemProgress(0, count);
+    RebuildFromPreview(&list, record.items, count, RebuildOptions{false, false}, &progress);
 }
 
 void TellOutcome(UserPrompt& prompt, const UndoOutcome& outcome)
@@ -134,7 +117,8 @@ bool ConfirmRestore(UserPrompt& prompt, const RecoveryFileContent& content)
 
 } // namespace
 
-UndoOutcome RunUndo(UndoRecord& record, RenameProgressView& view, UserPrompt& prompt, MainListHost* mainList)
+UndoOutcome RunUndo(UndoRecord& record, ProgressSink& view, RenameHost& host, UserPrompt& prompt,
+                    MainListHost* mainList)
 {
     RenameRunState& state = RenameState();
     const int count = std::clamp(record.itemCount, 0, int(record.items.size()));
@@ -144,7 +128,7 @@ UndoOutcome RunUndo(UndoRecord& record, RenameProgressView& view, UserPrompt& pr
     const bool rebuild = RebuildsMainList(record.origin) && mainList;
     if (rebuild)
         mainList->prepareUndoRebuild(record.listKind, record.folderMode);
-    view.setProgress(0, count);
+    view.setItemProgress(0, count);
     state.undoEnabled = false;
     if (mainList)
         mainList->setStatusText(QStringLiteral("Preparing to restore..."));
@@ -162,7 +146,7 @@ UndoOutcome RunUndo(UndoRecord& record, RenameProgressView& view, UserPrompt& pr
     TellOutcome(prompt, outcome);
     if (rebuild)
         mainList->listRebuilt();
-    view.finishedRenaming();
+    host.finishedRenaming();
     return outcome;
 }
 

@@ -2,6 +2,7 @@
 // Undo of the last rename run, from the undo record or from the disaster
 // recovery file, and the writing of that file.
 
+#include "base/Progress.h"
 #include "base/UserPrompt.h"
 #include "renaming/RenameResult.h"
 
@@ -21,10 +22,11 @@ struct UndoOutcome {
 /// in the reverse order of the run (so items inside a renamed folder come back
 /// before the folder); each restore is logged. For the origins that rebuilt the
 /// main list, the list is rebuilt as it was (`mainList` may be nullptr: no list).
-/// Ends with the completion message and the view's finishedRenaming. An undo
+/// Ends with the completion message and the host's finishedRenaming. An undo
 /// from the record disables the "&Undo" button and removes drinfo.dat, so the
-/// run is not offered for undo a second time.
-UndoOutcome RunUndo(UndoRecord& record, RenameProgressView& view, UserPrompt& prompt, MainListHost* mainList);
+/// run is not offered for undo a second time. The undo cannot be stopped.
+UndoOutcome RunUndo(UndoRecord& record, ProgressSink& progress, RenameHost& host, UserPrompt& prompt,
+                    MainListHost* mainList);
 
 /// Shows the undo window for a record: creates the view, calls RunUndo with it
 /// and returns when the window has closed.

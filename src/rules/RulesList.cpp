@@ -23,59 +23,111 @@ bool Confirmed(UserPrompt& prompt, const QString& question)
 
 } // namespace
 
+RulesList& RulesList::operator=(const RulesList& other)
+{
+    if (this != &other)
+        resetWith([&] { rules_ = other.rules_; });
+    return *this;
+}
+
+void RulesList::addObserver(RulesListObserver* observer)
+{
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void RulesList::removeObserver(RulesListObserver* observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+template <class Observe>
+void RulesList::tell(Observe&& observe)
+{
+    for (RulesListObserver* observer : observers_)
+        observe(*observer);
+}
+
+template <class Change>
+void RulesList::resetWith(Change&& change)
+{
+    tell([](RulesListObserver& o) { o.rulesAboutToBeReset(); });
+    change();
+    tell([](RulesListObserver& o) { o.rulesReset(); });
+}
+
+void RulesList::changedAll()
+{
+    if (!rules_.empty())
+        tell([&](RulesListObserver& o) { o.rulesChanged(0, size() - 1); });
+}
+
+void RulesList::setRule(qsizetype row, const RuleLine& rule)
+{
+    rules_[std::size_t(row)] = rule;
+    tell([&](RulesListObserver& o) { o.rulesChanged(row, row); });
+}
+
 void RulesList::append(const RuleLine& rule)
 {
-    rules_.push_back(rule);
-    selected_.push_back(false);
+    insert(size(), rule);
 }
 
 void RulesList::insert(qsizetype row, const RuleLine& rule)
 {
     row = std::clamp<qsizetype>(row, 0, size());
+    tell([&](RulesListObserver& o) { o.ruleAboutToBeInserted(row); });
     rules_.insert(rules_.begin() + row, rule);
-    selected_.insert(selected_.begin() + row, false);
+    tell([&](RulesListObserver& o) { o.ruleInserted(row); });
 }
 
 void RulesList::clear()
 {
-    rules_.clear();
-    selected_.clear();
+    resetWith([&] { rules_.clear(); });
 }
 
 void RulesList::assign(std::vector<RuleLine> rules)
 {
-    rules_ = std::move(rules);
-    selected_.assign(rules_.size(), false);
+    resetWith([&] { rules_ = std::move(rules); });
 }
 
-qsizetype RulesList::firstSelected() const
+qsizetype RulesList::firstSelected(const RuleSelection& selection)
 {
-    const auto it = std::find(selected_.begin(), selected_.end(), true);
-    return it == selected_.end() ? -1 : qsizetype(it - selected_.begin());
+    const auto it = std::find(selection.begin(), selection.end(), true);
+    return it == selection.end() ? -1 : qsizetype(it - selection.begin());
 }
 
-qsizetype RulesList::GetNext() const
+qsizetype RulesList::GetNext(const RuleSelection& selection) const
 {
-    const qsizetype selected = firstSelected();
-    return selected < 0 ? size() : selected + 1;
+    const qsizetype selected = firstSelected(selection);
+    return selected < 0 || selected >= size() ? size() : selected + 1;
+}
+
+void RulesList::setChecked(qsizetype row, bool checked)
+{
+    rules_[std::size_t(row)].enabled = checked;
+    tell([&](RulesListObserver& o) { o.rulesChanged(row, row); });
 }
 
 void RulesList::checkAll()
 {
     for (RuleLine& rule : rules_)
         rule.enabled = true;
+    changedAll();
 }
 
 void RulesList::uncheckAll()
 {
     for (RuleLine& rule : rules_)
         rule.enabled = false;
+    changedAll();
 }
 
 void RulesList::invertChecked()
 {
     for (RuleLine& rule : rules_)
         rule.enabled = !rule.enabled;
+    changedAll();
 }
 
 qsizetype RulesList::checkedCount() const
@@ -83,54 +135,54 @@ qsizetype RulesList::checkedCount() const
     return std::count_if(rules_.begin(), rules_.end(), [](const RuleLine& rule) { return rule.enabled; });
 }
 
-void RulesList::selectAll()
+qsizetype RulesList::removeSelected(const RuleSelection& selection)
 {
-    selected_.assign(rules_.size(), true);
-}
-
-void RulesList::selectNone()
-{
-    selected_.assign(rules_.size(), false);
-}
-
-void RulesList::invertSelection()
-{
-    selected_.flip();
-}
-
-qsizetype RulesList::removeSelected()
-{
+    if (selection.size() != rules_.size() || firstSelected(selection) < 0)
+        return 0;
     std::vector<RuleLine> kept;
     kept.reserve(rules_.size());
     for (std::size_t i = 0; i < rules_.size(); ++i) {
-        if (!selected_[i])
-            kept.push_back(std::move(rules_[i]));
+        if (!selection[i])
+            kept.push_back(rules_[i]);
     }
     const qsizetype removed = size() - qsizetype(kept.size());
-    rules_ = std::move(kept);
-    selected_.assign(rules_.size(), false);
+    resetWith([&] { rules_ = std::move(kept); });
     return removed;
 }
 
-qsizetype RulesList::duplicateSelected()
+qsizetype RulesList::duplicateSelected(const RuleSelection& selection)
 {
-    const qsizetype source = firstSelected();
-    if (source < 0)
+    const qsizetype source = firstSelected(selection);
+    if (source < 0 || source >= size())
         return -1;
     RuleLine copy = at(source);
     copy.comment.clear();
-    const qsizetype row = GetNext();
+    const qsizetype row = GetNext(selection);
     insert(row, copy);
     return row;
 }
 
-bool RemoveSelectedRules(RulesList& list, UserPrompt& prompt, bool confirm)
+RowPermutation RulesList::moveSelected(RuleSelection& selection, MoveDirection direction)
+{
+    if (selection.size() != rules_.size())
+        return {};
+    RowPermutation from = MoveSelectedRowsOrder(selection, direction);
+    if (from.empty())
+        return from;
+    tell([](RulesListObserver& o) { o.rulesAboutToBeReordered(); });
+    ApplyPermutation(rules_, from);
+    PermuteSelection(selection, from);
+    tell([&](RulesListObserver& o) { o.rulesReordered(from); });
+    return from;
+}
+
+bool RemoveSelectedRules(RulesList& list, const RuleSelection& selection, UserPrompt& prompt, bool confirm)
 {
     if (list.empty())
         return false;
     if (confirm && !Confirmed(prompt, QStringLiteral("Remove selected rules?")))
         return false;
-    list.removeSelected();
+    list.removeSelected(selection);
     return true;
 }
 

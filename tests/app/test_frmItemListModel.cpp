@@ -1,10 +1,17 @@
-#include "app/ItemListItemModel.h"
+#include "app/ui/ItemListItemModel.h"
+#include "base/Settings.h"
 #include "engine/ItemListSort.h"
+#include "renaming/RenameRun.h"
+#include "renaming/Undo.h"
+#include "support/QtTestSupport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QStringList>
@@ -19,27 +26,15 @@ namespace {
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
-// Collects the model tester's complaints so a test can fail on them.
-QStringList testerWarnings;
-
-void RecordWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        testerWarnings << message;
-}
-
+// Fails a test on any complaint of the model tester (or any other Qt warning).
 class ModelTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        testerWarnings.clear();
-        previous_ = qInstallMessageHandler(RecordWarnings);
-    }
+    void SetUp() override { warnings_ = std::make_unique<test::QtWarningCollector>(); }
     void TearDown() override
     {
         testers_.clear();
-        qInstallMessageHandler(previous_);
-        EXPECT_TRUE(testerWarnings.isEmpty()) << testerWarnings.join(u'\n').toStdString();
+        EXPECT_TRUE(warnings_->warnings().isEmpty()) << warnings_->text().toStdString();
+        warnings_.reset();
     }
     void attachTester(QAbstractItemModel* model)
     {
@@ -48,7 +43,7 @@ protected:
     }
 
 private:
-    QtMessageHandler previous_ = nullptr;
+    std::unique_ptr<test::QtWarningCollector> warnings_;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
 };
 
@@ -71,10 +66,11 @@ TEST_F(ModelTest, TreeGrowsInBatches)
     attachTester(&model);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
 
+    ItemList::AppendBatch batch(tree);
     tree.appendItem(Q("/a/"), Q("1"), true);
     tree.appendItem(Q("/a/"), Q("2"), true);
     EXPECT_EQ(model.rowCount(), 0); // not announced yet
-    model.syncAppended();
+    tree.announceAppended();
     ASSERT_EQ(model.rowCount(), 1);
     const QModelIndex a = model.index(0, 0);
     EXPECT_EQ(Text(model, a), Q("/a/"));
@@ -85,7 +81,7 @@ TEST_F(ModelTest, TreeGrowsInBatches)
     tree.appendItem(Q("/b/"), Q("4"), false);
     tree.appendItem(Q("/c/"), Q("5"), false);
     inserted.clear();
-    model.syncAppended();
+    tree.announceAppended();
     EXPECT_EQ(inserted.count(), 2); // children of /a/, then the two folders
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.rowCount(a), 3);
@@ -93,7 +89,7 @@ TEST_F(ModelTest, TreeGrowsInBatches)
     EXPECT_EQ(model.parent(model.index(0, 0, model.index(1, 0))), model.index(1, 0));
     EXPECT_EQ(model.data(model.index(2, 0, a), Qt::ToolTipRole).toString(), Q("/a/3"));
 
-    model.syncAppended();
+    tree.announceAppended();
     EXPECT_EQ(model.rowCount(), 3);
 
     // Out of range and foreign indexes give nothing.
@@ -130,9 +126,8 @@ TEST_F(ModelTest, TreeCheckBoxesFollowTheFolderRules)
     ASSERT_TRUE(model.setData(z, Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_TRUE(Checked(model, model.index(1, 0))); // the folder stays checked
 
-    tree.invertChecked();
     changed.clear();
-    model.marksChanged();
+    tree.invertChecked();
     EXPECT_EQ(changed.count(), 4); // each folder node and each folder's items
     EXPECT_TRUE(Checked(model, z));
 }
@@ -176,7 +171,7 @@ TEST_F(ModelTest, TreeSortKeepsPersistentIndexesWithTheirNodes)
     const QModelIndex folder = model.index(0, 0);
     const QPersistentModelIndex c(model.index(0, 0, folder));
     const QPersistentModelIndex z(model.index(0, 0, model.index(1, 0)));
-    model.reorder([](ItemList& list) { return SortDisplayedList(list, DisplaySortMode::NameAscending); });
+    SortDisplayedList(tree, DisplaySortMode::NameAscending);
     EXPECT_EQ(Text(model, model.index(0, 0, folder)), Q("a"));
     EXPECT_EQ(c.row(), 2);
     EXPECT_EQ(Text(model, c), Q("c"));
@@ -191,16 +186,16 @@ TEST_F(ModelTest, TreeResetAndUnannouncedShrink)
     attachTester(&model);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
 
-    model.resetWith([](ItemList& list) {
-        list.clear();
-        list.appendItem(Q("/new/"), Q("n"), false);
-        list.appendItem(Q("/new2/"), Q("m"), false);
-    });
+    {
+        const ItemList::AppendBatch batch(tree);
+        tree.clear();
+        tree.appendItem(Q("/new/"), Q("n"), false);
+        tree.appendItem(Q("/new2/"), Q("m"), false);
+    }
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(model.rowCount(), 2);
 
-    tree.clear(); // changed behind the model's back
-    model.syncAppended();
+    tree.clear();
     EXPECT_EQ(resets.count(), 2);
     EXPECT_EQ(model.rowCount(), 0);
 }
@@ -212,7 +207,6 @@ TEST_F(ModelTest, ListColumnsMarksAndColours)
     attachTester(&model);
     list.appendItem(Q("/f/"), Q("a.txt"), true);
     list.appendItem(Q("/f/"), Q("b.txt"), false);
-    model.syncAppended();
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.columnCount(), 2);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), Q("Name"));
@@ -222,9 +216,7 @@ TEST_F(ModelTest, ListColumnsMarksAndColours)
     EXPECT_FALSE(model.index(2, 0).isValid());
     EXPECT_FALSE(model.index(0, 2).isValid());
 
-    list.rows()[0].newName = Q("A.txt");
-    list.rows()[0].validation = Q("OK");
-    list.rows()[0].colour = 0x0000FF; // 0x00BBGGRR: red
+    list.setRowPreview(0, Q("A.txt"), Q("OK"), 0x0000FF); // 0x00BBGGRR: red
     model.setInstantPreview(true);
     EXPECT_EQ(model.columnCount(), 4);
     const QStringList headers{Q("Path"), Q("Old Name"), Q("New Name"), Q("Validation")};
@@ -252,7 +244,7 @@ TEST_F(ModelTest, ListMovesAndHeaderSortKeepTheSelection)
     const QPersistentModelIndex d(model.index(2, 1));
 
     std::vector<bool> selected{false, false, true, false};
-    model.reorder([&](ItemList& l) { return l.moveRows(selected, MoveDirection::Top); });
+    list.moveRows(selected, MoveDirection::Top);
     EXPECT_EQ(Text(model, model.index(0, 1)), Q("d"));
     EXPECT_EQ(d.row(), 0);
 
@@ -273,7 +265,7 @@ TEST_F(ModelTest, ListRemovalIsOneRefresh)
     attachTester(&model);
     std::vector<bool> selected(10, false);
     selected[3] = selected[7] = true;
-    model.resetWith([&](ItemList& l) { l.removeRows(selected); });
+    list.removeRows(selected);
     EXPECT_EQ(model.rowCount(), 8);
     EXPECT_EQ(Text(model, model.index(3, 1)), Q("4"));
 }
@@ -284,12 +276,146 @@ TEST_F(ModelTest, HundredThousandRowsArriveInBatches)
     FileListItemModel model(list);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     const QString folder = Q("/big/");
-    for (int batch = 0; batch < 10; ++batch) {
+    for (int step = 0; step < 10; ++step) {
+        const ItemList::AppendBatch batch(list);
         for (int i = 0; i < 10000; ++i)
-            list.appendItem(folder, QString::number(batch * 10000 + i), true);
-        model.syncAppended();
+            list.appendItem(folder, QString::number(step * 10000 + i), true);
     }
     EXPECT_EQ(inserted.count(), 10);
     EXPECT_EQ(model.rowCount(), 100000);
     EXPECT_EQ(Text(model, model.index(99999, 1)), Q("99999"));
+}
+
+// ---- The main list's adapters during a rename run and its undo ----
+
+namespace {
+
+// The names a model shows, folder by folder (tree) or row by row (flat).
+QStringList ShownNames(const QAbstractItemModel& model, bool tree)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex top = model.index(row, 0);
+        if (!tree) {
+            names << Text(model, model.index(row, 0)) + Text(model, model.index(row, 1));
+            continue;
+        }
+        for (int child = 0; child < model.rowCount(top); ++child)
+            names << Text(model, top) + Text(model, model.index(child, 0, top));
+    }
+    return names;
+}
+
+// The same names read from the list's own storage, for the first `shown` entries.
+QStringList StoredNames(const ItemList& list)
+{
+    QStringList names;
+    list.forEachItem([&](const QString& folder, const QString& name, bool) { names << folder + name; });
+    return names;
+}
+
+// The renaming window of the test: at every yield the model must show a prefix
+// of what the list holds (rows announced so far), never a row the list lost.
+class CheckingHost : public test::RecordingSink, public RenameHost {
+public:
+    CheckingHost(const QAbstractItemModel& model, const ItemList& list, bool tree)
+        : model_(model), list_(list), tree_(tree)
+    {
+    }
+    void yield() override
+    {
+        RecordingSink::yield();
+        const QStringList shown = ShownNames(model_, tree_);
+        const QStringList stored = StoredNames(list_);
+        if (shown != stored.mid(0, shown.size()))
+            ++staleYields;
+    }
+    int staleYields = 0;
+
+private:
+    const QAbstractItemModel& model_;
+    const ItemList& list_;
+    bool tree_;
+};
+
+class RunModelTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        savedHome_ = qgetenv("QUELT_HOME");
+        qputenv("QUELT_HOME", home_.path().toUtf8());
+        AppSettings() = Settings{};
+        AppSettings().DoEventsTimeout = -1; // every step is due: the rebuild announces row by row
+        RenameState() = RenameRunState{};
+    }
+    void TearDown() override
+    {
+        AppSettings() = Settings{};
+        RenameState() = RenameRunState{};
+        qputenv("QUELT_HOME", savedHome_);
+        ModelTest::TearDown();
+    }
+
+    test::TempDir home_;
+    test::TempDir work_;
+    QByteArray savedHome_;
+};
+
+} // namespace
+
+TEST_F(RunModelTest, AdaptersSeeEveryChangeOfARenameRunAndItsUndo)
+{
+    const QString top = work_.path();
+    const QString sub = top + Q("sub/");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const std::vector<std::pair<QString, QString>> files{{top, Q("a")}, {top, Q("b")}, {sub, Q("c")}};
+    for (const auto& [folder, name] : files)
+        test::WriteBytes((folder + name).toStdString(), "x");
+
+    for (const bool tree : {false, true}) {
+        SCOPED_TRACE(tree ? "tree" : "flat");
+        BasicMainList mainList(tree ? ItemList::Shape::Tree : ItemList::Shape::Flat);
+        ItemList& list = mainList.itemList();
+        for (const auto& [folder, name] : files)
+            list.appendItem(folder, name, true);
+        std::unique_ptr<ItemListModelBase> model;
+        if (tree)
+            model = std::make_unique<FileTreeItemModel>(list);
+        else
+            model = std::make_unique<FileListItemModel>(list);
+        attachTester(model.get());
+        QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+        EXPECT_EQ(ShownNames(*model, tree), (QStringList{top + "a", top + "b", sub + "c"}));
+
+        PreviewArray items;
+        for (const auto& [folder, name] : files) {
+            PreviewItem item;
+            item.folder = folder;
+            item.oldName = name;
+            item.newName = name.toUpper();
+            item.included = item.selected = item.valid = true;
+            items.push_back(item);
+        }
+        CheckingHost host(*model, list, tree);
+        ScriptedPrompt prompt;
+        RenameRunContext context;
+        context.prompt = &prompt;
+        context.mainList = &mainList;
+        RunRename(items, int(items.size()), RunOrigin::FromMainList, host, host, context);
+        EXPECT_EQ(RenameState().result.renamedCount, 3);
+        EXPECT_EQ(ShownNames(*model, tree), (QStringList{top + "A", top + "B", sub + "C"}));
+        EXPECT_EQ(resets.count(), 1);       // the list was emptied once
+        EXPECT_GE(inserted.count(), 2);     // and refilled in steps
+        EXPECT_EQ(host.staleYields, 0);
+
+        resets.clear();
+        RunUndo(RenameState().undo, host, host, prompt, &mainList);
+        EXPECT_EQ(ShownNames(*model, tree), (QStringList{top + "a", top + "b", sub + "c"}));
+        EXPECT_GE(resets.count(), 1);
+        EXPECT_EQ(host.staleYields, 0);
+        EXPECT_TRUE(QFile::exists(top + Q("a")));
+        RenameState() = RenameRunState{};
+    }
 }

@@ -3,6 +3,7 @@
 #include "platform/NameCodec.h"
 
 #include "TestSupport.h"
+#include "support/QtTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -234,14 +235,19 @@ TEST_F(ScanTree, MissingFolderGivesNothing)
 
 namespace {
 
-struct ScriptedView : ScanProgressView {
-    std::function<void(const QString&, const ScanCounters&)> onYield;
+// Hands the folder (the action) and the items found (the open-ended item value)
+// of each yield to a script.
+struct ScriptedView : test::RecordingSink {
+    std::function<void(const QString&, const ScanCounters&)> onScanYield;
     int calls = 0;
-    void scanYield(const QString& folder, const ScanCounters& counters) override
+    void yield() override
     {
         ++calls;
-        if (onYield)
-            onYield(folder, counters);
+        EXPECT_EQ(item.second, 0); // a scan does not know its end
+        ScanCounters shown;
+        shown.foundItems = std::int32_t(item.first);
+        if (onScanYield)
+            onScanYield(actions.isEmpty() ? QString() : actions.back(), shown);
     }
 };
 
@@ -254,7 +260,7 @@ TEST_F(ScanTree, StopKeepsWhatWasFound)
     options.doEventsTimeout = -1; // yield at every step
     ScriptedView view;
     int itemsAtStop = -1;
-    view.onYield = [&](const QString&, const ScanCounters& c) {
+    view.onScanYield = [&](const QString&, const ScanCounters& c) {
         if (c.foundItems == 2 && itemsAtStop < 0) {
             itemsAtStop = c.foundItems;
             StopRequested = true;
@@ -283,7 +289,7 @@ TEST_F(ScanTree, YieldsFollowTheTimeout)
     options.recurse = true;
     ScriptedView view;
     QStringList folders;
-    view.onYield = [&](const QString& folder, const ScanCounters&) { folders << folder; };
+    view.onScanYield = [&](const QString& folder, const ScanCounters&) { folders << folder; };
 
     options.doEventsTimeout = 1 << 30;
     ItemList quiet(ItemList::Shape::Tree);
@@ -308,7 +314,7 @@ TEST_F(ScanTree, FolderThatCannotBeListedIsPassedOver)
     options.recurse = true;
     options.doEventsTimeout = -1;
     ScriptedView view;
-    view.onYield = [&](const QString&, const ScanCounters&) { fs::remove_all(root() / "sub"); };
+    view.onScanYield = [&](const QString&, const ScanCounters&) { fs::remove_all(root() / "sub"); };
     ItemList tree(ItemList::Shape::Tree);
     ScanCounters c;
     ScanFolder(dir.path(), Q("*.txt"), c, tree, options, &view);

@@ -138,6 +138,21 @@ TEST_F(QuickRenameCli, RenameThenRestoreFromTheRecoveryFile)
     EXPECT_TRUE(logText.contains("Quick rename: Renaming complete. 3 file[s] renamed!"));
 }
 
+TEST_F(QuickRenameCli, NoRecoveryFileMeansNothingIsRenamedAndStatusTwo)
+{
+    ASSERT_TRUE(QDir().mkpath(home.file(QStringLiteral("drinfo.dat")))); // cannot be replaced by a file
+    const RunResult r = run(quick());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("Disaster Recovery data could not be written! No items were renamed."))
+        << r.err.toStdString();
+    EXPECT_EQ(names(), (QStringList{"holiday 1.jpg", "holiday 2.jpg", "notes.txt"}));
+    QFile log(home.file(QStringLiteral("events.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logText = log.readAll();
+    EXPECT_TRUE(logText.contains("[ERROR - ")) << logText.toStdString();
+    EXPECT_TRUE(logText.contains("] Disaster Recovery: Unable to write \"")) << logText.toStdString();
+}
+
 TEST_F(QuickRenameCli, FailedItemGivesStatusOneAndKeepsBothFiles)
 {
     touch(folder + QStringLiteral("Trip 2.jpg"));

@@ -3,6 +3,7 @@
 #include "base/MoveSelectedRows.h"
 
 #include "TestSupport.h"
+#include "support/QtTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -146,9 +147,7 @@ TEST(MoveSelectedRows, RowsCarryEveryColumnMarkAndColour)
     ItemList list(ItemList::Shape::Flat);
     for (const char* name : {"a", "b", "c"})
         list.appendItem(Q("/f/"), Q(name), name[0] == 'c');
-    list.rows()[2].newName = Q("C");
-    list.rows()[2].validation = Q("OK");
-    list.rows()[2].colour = 0xFF0000;
+    list.setRowPreview(2, Q("C"), Q("OK"), 0xFF0000);
     std::vector<bool> selected{false, false, true};
     list.moveRows(selected, MoveDirection::Top);
     const ListRow& top = list.rows()[0];
@@ -338,8 +337,8 @@ TEST(ItemListFlat, ChecksAndInvalidNames)
     EXPECT_EQ(list.checkedRows(), (std::vector<bool>{false, true, false}));
 
     list.checkAll(true);
-    list.rows()[0].validation = Q("Failed");
-    list.rows()[1].validation = Q("OK");
+    list.setRowPreview(0, QString(), Q("Failed"), 0);
+    list.setRowPreview(1, QString(), Q("OK"), 0);
     EXPECT_EQ(list.uncheckInvalid(), 1);
     EXPECT_EQ(list.checkedRows(), (std::vector<bool>{false, true, true}));
     EXPECT_EQ(list.uncheckInvalid(), 0);
@@ -368,7 +367,7 @@ TEST(ItemListFlat, RemoveDeadLinks)
 TEST(ItemListFlat, ColumnSortIsStableAndIgnoresCase)
 {
     ItemList list = FlatList({"b", "A", "a", "C"});
-    list.rows()[1].checked = false;
+    list.setRowChecked(1, false);
     list.sortByColumn(1, true);
     EXPECT_EQ(Names(list), Q("A a b C"));
     EXPECT_FALSE(list.rows()[0].checked);
@@ -455,9 +454,8 @@ TEST(SortDisplayedList, FlatListModes)
 TEST(SortDisplayedList, MarksAndColumnsMoveWithTheirRow)
 {
     ItemList list = RowsOf({{"/f/", "b"}, {"/f/", "c"}, {"/f/", "a"}});
-    list.rows()[2].checked = false;
-    list.rows()[2].newName = Q("A!");
-    list.rows()[2].colour = 255;
+    list.setRowChecked(2, false);
+    list.setRowPreview(2, Q("A!"), QString(), 255);
     const RowPermutation from = SortDisplayedList(list, DisplaySortMode::NameAscending);
     EXPECT_EQ(from, (RowPermutation{2, 0, 1}));
     EXPECT_EQ(list.rows()[0].name, Q("a"));
@@ -529,10 +527,12 @@ TEST(SortDisplayedList, CaptionsAndTheYield)
     EXPECT_FALSE(DisplaySortModeFromCaption(u"Size").has_value());
 
     ItemList list = RowsOf({{"/f/", "c"}, {"/f/", "b"}, {"/f/", "a"}});
-    int yields = 0;
-    SortDisplayedList(list, DisplaySortMode::NameAscending, [&] { ++yields; }, -1);
-    EXPECT_GT(yields, 0);
-    EXPECT_TRUE(SortDisplayedList(list, DisplaySortMode::NameAscending, [&] { ++yields; }, 1 << 30).size() == 3);
+    test::RecordingSink sink;
+    ProgressMeter everyStep(sink, -1);
+    SortDisplayedList(list, DisplaySortMode::NameAscending, &everyStep);
+    EXPECT_GT(sink.yields, 0);
+    ProgressMeter never(sink, 1 << 30);
+    EXPECT_TRUE(SortDisplayedList(list, DisplaySortMode::NameAscending, &never).size() == 3);
 
     ItemList single = RowsOf({{"/f/", "a"}});
     EXPECT_TRUE(SortDisplayedList(single, DisplaySortMode::NameDescending).empty());

@@ -2,6 +2,7 @@
 #include "engine/ExistingNames.h"
 
 #include "TestSupport.h"
+#include "support/QtTestSupport.h"
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "platform/FileSystem.h"
@@ -66,29 +67,14 @@ ItemList FlatList(std::initializer_list<Entry> entries)
     return list;
 }
 
-// Records the labels; can stop the run at a given yield and checks the busy flag.
-class RecordingView : public PreviewProgressView {
+// Records the run and whether EngineRunning was set at any yield.
+class RecordingView : public test::RecordingSink {
 public:
-    void setLblProgress(const QString& text) override { progress.append(text); }
-    void setPbrProgress(qint64 value, qint64 maximum) override { item = {value, maximum}; }
-    void setPbrTotalProgress(qint64 value, qint64 maximum) override { total = {value, maximum}; }
-    void setLblTotalProgress(const QString& text) override { totalText.append(text); }
-    void setLblTimeLeft(const QString& text) override { timeLeft.append(text); }
     void yield() override
     {
-        ++yields;
         runningSeen = runningSeen || EngineRunning;
-        if (yields == stopAtYield && stop)
-            *stop = true;
+        RecordingSink::yield();
     }
-    void DoAction() override { ++actions; }
-
-    QStringList progress, totalText, timeLeft;
-    std::pair<qint64, qint64> item, total;
-    int yields = 0;
-    int stopAtYield = -1;
-    bool* stop = nullptr;
-    int actions = 0;
     bool runningSeen = false;
 };
 
@@ -108,8 +94,7 @@ protected:
     qsizetype run(const ItemList& list, const std::vector<RuleLine>& rules, bool foldersOnly = false)
     {
         view = RecordingView();
-        view.stop = &stop;
-        return GeneratePreview(items, list, rules, view, stop, foldersOnly);
+        return GeneratePreview(items, list, rules, view, control, foldersOnly);
     }
     QStringList newNames() const
     {
@@ -128,7 +113,7 @@ protected:
 
     PreviewArray items;
     RecordingView view;
-    bool stop = false;
+    RunControl control;
 
 private:
     Settings saved_;
@@ -386,11 +371,10 @@ TEST_F(PreviewEngineTest, StopEndsTheRulePhaseAndCallsDoActionOnce)
     };
     for (const Case& c : cases) {
         view = RecordingView();
-        view.stop = &stop;
-        view.stopAtYield = c.stopAt;
-        EXPECT_EQ(GeneratePreview(items, list, rules, view, stop), 3) << c.stopAt;
+        view.stopAt(c.stopAt, control);
+        EXPECT_EQ(GeneratePreview(items, list, rules, view, control), 3) << c.stopAt;
         EXPECT_EQ(newNames(), c.names) << c.stopAt;
-        EXPECT_EQ(view.actions, c.actions) << c.stopAt;
+        EXPECT_EQ(view.doActions, c.actions) << c.stopAt;
         EXPECT_EQ(items[2].valid, c.lastValid) << c.stopAt;
         EXPECT_FALSE(EngineRunning);
     }
@@ -398,22 +382,22 @@ TEST_F(PreviewEngineTest, StopEndsTheRulePhaseAndCallsDoActionOnce)
 
 TEST_F(PreviewEngineTest, StopFlagIsClearedAtTheStart)
 {
-    stop = true;
+    control.stopRequested = true;
     view = RecordingView();
-    EXPECT_EQ(GeneratePreview(items, FlatList({{"/f/", "a"}}), {FindReplace("a", "b")}, view, stop), 1);
-    EXPECT_FALSE(stop);
+    EXPECT_EQ(GeneratePreview(items, FlatList({{"/f/", "a"}}), {FindReplace("a", "b")}, view, control), 1);
+    EXPECT_FALSE(control.stopRequested);
     EXPECT_EQ(newNames(), QStringList{"b"});
-    EXPECT_EQ(view.actions, 0);
+    EXPECT_EQ(view.doActions, 0);
 }
 
 TEST_F(PreviewEngineTest, NothingToDoReturnsZero)
 {
     EXPECT_EQ(run(FlatList({}), {FindReplace("a", "b")}), 0);
-    EXPECT_EQ(view.progress.back(), QStringLiteral("Initializing..."));
+    EXPECT_EQ(view.actions.back(), QStringLiteral("Initializing..."));
     EXPECT_EQ(run(FlatList({{"/f/", "a"}}), {Rule("Title & Extension", "Find and replace text: <Find What=a> "
                                                                        "<Replace With=b> <Apply To=Title>", false)}),
               0);
-    EXPECT_EQ(view.progress.back(), QStringLiteral("Initializing..."));
+    EXPECT_EQ(view.actions.back(), QStringLiteral("Initializing..."));
     EXPECT_EQ(run(FlatList({{"/f/", "a"}}), {}), 0);
     EXPECT_FALSE(EngineRunning);
 }
@@ -423,16 +407,16 @@ TEST_F(PreviewEngineTest, ProgressLabelsAndBars)
     AppSettings().DoEventsTimeout = -1; // every step counts as due
     AppSettings().AutoNumberDuplicated = QStringLiteral("(%number%)");
     run(FlatList({{"/f/", "a.txt"}, {"/f/", "b.txt"}}), {FindReplace("a", "b"), FindReplace("x", "y")});
-    EXPECT_EQ(view.progress.front(), QStringLiteral("Preparing to generate preview... "));
-    EXPECT_TRUE(view.progress.contains(QStringLiteral("Processing Rule: \"Find and replace text\" (0%)")));
-    EXPECT_TRUE(view.progress.contains(QStringLiteral("Processing Rule: \"Find and replace text\" (50%)")));
-    EXPECT_TRUE(view.progress.contains(QStringLiteral("Finding and Fixing Duplicates... 100%")));
-    EXPECT_EQ(view.progress.back(), QStringLiteral("Preview completed..."));
-    EXPECT_TRUE(view.totalText.contains(QStringLiteral("25%")));
-    EXPECT_TRUE(view.totalText.contains(QStringLiteral("75%")));
-    EXPECT_EQ(view.totalText.back(), QStringLiteral("100%"));
-    EXPECT_TRUE(view.timeLeft.contains(QStringLiteral("Done!")));
-    for (const QString& t : view.timeLeft)
+    EXPECT_EQ(view.actions.front(), QStringLiteral("Preparing to generate preview... "));
+    EXPECT_TRUE(view.actions.contains(QStringLiteral("Processing Rule: \"Find and replace text\" (0%)")));
+    EXPECT_TRUE(view.actions.contains(QStringLiteral("Processing Rule: \"Find and replace text\" (50%)")));
+    EXPECT_TRUE(view.actions.contains(QStringLiteral("Finding and Fixing Duplicates... 100%")));
+    EXPECT_EQ(view.actions.back(), QStringLiteral("Preview completed..."));
+    EXPECT_TRUE(view.percents.contains(QStringLiteral("25%")));
+    EXPECT_TRUE(view.percents.contains(QStringLiteral("75%")));
+    EXPECT_EQ(view.percents.back(), QStringLiteral("100%"));
+    EXPECT_TRUE(view.timeLefts.contains(QStringLiteral("Done!")));
+    for (const QString& t : view.timeLefts)
         EXPECT_TRUE(t == QStringLiteral("Done!") || QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(t).hasMatch())
             << t.toStdString();
     EXPECT_EQ(view.item, (std::pair<qint64, qint64>{2, 2}));
@@ -453,7 +437,7 @@ TEST_F(PreviewEngineTest, YieldsStayFewWithTheDefaultTimeout)
 TEST_F(PreviewEngineTest, GeneratePreviewFillsTheProgramWideArray)
 {
     view = RecordingView();
-    EXPECT_EQ(GeneratePreview(FlatList({{"/f/", "a"}, {"/f/", "b"}}), {FindReplace("a", "z")}, view, stop), 2);
+    EXPECT_EQ(GeneratePreview(FlatList({{"/f/", "a"}, {"/f/", "b"}}), {FindReplace("a", "z")}, view, control), 2);
     ASSERT_EQ(ThePreviewArray().size(), 2u);
     EXPECT_EQ(ThePreviewArray()[0].newName, QStringLiteral("z"));
 }

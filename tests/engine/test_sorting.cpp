@@ -1,9 +1,9 @@
 #include "engine/ListRules.h"
-#include "engine/PreviewProgress.h"
 #include "engine/PreviewRunState.h"
 #include "engine/Sorting.h"
 
 #include "TestSupport.h"
+#include "support/QtTestSupport.h"
 #include "metadata/Variables.h"
 #include "platform/FileSystem.h"
 
@@ -76,36 +76,17 @@ QStringList NewNames(const PreviewArray& items)
     return names;
 }
 
-// Records what the sorter shows; can ask for a stop at a given yield.
-class RecordingView : public PreviewProgressView {
-public:
-    void setLblProgress(const QString& text) override { labels.append(text); }
-    void setPbrProgress(qint64, qint64) override {}
-    void setPbrTotalProgress(qint64, qint64) override {}
-    void setLblTotalProgress(const QString&) override {}
-    void setLblTimeLeft(const QString&) override {}
-    void yield() override
-    {
-        if (++yields == stopAtYield && stop)
-            *stop = true;
-    }
-    QStringList labels;
-    int yields = 0;
-    int stopAtYield = -1;
-    bool* stop = nullptr;
-};
-
 struct SortFixture {
-    RecordingView view;
-    PreviewMeter meter{view, 500};
+    test::RecordingSink view;
+    ProgressMeter meter{view, 500};
     PreviewRunState state = PreviewRunState::ForRun(1, false, false);
-    bool stop = false;
+    RunControl control;
 
     void sortRule(PreviewArray& items, const char* type, const char* source, bool foldersOnly = false)
     {
         const QString rule = QStringLiteral("Sort the list: <Sorting Type=%1> <Sorting Source=%2>")
                                  .arg(QString::fromUtf8(type), QString::fromUtf8(source));
-        ApplySortRule(rule, items, qsizetype(items.size()), foldersOnly, meter, state, stop);
+        ApplySortRule(rule, items, qsizetype(items.size()), foldersOnly, meter, state, control);
     }
 };
 
@@ -162,7 +143,7 @@ TEST(SortRule, NameAscendingSortsEachFolderRunInPlace)
     EXPECT_EQ(OldNames(items), (QStringList{"A.txt", "b.txt", "c.txt", "y.txt", "z.txt"}));
     EXPECT_EQ(items[0].folder, QStringLiteral("/A/"));
     EXPECT_EQ(items[4].folder, QStringLiteral("/B/"));
-    EXPECT_TRUE(f.view.labels.contains(QStringLiteral("Initializing sorting rule...")));
+    EXPECT_TRUE(f.view.actions.contains(QStringLiteral("Initializing sorting rule...")));
 }
 
 TEST(SortRule, OrdersAndSources)
@@ -227,8 +208,7 @@ TEST(SortRule, SeparateRunsOfOneFolderStaySeparate)
 TEST(SortRule, StopIsHonouredBetweenRuns)
 {
     SortFixture f;
-    f.view.stop = &f.stop;
-    f.view.stopAtYield = 1; // the yield before the first run
+    f.view.stopAt(1, f.control); // the yield before the first run
     PreviewArray items = Items({{"/A/", "b"}, {"/A/", "a"}, {"/B/", "z"}, {"/B/", "y"}});
     f.sortRule(items, "Name (Ascending)", "Old Name");
     EXPECT_EQ(OldNames(items), (QStringList{"b", "a", "z", "y"}));

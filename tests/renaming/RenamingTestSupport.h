@@ -11,6 +11,7 @@
 #include "renaming/Undo.h"
 
 #include "TestSupport.h"
+#include "support/QtTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +27,12 @@ namespace quelt::test {
 
 inline std::string Native(const QString& path) { return platform::EncodeName(path).toStdString(); }
 
-class RecordingView : public RenameProgressView {
+/// The renaming window as the tests see it: the recording sink and the host.
+class RecordingView : public RecordingSink, public RenameHost {
 public:
-    void setProgress(int value, int maximum) override { lastValue = value, lastMaximum = maximum; }
-    void setAction(const QString& text) override { actions.append(text); }
-    void setPercent(const QString& text) override { percent = text; }
-    void setTimeLeft(const QString& text) override { timeLeft = text; }
     void setStopEnabled(bool enabled) override { stopEnabled = enabled; }
     bool isWizard() const override { return wizard; }
     bool isRenamingWindow() const override { return !wizard; }
-    void yield() override
-    {
-        ++yields;
-        if (onYield)
-            onYield();
-    }
     void showReport(const RenameResult& result, bool folders) override
     {
         ++reports;
@@ -50,12 +42,8 @@ public:
     void finishedRenaming() override { ++finished; }
 
     bool wizard = false;
-    std::function<void()> onYield;
-    QStringList actions;
-    QString percent, timeLeft;
-    int lastValue = -1, lastMaximum = -1;
     bool stopEnabled = true;
-    int yields = 0, reports = 0, finished = 0, reportRenamed = -1;
+    int reports = 0, finished = 0, reportRenamed = -1;
     bool reportFolders = false;
 };
 
@@ -153,14 +141,14 @@ protected:
         context.folderMode = folderMode;
         context.silent = silent;
         context.showReport = showReport;
-        RunRename(items, int(items.size()), origin, view, context);
+        RunRename(items, int(items.size()), origin, view, view, context);
     }
     /// A launcher that runs the undo in a fresh recording view.
     UndoWindowLauncher undoWindow(MainListHost* list = nullptr)
     {
         return [this, list](UndoRecord& record) {
             RecordingView undoView;
-            lastUndo = RunUndo(record, undoView, prompt, list ? list : &mainList);
+            lastUndo = RunUndo(record, undoView, undoView, prompt, list ? list : &mainList);
             ++undoWindows;
         };
     }

@@ -1,6 +1,8 @@
 #include "RenamingTestSupport.h"
 
-#include "renaming/RunProgress.h"
+#include "base/Progress.h"
+
+#include <QElapsedTimer>
 
 #include <sys/stat.h>
 
@@ -101,6 +103,35 @@ TEST_F(RenamingTest, ItemsNotIncludedOrNotSelectedArePassedOver)
     EXPECT_EQ(RenameState().result.renamedCount, 1);
     EXPECT_EQ(RenameState().result.failedCount, 0);
     EXPECT_EQ(logTexts().size(), 1);
+}
+
+TEST_F(RenamingTest, WithoutARecoveryFileNothingIsRenamedAndTheCallerIsTold)
+{
+    AppSettings().EnableLogging = false; // the failure is logged all the same
+    ::mkdir(Native(recoveryFile()).c_str(), 0755); // drinfo.dat cannot be written
+    makeFile("a");
+    PreviewArray items{item("", "a", "b")};
+    run(items);
+    EXPECT_EQ(names(), QStringList{"a"});
+    EXPECT_FALSE(items[0].renameDone);
+    EXPECT_EQ(RenameState().result.status, RenameStatus::RecoveryFileUnavailable);
+    EXPECT_EQ(RenameState().result.renamedCount, 0);
+    EXPECT_FALSE(RenameState().undoEnabled);
+    EXPECT_FALSE(RenameState().control.running);
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].text, QStringLiteral("Disaster Recovery data could not be written! No items were renamed."));
+    EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Error);
+    ASSERT_EQ(logTexts().size(), 1);
+    EXPECT_TRUE(logTexts()[0].startsWith(QStringLiteral("Disaster Recovery: Unable to write \"")));
+    EXPECT_EQ(view.reports, 0);
+    EXPECT_EQ(view.finished, 1);
+
+    // The next run with a writable recovery file goes ahead.
+    ::rmdir(Native(recoveryFile()).c_str());
+    prompt.asked.clear();
+    run(items);
+    EXPECT_EQ(names(), QStringList{"b"});
+    EXPECT_EQ(RenameState().result.status, RenameStatus::Completed);
 }
 
 TEST_F(RenamingTest, LoggingOffWritesNothingButStillRecordsFailures)
@@ -317,7 +348,7 @@ TEST_F(RenamingTest, StopAnsweredCancelGoesOnWithTheSameItem)
     EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Warning);
     EXPECT_EQ(prompt.asked[0].buttons, PromptButtons::OkCancel);
     EXPECT_EQ(names(), (QStringList{"A", "B"}));
-    EXPECT_FALSE(RenameState().stopRequested);
+    EXPECT_FALSE(RenameState().control.stopRequested);
 }
 
 TEST_F(RenamingTest, StopAnsweredOkLeavesTheRestButStillReportsAndRebuilds)
@@ -334,11 +365,11 @@ TEST_F(RenamingTest, StopAnsweredOkLeavesTheRestButStillReportsAndRebuilds)
     EXPECT_EQ(names(), (QStringList{"a", "b"}));
     EXPECT_EQ(RenameState().result.failedCount, 0);
     EXPECT_EQ(RenameState().result.renamedCount, 0);
-    EXPECT_TRUE(RenameState().stopRequested);
+    EXPECT_TRUE(RenameState().control.stopRequested);
     EXPECT_EQ(view.reports, 1);
     EXPECT_EQ(mainList.itemList().rows().size(), 2u);
     EXPECT_EQ(view.finished, 1);
-    EXPECT_FALSE(RenameState().running);
+    EXPECT_FALSE(RenameState().control.running);
     EXPECT_FALSE(RenameState().undoEnabled);
 }
 
@@ -466,8 +497,8 @@ TEST_F(RenamingTest, RebuildsTheFlatListAndFillsTheRecord)
     EXPECT_EQ(undo.journal, (std::vector<RecoveryEntry>{{dir(), "a", "b"}}));
     EXPECT_FALSE(view.stopEnabled);
     EXPECT_EQ(view.actions.back(), "Done!");
-    EXPECT_EQ(view.percent, "100%");
-    EXPECT_EQ(view.timeLeft, "Done!");
+    EXPECT_EQ(view.lastPercent(), "100%");
+    EXPECT_EQ(view.lastTimeLeft(), "Done!");
     EXPECT_EQ(view.finished, 1);
 }
 
@@ -493,7 +524,7 @@ TEST_F(RenamingTest, StartClearsTheRecoveryFileOfferAndASecondStartIsIgnored)
             PreviewArray other{item("", "b", "c")};
             RenameRunContext context;
             context.prompt = &prompt;
-            RunRename(other, 1, RunOrigin::FromMainList, view, context);
+            RunRename(other, 1, RunOrigin::FromMainList, view, view, context);
         }
     };
     run(items);
@@ -509,8 +540,13 @@ TEST_F(RenamingTest, FastRunYieldsOnlyAtItsFixedPoints)
         makeFile(QString::number(i));
         items.push_back(item("", QString::number(i), "n" + QString::number(i)));
     }
+    QElapsedTimer clock;
+    clock.start();
     run(items);
-    EXPECT_EQ(view.yields, 3); // start, end of the renaming phase, start of the rebuild
+    // Start, end of the renaming phase, start of the rebuild, and at most one more
+    // per DoEventsTimeout that went by (never one per item).
+    EXPECT_GE(view.yields, 3);
+    EXPECT_LE(view.yields, 3 + clock.elapsed() / AppSettings().DoEventsTimeout);
 }
 
 // ---- Progress texts ----
@@ -519,11 +555,13 @@ TEST(RunProgress, TimeLeftAndPercent)
 {
     struct Row { qint64 count, handled; double elapsed; const char* timeLeft; };
     for (const Row r : {Row{10, 5, 10.0, "00:00:10"}, Row{100, 1, 2.0, "00:03:18"}, Row{4, 4, 9.0, "00:00:00"},
-                        Row{7200, 1, 1.0, "01:59:59"}, Row{10, 0, 0.0, "00:00:00"}})
-        EXPECT_EQ(FormatTimeLeft(r.count, r.handled, r.elapsed), r.timeLeft) << r.count << " " << r.handled;
-    EXPECT_EQ(FormatPercent(1, 3), "33%");
-    EXPECT_EQ(FormatPercent(3, 3), "100%");
-    EXPECT_EQ(FormatPercent(0, 0), "0%");
+                        Row{7200, 1, 1.0, "01:59:59"}, Row{10, 0, 0.0, "00:00:00"},
+                        Row{100000, 1, 1.0, "03:46:39"}}) // 27:46:39 as a time of day
+        EXPECT_EQ(FormatTimeLeft(SecondsLeft(r.count, r.handled, r.elapsed), TimeLeftStyle::TimeOfDay), r.timeLeft)
+            << r.count << " " << r.handled;
+    EXPECT_EQ(PercentText(1, 3), "33%");
+    EXPECT_EQ(PercentText(3, 3), "100%");
+    EXPECT_EQ(PercentText(0, 0), "0%");
 }
 
 } // namespace

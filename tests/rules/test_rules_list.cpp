@@ -32,35 +32,28 @@ QStringList Texts(const RulesList& list)
 TEST(RulesList, DuplicateInsertsACopyWithoutCommentRightBelowTheSource)
 {
     RulesList list = Numbered(3);
-    list.setSelected(1, true);
     list.setChecked(1, true);
-    EXPECT_EQ(list.duplicateSelected(), 2);
+    EXPECT_EQ(list.duplicateSelected({false, true, false}), 2);
     EXPECT_EQ(Texts(list), (QStringList{"R1", "R2", "R2", "R3"}));
     EXPECT_EQ(list.at(2).category, list.at(1).category);
     EXPECT_TRUE(list.at(2).comment.isEmpty());
     EXPECT_EQ(list.at(1).comment, QStringLiteral("comment 2"));
     EXPECT_TRUE(list.isChecked(2));
-    EXPECT_FALSE(list.isSelected(2));
 
     list.setChecked(0, false);
-    list.selectNone();
-    list.setSelected(0, true);
-    list.duplicateSelected();
+    list.duplicateSelected({true, false, false, false});
     EXPECT_FALSE(list.isChecked(1)); // the copy takes the source's check state
 
-    list.selectNone();
-    EXPECT_EQ(list.duplicateSelected(), -1);
+    EXPECT_EQ(list.duplicateSelected(RuleSelection(5, false)), -1);
 }
 
 TEST(RulesList, NewRulesGoAfterTheSelectedOneOrAtTheEnd)
 {
     RulesList list;
-    EXPECT_EQ(list.GetNext(), 0);
+    EXPECT_EQ(list.GetNext({}), 0);
     list = Numbered(4);
-    EXPECT_EQ(list.GetNext(), 4);
-    list.setSelected(1, true);
-    list.setSelected(3, true);
-    EXPECT_EQ(list.GetNext(), 2);
+    EXPECT_EQ(list.GetNext(RuleSelection(4, false)), 4);
+    EXPECT_EQ(list.GetNext({false, true, false, true}), 2);
 }
 
 TEST(RulesList, RemoveSelectedAsksOnlyWhenConfirmationIsOn)
@@ -73,11 +66,9 @@ TEST(RulesList, RemoveSelectedAsksOnlyWhenConfirmationIsOn)
     };
     for (const Case& c : cases) {
         RulesList list = Numbered(5);
-        list.setSelected(1, true);
-        list.setSelected(2, true);
-        list.setSelected(4, true);
         ScriptedPrompt prompt(c.answers);
-        EXPECT_EQ(RemoveSelectedRules(list, prompt, c.confirm), c.removed) << c.name;
+        EXPECT_EQ(RemoveSelectedRules(list, {false, true, true, false, true}, prompt, c.confirm), c.removed)
+            << c.name;
         ASSERT_EQ(prompt.asked.size(), c.asked) << c.name;
         if (c.asked) {
             EXPECT_EQ(prompt.asked[0].text, QStringLiteral("Remove selected rules?"));
@@ -94,7 +85,7 @@ TEST(RulesList, RemoveWithNothingSelectedRemovesNothing)
 {
     RulesList list = Numbered(2);
     ScriptedPrompt prompt;
-    EXPECT_TRUE(RemoveSelectedRules(list, prompt, false));
+    EXPECT_TRUE(RemoveSelectedRules(list, RuleSelection(2, false), prompt, false));
     EXPECT_EQ(list.size(), 2);
 }
 
@@ -111,7 +102,7 @@ TEST(RulesList, RemoveAllAsksWithItsOwnText)
     EXPECT_TRUE(list.empty());
 }
 
-TEST(RulesList, CheckAndSelectMenus)
+TEST(RulesList, CheckMenus)
 {
     RulesList list = Numbered(3); // checked: 1 and 3
     list.invertChecked();
@@ -121,13 +112,6 @@ TEST(RulesList, CheckAndSelectMenus)
     EXPECT_EQ(list.checkedCount(), 3);
     list.uncheckAll();
     EXPECT_EQ(list.checkedCount(), 0);
-
-    list.setSelected(0, true);
-    list.invertSelection();
-    EXPECT_EQ(list.selection(), (std::vector<bool>{false, true, true}));
-    list.selectAll();
-    EXPECT_EQ(list.selection(), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(list.checkedCount(), 0); // selection and check marks are independent
 }
 
 TEST(RulesList, ButtonsFollowTheRuleCount)
@@ -158,12 +142,58 @@ TEST(RuleDetails, ListsEveryParameterAndTheComment)
 TEST(RulesList, MovesCarryTheCheckMarkAndSelection)
 {
     RulesList list = Numbered(5); // checked: 1, 3, 5
-    list.setSelected(1, true);
-    list.setSelected(3, true);
-    EXPECT_FALSE(list.moveSelected(MoveDirection::Up).empty());
+    RuleSelection selection{false, true, false, true, false};
+    EXPECT_FALSE(list.moveSelected(selection, MoveDirection::Up).empty());
     EXPECT_EQ(Texts(list), (QStringList{"R2", "R1", "R4", "R3", "R5"}));
-    EXPECT_EQ(list.selection(), (std::vector<bool>{true, false, true, false, false}));
+    EXPECT_EQ(selection, (RuleSelection{true, false, true, false, false}));
     EXPECT_FALSE(list.isChecked(0));
     EXPECT_EQ(list.at(0).comment, QStringLiteral("comment 2"));
-    EXPECT_TRUE(list.moveSelected(MoveDirection::Up).empty()); // the first row is selected
+    EXPECT_TRUE(list.moveSelected(selection, MoveDirection::Up).empty()); // the first row is selected
+}
+
+namespace {
+
+// Writes down what the list told it, in order.
+struct RecordingObserver : RulesListObserver {
+    void rulesAboutToBeReset() override { events << QStringLiteral("reset?"); }
+    void rulesReset() override { events << QStringLiteral("reset"); }
+    void ruleAboutToBeInserted(qsizetype row) override { events << QStringLiteral("insert? %1").arg(row); }
+    void ruleInserted(qsizetype row) override { events << QStringLiteral("insert %1").arg(row); }
+    void rulesAboutToBeReordered() override { events << QStringLiteral("move?"); }
+    void rulesReordered(const RowPermutation& from) override
+    {
+        events << QStringLiteral("move %1").arg(from.empty() ? -1 : from.front());
+    }
+    void rulesChanged(qsizetype first, qsizetype last) override
+    {
+        events << QStringLiteral("changed %1-%2").arg(first).arg(last);
+    }
+    QStringList events;
+};
+
+} // namespace
+
+TEST(RulesList, EveryChangeTellsTheObservers)
+{
+    RulesList list = Numbered(3);
+    RecordingObserver seen;
+    list.addObserver(&seen);
+    list.setChecked(1, false);
+    list.invertChecked();
+    list.setRule(2, list.at(0));
+    list.duplicateSelected({true, false, false});
+    RuleSelection selection{false, false, false, true};
+    list.moveSelected(selection, MoveDirection::Top);
+    list.removeSelected({true, false, false, false});
+    list.removeSelected({false, false, false}); // nothing selected: nothing to tell
+    list = Numbered(2);
+    list.clear();
+    EXPECT_EQ(seen.events, (QStringList{"changed 1-1", "changed 0-2", "changed 2-2", "insert? 1", "insert 1", "move?",
+                                        "move 3", "reset?", "reset", "reset?", "reset", "reset?", "reset"}));
+    list.removeObserver(&seen);
+    list.append(list.at(0));
+    EXPECT_EQ(seen.events.size(), 13);
+
+    const RulesList copy = list; // a copy has no observers
+    EXPECT_EQ(copy.size(), 1);
 }

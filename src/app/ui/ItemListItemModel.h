@@ -1,14 +1,13 @@
 #pragma once
 // Item-model adapters that show an ItemList in Qt views without copying it: a
 // tree model over the file tree of scan mode and a table model over the flat
-// file list of list mode. The list is the storage; the models only announce
-// changes. Code that changes the list tells its model how:
-//  - appendItem / ScanFolder: syncAppended() once per batch (the scan view's
-//    yield and the end of the scan), which inserts the new rows;
-//  - marks or texts changed in place: marksChanged() / contentsChanged();
-//  - reorderings (moves, sorts): reorder(), which keeps persistent indexes
+// file list of list mode. The list is the storage and tells the models of every
+// change (ItemListObserver), which they pass on to their views:
+//  - appended items (announced one by one or per AppendBatch step): inserted rows;
+//  - marks or texts changed in place: dataChanged;
+//  - reorderings (moves, sorts): a layout change that keeps persistent indexes
 //    (selection, current row) with their rows;
-//  - anything else (clear, remove, rebuild): resetWith(), a full refresh.
+//  - anything else (clear, removals, rebuild): a model reset.
 
 #include "base/ItemList.h"
 
@@ -19,43 +18,30 @@
 namespace quelt {
 
 /// What the two models share: the list, the shown row counts and the change calls.
-class ItemListModelBase : public QAbstractItemModel {
+class ItemListModelBase : public QAbstractItemModel, public ItemListObserver {
     Q_OBJECT
 public:
     explicit ItemListModelBase(ItemList& list, QObject* parent = nullptr);
+    ~ItemListModelBase() override;
 
     ItemList& list() { return list_; }
     const ItemList& list() const { return list_; }
 
-    /// Runs `change` on the list as one full refresh of the views.
-    template <class Change>
-    void resetWith(Change&& change)
+    /// A full refresh.
+    void refresh();
+
+    // ItemListObserver
+    void listAboutToBeReset() override { beginResetModel(); }
+    void listReset() override
     {
-        beginResetModel();
-        change(list_);
         adoptCounts();
         endResetModel();
     }
-    /// A full refresh after the list was changed elsewhere.
-    void refresh();
-    /// Inserts, as one batch, the items appended since the last call.
-    virtual void syncAppended() = 0;
-    /// Check marks of any rows were changed in place.
-    virtual void marksChanged() = 0;
-    /// Texts, colours or marks of any rows were changed in place.
-    virtual void contentsChanged() = 0;
-    /// Runs `reorderer` (which reorders the list and returns the permutation it
-    /// applied, as MoveSelectedRows and SortDisplayedList do) and moves the
-    /// persistent indexes with their rows.
-    template <class Reorderer>
-    RowPermutation reorder(Reorderer&& reorderer)
+    void listAboutToBeReordered() override { Q_EMIT layoutAboutToBeChanged(); }
+    void listReordered(const RowPermutation& from) override
     {
-        Q_EMIT layoutAboutToBeChanged();
-        RowPermutation from = reorderer(list_);
-        if (!from.empty())
-            movePersistentIndexes(InversePermutation(from));
+        movePersistentIndexes(InversePermutation(from));
         Q_EMIT layoutChanged();
-        return from;
     }
 
 Q_SIGNALS:
@@ -98,7 +84,7 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    void syncAppended() override;
+    void itemsAppended() override;
     void marksChanged() override;
     void contentsChanged() override;
 
@@ -138,7 +124,7 @@ public:
     /// A click on a column header: sorts the rows by that column's text.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    void syncAppended() override;
+    void itemsAppended() override;
     void marksChanged() override;
     void contentsChanged() override;
 

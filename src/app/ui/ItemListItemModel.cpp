@@ -1,4 +1,4 @@
-#include "app/ItemListItemModel.h"
+#include "app/ui/ItemListItemModel.h"
 
 #include <QBrush>
 #include <QColor>
@@ -43,7 +43,15 @@ const QString& ListColumnText(const ListRow& row, int column)
 
 // ---- ItemListModelBase ----
 
-ItemListModelBase::ItemListModelBase(ItemList& list, QObject* parent) : QAbstractItemModel(parent), list_(list) {}
+ItemListModelBase::ItemListModelBase(ItemList& list, QObject* parent) : QAbstractItemModel(parent), list_(list)
+{
+    list_.addObserver(this);
+}
+
+ItemListModelBase::~ItemListModelBase()
+{
+    list_.removeObserver(this);
+}
 
 void ItemListModelBase::refresh()
 {
@@ -176,15 +184,7 @@ bool FileTreeItemModel::setData(const QModelIndex& index, const QVariant& value,
         return false;
     const bool isFolder = list_.nodes()[std::size_t(node)].isFolder;
     if (role == Qt::CheckStateRole) {
-        list_.checkNode(node, IsChecked(value));
-        const qsizetype folderRow = isFolder ? index.row() : qsizetype(index.internalId()) - 1;
-        if (isFolder) {
-            announceFolderChanged(folderRow, {Qt::CheckStateRole});
-        } else {
-            const QModelIndex folder = createIndex(int(folderRow), 0, quintptr(0));
-            Q_EMIT dataChanged(folder, folder, {Qt::CheckStateRole});
-            Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
-        }
+        list_.checkNode(node, IsChecked(value)); // the list tells this model
         Q_EMIT checkStateEdited(index);
         return true;
     }
@@ -193,7 +193,6 @@ bool FileTreeItemModel::setData(const QModelIndex& index, const QVariant& value,
         if (!renameHandler_(node, text))
             return false;
         list_.setNodeText(node, text);
-        Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
         return true;
     }
     return false;
@@ -214,7 +213,7 @@ Qt::ItemFlags FileTreeItemModel::flags(const QModelIndex& index) const
     return flags;
 }
 
-void FileTreeItemModel::syncAppended()
+void FileTreeItemModel::itemsAppended()
 {
     const qsizetype folders = qsizetype(list_.folderNodes().size());
     // Anything but growth at the end was not announced: refresh everything.
@@ -348,8 +347,7 @@ bool FileListItemModel::setData(const QModelIndex& index, const QVariant& value,
     const ListRow* row = rowAt(index);
     if (!row || role != Qt::CheckStateRole || index.column() != 0)
         return false;
-    list_.rows()[std::size_t(index.row())].checked = IsChecked(value);
-    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    list_.setRowChecked(index.row(), IsChecked(value));
     Q_EMIT checkStateEdited(index);
     return true;
 }
@@ -377,10 +375,10 @@ void FileListItemModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= columnCount())
         return;
-    reorder([&](ItemList& list) { return list.sortByColumn(column, order == Qt::AscendingOrder); });
+    list_.sortByColumn(column, order == Qt::AscendingOrder);
 }
 
-void FileListItemModel::syncAppended()
+void FileListItemModel::itemsAppended()
 {
     const qsizetype rows = qsizetype(list_.rows().size());
     if (rows < shownRows_) {
