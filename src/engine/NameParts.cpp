@@ -24,6 +24,13 @@ void NameParts::splitFull()
     }
 }
 
+ApplyTarget ApplyTarget::Of(const QString& applyTo)
+{
+    const QString a = Keyword(applyTo);
+    return {a == QLatin1String("title & extension"), a.contains(QLatin1String("title")),
+            a.contains(QLatin1String("extension"))};
+}
+
 QString NameParts::toName() const
 {
     return extension.isEmpty() ? title : title + u'.' + extension;

@@ -158,17 +158,17 @@ protected:
             items.push_back(PreviewItem{QStringLiteral("/d/"), n, n, true, true, true});
         state = PreviewRunState::ForRun(int(rules.size()), caseSensitive, fullNames);
         for (int r = 0; r < rules.size(); ++r) {
-            RuleOperation op = nullptr;
+            CompiledRule rule = CompileRule(rules[r]);
+            bool known = false;
             for (const RuleOpEntry& e : LetterAndSpaceOperations())
-                if (QString::fromUtf16(e.name) == RuleName(rules[r]))
-                    op = e.op;
-            EXPECT_NE(op, nullptr) << rules[r].toStdString();
-            if (!op)
+                known = known || &e == rule.entry;
+            EXPECT_TRUE(known) << rules[r].toStdString();
+            if (!known)
                 return {};
             for (std::size_t i = 0; i < items.size(); ++i) {
                 NameParts parts = NameParts::FromName(items[i].newName);
                 RuleOpContext context{state, r, items, qsizetype(i)};
-                op(context, rules[r], parts);
+                ApplyRule(context, rule, parts);
                 EXPECT_FALSE(context.failed);
                 items[i].newName = parts.toName();
             }

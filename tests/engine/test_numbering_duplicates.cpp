@@ -318,17 +318,17 @@ protected:
         }
         state = PreviewRunState::ForRun(int(rules.size()), false, false);
         for (int r = 0; r < rules.size(); ++r) {
-            RuleOperation op = nullptr;
+            CompiledRule rule = CompileRule(rules[r]);
+            bool known = false;
             for (const RuleOpEntry& e : NumberingOperations())
-                if (QString::fromUtf16(e.name) == RuleName(rules[r]))
-                    op = e.op;
-            EXPECT_NE(op, nullptr);
-            if (!op)
+                known = known || &e == rule.entry;
+            EXPECT_TRUE(known);
+            if (!known)
                 return {};
             for (std::size_t i = 0; i < items.size(); ++i) {
                 NameParts parts = NameParts::FromName(items[i].newName);
                 RuleOpContext context{state, r, items, qsizetype(i)};
-                op(context, rules[r], parts);
+                ApplyRule(context, rule, parts);
                 items[i].newName = parts.toName();
                 if (context.failed)
                     items[i].valid = false;
