@@ -22,11 +22,6 @@ CaseChanger::SeparatorSet::SeparatorSet(const QString& separators)
     }
 }
 
-bool CaseChanger::SeparatorSet::contains(char32_t cp) const
-{
-    return cp < 128 ? ascii_.test(cp) : std::find(other_.begin(), other_.end(), cp) != other_.end();
-}
-
 CaseChanger::CaseChanger(const CaseOptions& options) : o_(options), separators_(options.separators)
 {
     for (const QString& e : options.exceptions) {
@@ -155,16 +150,8 @@ std::size_t CaseChanger::matchException(std::size_t p) const
     return 0;
 }
 
-void CaseChanger::appendCased(char32_t cp, bool upper) const
+void CaseChanger::appendCasedOther(char32_t cp, bool upper) const
 {
-    if (cp < 128) {
-        if (upper && cp >= U'a' && cp <= U'z')
-            cp -= 32;
-        else if (!upper && cp >= U'A' && cp <= U'Z')
-            cp += 32;
-        out_.push_back(cp);
-        return;
-    }
     if (IsSurrogateCodePoint(cp)) {
         out_.push_back(cp);
         return;

@@ -57,7 +57,15 @@ private:
     class SeparatorSet {
     public:
         explicit SeparatorSet(const QString& separators);
-        bool contains(char32_t cp) const;
+        bool contains(char32_t cp) const
+        {
+            if (cp < 128)
+                return ascii_.test(cp);
+            for (const char32_t other : other_)
+                if (other == cp)
+                    return true;
+            return false;
+        }
 
     private:
         std::bitset<128> ascii_;
@@ -67,7 +75,17 @@ private:
     void FillCodePoints(QStringView text) const;
     QString textOfOutput() const;
     std::size_t matchException(std::size_t p) const;
-    void appendCased(char32_t cp, bool upper) const;
+    void appendCased(char32_t cp, bool upper) const
+    {
+        if (cp >= 128)
+            return appendCasedOther(cp, upper);
+        if (upper && cp >= U'a' && cp <= U'z')
+            cp -= 32;
+        else if (!upper && cp >= U'A' && cp <= U'Z')
+            cp += 32;
+        out_.push_back(cp);
+    }
+    void appendCasedOther(char32_t cp, bool upper) const;
 
     CaseOptions o_;
     SeparatorSet separators_;

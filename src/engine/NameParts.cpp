@@ -1,10 +1,13 @@
 #include "engine/NameParts.h"
 
+#include <algorithm>
+
 namespace quelt {
 
 NameParts NameParts::FromName(const QString& newName)
 {
     NameParts parts;
+    parts.source = newName;
     parts.full = newName;
     if (!parts.full.isEmpty() && !parts.full.contains(u'.'))
         parts.full.append(u'.');
@@ -33,7 +36,19 @@ ApplyTarget ApplyTarget::Of(const QString& applyTo)
 
 QString NameParts::toName() const
 {
-    return extension.isEmpty() ? title : title + u'.' + extension;
+    if (extension.isEmpty())
+        return title;
+    const qsizetype size = title.size() + 1 + extension.size();
+    // Most rules leave some names as they were: keep the text instead of building it again.
+    if (source.size() == size && source[title.size()] == u'.' && QStringView(source).first(title.size()) == title
+        && QStringView(source).sliced(title.size() + 1) == extension)
+        return source;
+    QString name(size, Qt::Uninitialized);
+    QChar* out = name.data();
+    out = std::copy(title.cbegin(), title.cend(), out);
+    *out++ = u'.';
+    std::copy(extension.cbegin(), extension.cend(), out);
+    return name;
 }
 
 } // namespace quelt

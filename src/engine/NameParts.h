@@ -12,9 +12,11 @@ struct NameParts {
     QString full;      // the new name; "." appended when it is not empty and holds none
     QString title;     // before the last "."
     QString extension; // after the last "."
+    QString source;    // the name FromName was given
 
     static NameParts FromName(const QString& newName);
-    /// title + "." + extension, or the title alone when the extension is empty.
+    /// title + "." + extension, or the title alone when the extension is empty;
+    /// `source` itself (not a copy) when that is what it spells.
     QString toName() const;
     /// Splits `full` at its last "." into title and extension (no "." appended).
     void splitFull();

@@ -226,36 +226,51 @@ QString PadNumbers(const QString& text, int width, int maximum, bool rightToLeft
     const bool padBefore = (sides & (rightToLeft ? PadRight : PadLeft)) != 0;
     const bool padAfter = (sides & (rightToLeft ? PadLeft : PadRight)) != 0;
 
+    const int padSides = (padBefore ? 1 : 0) + (padAfter ? 1 : 0);
+    auto appendPadding = [&pad](QString& out, qsizetype copies) {
+        for (qsizetype k = 0; k < copies; ++k)
+            out.append(pad);
+    };
+
+    // Text between the padded numbers is copied a stretch at a time; a text
+    // without a number to pad comes back as it is.
     QString out;
-    out.reserve(t.size());
+    qsizetype copied = 0; // t before this index is in `out`
+    qsizetype added = 0;  // padding written so far
     qsizetype met = 0;
     for (qsizetype i = 0; i < t.size();) {
         if (!IsNumberChar(t[i])) {
-            out.append(t[i++]);
+            ++i;
             continue;
         }
+        if (maximum != -1 && met >= maximum)
+            break; // every later number is copied as it stands
         qsizetype end = i;
         while (end < t.size() && IsNumberChar(t[end]))
             ++end;
         const qsizetype length = end - i;
-        const QStringView number = QStringView(t).mid(i, length);
-        if (maximum != -1 && met >= maximum) {
-            out.append(number);
-        } else {
-            ++met;
-            const qsizetype copies = length < width ? width - length : 0;
-            const qsizetype padLength = copies * pad.size() * ((padBefore ? 1 : 0) + (padAfter ? 1 : 0));
-            if (out.size() + length + padLength > MaxPaddedLength)
-                return QString();
-            const QString padding = copies > 0 ? pad.repeated(copies) : QString();
+        ++met;
+        const qsizetype copies = length < width ? width - length : 0;
+        const qsizetype padLength = copies * pad.size() * padSides;
+        if (i + added + length + padLength > MaxPaddedLength)
+            return QString();
+        if (padLength > 0) {
+            if (out.isNull())
+                out.reserve(t.size() + padLength);
+            out.append(QStringView(t).sliced(copied, i - copied));
             if (padBefore)
-                out.append(padding);
-            out.append(number);
+                appendPadding(out, copies);
+            out.append(QStringView(t).sliced(i, length));
             if (padAfter)
-                out.append(padding);
+                appendPadding(out, copies);
+            copied = end;
+            added += padLength;
         }
         i = end;
     }
+    if (copied == 0)
+        return rightToLeft ? ReverseCodePoints(t) : text;
+    out.append(QStringView(t).sliced(copied));
     return rightToLeft ? ReverseCodePoints(out) : out;
 }
 

@@ -647,6 +647,8 @@ std::optional<QString> ScriptRegex::replace(const QString& subject, const QStrin
         }
         const qsizetype start = m.capturedStart(0);
         const qsizetype end = m.capturedEnd(0);
+        if (result.isNull())
+            result.reserve(subject.size() + replacement.size());
         result += QStringView(subject).sliced(copied, start - copied);
         AppendReplacement(result, replacement, subject, m, groupCount_, hasNamedGroups_);
         copied = end;

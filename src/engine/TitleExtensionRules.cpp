@@ -8,6 +8,8 @@
 #include "engine/RuleOps.h"
 #include "platform/ProgramFiles.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <cstdlib>
 #include <array>
@@ -152,7 +154,7 @@ void AttachText(RuleOpContext& context, const CompiledRule& rule, NameParts& par
     const QString& insert = read.text();
     const bool atStart = read.keyword() == QLatin1String("start");
     Dispatch(context, parts, read.target(), [&](QString& part, NamePart) {
-        part = atStart ? insert + part : part + insert;
+        part = atStart ? QString(insert % part) : QString(part % insert);
         return true;
     });
 }
