@@ -302,6 +302,13 @@ TEST(DuplicatesPhase, ExtensionlessNamesKeepTheCandidateDot)
     EXPECT_EQ(NewNames(items), Strings({"a.txt", "a(1).txt", "a(2).txt", "b", "b(1)."}));
 }
 
+TEST(DuplicatesPhase, SeveralDotsNumberBeforeTheLastOne)
+{
+    PreviewArray items = MakeItems({{"/d/", "1", "a.tar.gz"}, {"/d/", "2", "a.tar.gz"}, {"/d/", "3", "A.TAR.GZ"}});
+    NumberAsPhase(items, DuplicateNumbering::ForPhase(QStringLiteral("(%number%)")), {});
+    EXPECT_EQ(NewNames(items), Strings({"a.tar.gz", "a.tar(1).gz", "A.TAR(2).GZ"}));
+}
+
 // The rule through its operation, on a real folder.
 class DuplicatedNamesRule : public ::testing::Test {
 protected:
@@ -359,6 +366,9 @@ TEST_F(DuplicatedNamesRule, NumbersAgainstEarlierItemsAndTheDisk)
     EXPECT_EQ(Run({DuplicatesRule}, {{"b.txt", "b.txt"}, {"c.txt", "b.txt"}}), Strings({"b.txt", "b (1).txt"}));
     // An extension-less name loses the candidate's final dot.
     EXPECT_EQ(Run({DuplicatesRule}, {{"1", "n"}, {"2", "n"}}), Strings({"n", "n (1)"}));
+    // Only the last dot starts the extension.
+    EXPECT_EQ(Run({DuplicatesRule}, {{"x.tar.gz", "a.tar.gz"}, {"y.tar.gz", "a.tar.gz"}}),
+              Strings({"a.tar.gz", "a.tar (1).gz"}));
 }
 
 TEST_F(DuplicatedNamesRule, SeesNamesLeftByEarlierRules)
