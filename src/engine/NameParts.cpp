@@ -9,10 +9,26 @@ NameParts NameParts::FromName(const QString& newName)
     NameParts parts;
     parts.source = newName;
     parts.full = newName;
-    if (!parts.full.isEmpty() && !parts.full.contains(u'.'))
+    const qsizetype dot = newName.lastIndexOf(u'.');
+    if (dot < 0 && !newName.isEmpty())
         parts.full.append(u'.');
-    parts.splitFull();
+    // Title and extension start as views of `source`, which this object keeps
+    // alive; a rule that changes a part detaches it, and toName never lets a
+    // view out.
+    const QChar* text = parts.source.constData();
+    if (dot < 0) {
+        parts.title = QString::fromRawData(text, newName.size());
+    } else {
+        parts.title = QString::fromRawData(text, dot);
+        parts.extension = QString::fromRawData(text + dot + 1, newName.size() - dot - 1);
+    }
     return parts;
+}
+
+bool NameParts::viewsSource(const QString& part) const
+{
+    const QChar* begin = source.constData();
+    return !part.isEmpty() && part.constData() >= begin && part.constData() < begin + source.size();
 }
 
 void NameParts::splitFull()
@@ -36,8 +52,11 @@ ApplyTarget ApplyTarget::Of(const QString& applyTo)
 
 QString NameParts::toName() const
 {
-    if (extension.isEmpty())
-        return title;
+    if (extension.isEmpty()) {
+        if (!viewsSource(title))
+            return title;
+        return title.size() == source.size() ? source : QString(title.constData(), title.size());
+    }
     const qsizetype size = title.size() + 1 + extension.size();
     // Most rules leave some names as they were: keep the text instead of building it again.
     if (source.size() == size && source[title.size()] == u'.' && QStringView(source).first(title.size()) == title

@@ -20,6 +20,10 @@ struct NameParts {
     QString toName() const;
     /// Splits `full` at its last "." into title and extension (no "." appended).
     void splitFull();
+
+private:
+    // Whether `part` is still a view of `source` (see FromName).
+    bool viewsSource(const QString& part) const;
 };
 
 /// Which part of a name an operation is working on.
