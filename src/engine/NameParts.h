@@ -12,7 +12,7 @@ struct NameParts {
     QString full;      // the new name; "." appended when it is not empty and holds none
     QString title;     // before the last "."
     QString extension; // after the last "."
-    QString source;    // the name FromName was given
+    QString source;    // the name FromName was given; title and extension may view it, so it stays as it is
 
     static NameParts FromName(const QString& newName);
     /// title + "." + extension, or the title alone when the extension is empty;
