@@ -36,20 +36,9 @@ quelt::PreviewArray MakeItems(bool allEqual)
     return items;
 }
 
-quelt::RuleOperation Find(const QString& ruleText)
-{
-    const QString name = quelt::RuleName(ruleText);
-    for (auto group : {quelt::LetterAndSpaceOperations(), quelt::NumberingOperations()})
-        for (const auto& e : group)
-            if (QString::fromUtf16(e.name) == name)
-                return e.op;
-    return nullptr;
-}
-
 void ApplyRule(benchmark::State& bench, const QString& ruleText, bool allEqual)
 {
-    const quelt::RuleOperation op = Find(ruleText);
-    if (!op) {
+    if (!quelt::CompileRule(ruleText).entry) {
         bench.SkipWithError("unknown rule");
         return;
     }
@@ -58,13 +47,14 @@ void ApplyRule(benchmark::State& bench, const QString& ruleText, bool allEqual)
         bench.PauseTiming();
         quelt::PreviewArray items = prepared;
         auto state = quelt::PreviewRunState::ForRun(1, false, false);
+        quelt::CompiledRule rule = quelt::CompileRule(ruleText);
         bench.ResumeTiming();
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (i == 0 || items[i].folder != items[i - 1].folder)
                 quelt::RestartCounterOnPathChange(state.counters[0]);
             quelt::NameParts parts = quelt::NameParts::FromName(items[i].newName);
             quelt::RuleOpContext context{state, 0, items, qsizetype(i)};
-            op(context, ruleText, parts);
+            quelt::ApplyRule(context, rule, parts);
             items[i].newName = parts.toName();
             items[i].valid = items[i].valid && !context.failed;
         }

@@ -1,5 +1,6 @@
 // Title & Extension operations over 100,000 names, as the preview applies one
-// rule to every item: build the parts, run the operation, rebuild the name.
+// rule to every item: compile the rule once, then for each name build the parts,
+// apply the rule, rebuild the name.
 #include "engine/NameParts.h"
 #include "engine/RuleLine.h"
 #include "engine/RuleOps.h"
@@ -35,21 +36,10 @@ const std::vector<QString>& Names()
     return names;
 }
 
-RuleOperation Operation(const QString& ruleText)
-{
-    const QString name = RuleName(ruleText);
-    for (const RuleOpEntry& e : TitleExtensionOperations()) {
-        if (QString::fromUtf16(e.name) == name)
-            return e.op;
-    }
-    return nullptr;
-}
-
 void RunRule(benchmark::State& state, const char* rule, bool ignoreCase)
 {
     const QString ruleText = QString::fromUtf8(rule);
-    const RuleOperation op = Operation(ruleText);
-    if (!op) {
+    if (!CompileRule(ruleText).entry) {
         state.SkipWithError("no such rule");
         return;
     }
@@ -58,10 +48,11 @@ void RunRule(benchmark::State& state, const char* rule, bool ignoreCase)
     const PreviewArray items(1);
     for (auto _ : state) {
         qsizetype total = 0;
+        CompiledRule compiled = CompileRule(ruleText); // once per run, as the preview does
         for (const QString& name : names) {
             NameParts parts = NameParts::FromName(name);
             RuleOpContext context{run, 0, items, 0};
-            op(context, ruleText, parts);
+            ApplyRule(context, compiled, parts);
             total += parts.toName().size();
         }
         benchmark::DoNotOptimize(total);

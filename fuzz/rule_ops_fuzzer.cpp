@@ -1,6 +1,6 @@
 // Feeds arbitrary rule lines and names through the name operation of any rule
-// of the catalogue, found by name with FindRuleOperation, the way the preview
-// driver applies them: one rule at a time over every item, settings rules
+// of the catalogue, compiled with CompileRule, the way the preview driver
+// applies them: one rule at a time over every item, settings rules
 // affecting the rules after them. Then the capitalization and padding helpers
 // and the duplicates phase directly. The disk is only read (lstat); the text
 // of "Set as line from text file" comes from the input, so no file is opened.
@@ -79,8 +79,7 @@ QString FromTemplate(const quelt::RuleSpec& rule, const QStringList& values)
 }
 
 // One rule over every slot, as the preview driver runs it.
-void RunPass(quelt::PreviewRunState& state, quelt::PreviewArray& items, int ruleIndex, quelt::RuleOperation op,
-             const QString& ruleText)
+void RunPass(quelt::PreviewRunState& state, quelt::PreviewArray& items, int ruleIndex, quelt::CompiledRule& rule)
 {
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i == 0 || items[i].folder != items[i - 1].folder)
@@ -91,7 +90,7 @@ void RunPass(quelt::PreviewRunState& state, quelt::PreviewArray& items, int rule
         const QString fallback = items[i].newName;
         quelt::NameParts parts = quelt::NameParts::FromName(items[i].newName);
         quelt::RuleOpContext context{state, ruleIndex, items, qsizetype(i)};
-        op(context, ruleText, parts);
+        quelt::ApplyRule(context, rule, parts);
         items[i].newName = parts.toName();
         if (context.failed) {
             if (skipping)
@@ -129,14 +128,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (qsizetype r = 0; r < picks.size(); ++r) {
         const unsigned char pick = static_cast<unsigned char>(picks[r]);
         const quelt::RuleSpec& rule = catalogue[pick % catalogue.size()];
-        const quelt::RuleOperation op = quelt::FindRuleOperation(rule.name);
-        if (!op)
+        if (!quelt::FindRuleOperation(rule.name))
             continue; // sorting and names from a list work on the whole list
-        state.ruleText[std::size_t(r)] = params[r];
         const QStringList values = params[r].isEmpty() ? QStringList() : params[r].split(u'\t');
         const QString ruleText = (pick & TemplateBit) ? FromTemplate(rule, values)
                                                       : rule.name.toString() + u':' + params[r];
-        RunPass(state, items, int(r), op, ruleText);
+        quelt::CompiledRule compiled = quelt::CompileRule(ruleText);
+        if (rule.name == u"Set as line from text file") {
+            compiled.data = params[r]; // the line as if read from a file
+            compiled.prepared = true;
+        }
+        RunPass(state, items, int(r), compiled);
     }
     if (validInput) {
         for (const quelt::PreviewItem& item : items)

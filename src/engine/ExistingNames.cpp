@@ -57,7 +57,8 @@ bool ExistingNames::exists(const QString& path)
     Folder& folder = folderOf(QStringView(path).first(slash + 1));
     if (!folder.names)
         return platform::PathExists(path);
-    return folder.names->contains(name.toString());
+    // The look-up only reads the name: a view of `path` serves without a copy.
+    return folder.names->contains(QString::fromRawData(name.data(), name.size()));
 }
 
 } // namespace quelt

@@ -9,7 +9,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <bitset>
 #include <optional>
+#include <vector>
 
 namespace quelt {
 
@@ -40,6 +43,57 @@ std::optional<CaseOptions> CaseOptionsForType(const QString& typeLower);
 
 /// Changes the case of `text` word by word as `options` say.
 QString ChangeCase(const QString& text, const CaseOptions& options);
+
+/// ChangeCase with its options taken in once (separators and exceptions
+/// converted), for changing many texts alike.
+class CaseChanger {
+public:
+    explicit CaseChanger(const CaseOptions& options);
+    QString run(const QString& text) const;
+
+private:
+    using CodePoints = std::vector<char32_t>;
+
+    class SeparatorSet {
+    public:
+        explicit SeparatorSet(const QString& separators);
+        bool contains(char32_t cp) const
+        {
+            if (cp < 128)
+                return ascii_.test(cp);
+            for (const char32_t other : other_)
+                if (other == cp)
+                    return true;
+            return false;
+        }
+
+    private:
+        std::bitset<128> ascii_;
+        CodePoints other_;
+    };
+
+    void FillCodePoints(QStringView text) const;
+    QString textOfOutput() const;
+    std::size_t matchException(std::size_t p) const;
+    void appendCased(char32_t cp, bool upper) const
+    {
+        if (cp >= 128)
+            return appendCasedOther(cp, upper);
+        if (upper && cp >= U'a' && cp <= U'z')
+            cp -= 32;
+        else if (!upper && cp >= U'A' && cp <= U'Z')
+            cp += 32;
+        out_.push_back(cp);
+    }
+    void appendCasedOther(char32_t cp, bool upper) const;
+
+    CaseOptions o_;
+    SeparatorSet separators_;
+    std::vector<CodePoints> exceptions_;
+    // Buffers kept from text to text.
+    mutable CodePoints t_;
+    mutable CodePoints out_;
+};
 
 /// The exception list of a Words value: the texts between colons, empty pieces
 /// dropped, nothing trimmed.

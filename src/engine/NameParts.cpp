@@ -1,15 +1,34 @@
 #include "engine/NameParts.h"
 
+#include <algorithm>
+
 namespace quelt {
 
 NameParts NameParts::FromName(const QString& newName)
 {
     NameParts parts;
+    parts.source = newName;
     parts.full = newName;
-    if (!parts.full.isEmpty() && !parts.full.contains(u'.'))
+    const qsizetype dot = newName.lastIndexOf(u'.');
+    if (dot < 0 && !newName.isEmpty())
         parts.full.append(u'.');
-    parts.splitFull();
+    // Title and extension start as views of `source`, which this object keeps
+    // alive; a rule that changes a part detaches it, and toName never lets a
+    // view out.
+    const QChar* text = parts.source.constData();
+    if (dot < 0) {
+        parts.title = QString::fromRawData(text, newName.size());
+    } else {
+        parts.title = QString::fromRawData(text, dot);
+        parts.extension = QString::fromRawData(text + dot + 1, newName.size() - dot - 1);
+    }
     return parts;
+}
+
+bool NameParts::viewsSource(const QString& part) const
+{
+    const QChar* begin = source.constData();
+    return !part.isEmpty() && part.constData() >= begin && part.constData() < begin + source.size();
 }
 
 void NameParts::splitFull()
@@ -24,9 +43,31 @@ void NameParts::splitFull()
     }
 }
 
+ApplyTarget ApplyTarget::Of(const QString& applyTo)
+{
+    const QString a = Keyword(applyTo);
+    return {a == QLatin1String("title & extension"), a.contains(QLatin1String("title")),
+            a.contains(QLatin1String("extension"))};
+}
+
 QString NameParts::toName() const
 {
-    return extension.isEmpty() ? title : title + u'.' + extension;
+    if (extension.isEmpty()) {
+        if (!viewsSource(title))
+            return title;
+        return title.size() == source.size() ? source : QString(title.constData(), title.size());
+    }
+    const qsizetype size = title.size() + 1 + extension.size();
+    // Most rules leave some names as they were: keep the text instead of building it again.
+    if (source.size() == size && source[title.size()] == u'.' && QStringView(source).first(title.size()) == title
+        && QStringView(source).sliced(title.size() + 1) == extension)
+        return source;
+    QString name(size, Qt::Uninitialized);
+    QChar* out = name.data();
+    out = std::copy(title.cbegin(), title.cend(), out);
+    *out++ = u'.';
+    std::copy(extension.cbegin(), extension.cend(), out);
+    return name;
 }
 
 } // namespace quelt

@@ -12,48 +12,61 @@ struct NameParts {
     QString full;      // the new name; "." appended when it is not empty and holds none
     QString title;     // before the last "."
     QString extension; // after the last "."
+    QString source;    // the name FromName was given; title and extension may view it, so it stays as it is
 
     static NameParts FromName(const QString& newName);
-    /// title + "." + extension, or the title alone when the extension is empty.
+    /// title + "." + extension, or the title alone when the extension is empty;
+    /// `source` itself (not a copy) when that is what it spells.
     QString toName() const;
     /// Splits `full` at its last "." into title and extension (no "." appended).
     void splitFull();
+
+private:
+    // Whether `part` is still a view of `source` (see FromName).
+    bool viewsSource(const QString& part) const;
 };
 
 /// Which part of a name an operation is working on.
 enum class NamePart { Full, Title, Extension };
 
+/// An Apply To value read once (any case): which parts it names.
+struct ApplyTarget {
+    bool titleAndExtension = false; // exactly "title & extension": the full name in full-name mode
+    bool title = false;             // holds "title"
+    bool extension = false;         // holds "extension"
+
+    static ApplyTarget Of(const QString& applyTo);
+};
+
 /// Applies `op` (bool(QString& text, NamePart part), false when the rule fails for
-/// that part) to the parts chosen by the Apply To value `applyTo` (any case):
-/// with fullNames on and "title & extension", to `full` and then splits it again;
-/// otherwise to the title when the value holds "title", then to the extension when
-/// it holds "extension". Returns false when `op` failed for any part; a failed
-/// part keeps its text.
+/// that part) to the parts chosen by `target`: with fullNames on and "title &
+/// extension", to `full` and then splits it again; otherwise to the title when
+/// the value holds "title", then to the extension when it holds "extension".
+/// Returns false when `op` failed for any part; a failed part keeps its text.
 template <typename Op>
-bool ApplyToNameParts(NameParts& parts, const QString& applyTo, bool fullNames, Op&& op)
+bool ApplyToNameParts(NameParts& parts, const ApplyTarget& target, bool fullNames, Op&& op)
 {
-    const QString a = Keyword(applyTo);
-    if (fullNames && a == QLatin1String("title & extension")) {
+    if (fullNames && target.titleAndExtension) {
         QString full = parts.full;
         const bool ok = op(full, NamePart::Full);
         if (ok) {
-            parts.full = full;
+            parts.full = std::move(full);
             parts.splitFull();
         }
         return ok;
     }
     bool ok = true;
-    if (a.contains(QLatin1String("title"))) {
+    if (target.title) {
         QString title = parts.title;
         if (op(title, NamePart::Title))
-            parts.title = title;
+            parts.title = std::move(title);
         else
             ok = false;
     }
-    if (a.contains(QLatin1String("extension"))) {
+    if (target.extension) {
         QString extension = parts.extension;
         if (op(extension, NamePart::Extension))
-            parts.extension = extension;
+            parts.extension = std::move(extension);
         else
             ok = false;
     }
@@ -62,9 +75,9 @@ bool ApplyToNameParts(NameParts& parts, const QString& applyTo, bool fullNames, 
 
 /// ApplyToNameParts for operations that treat every part alike (bool(QString&)).
 template <typename Op>
-bool ApplyToParts(NameParts& parts, const QString& applyTo, bool fullNames, Op&& op)
+bool ApplyToParts(NameParts& parts, const ApplyTarget& target, bool fullNames, Op&& op)
 {
-    return ApplyToNameParts(parts, applyTo, fullNames, [&op](QString& text, NamePart) { return op(text); });
+    return ApplyToNameParts(parts, target, fullNames, [&op](QString& text, NamePart) { return op(text); });
 }
 
 } // namespace quelt

@@ -1,5 +1,7 @@
 #include "engine/NumberingDuplicates.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <utility>
 
@@ -109,7 +111,7 @@ void DuplicateNamer::addName(const QString& folder, const QString& newName)
 
 bool DuplicateNamer::taken(const QString& folder, const QString& candidate)
 {
-    return namesIn(folder).contains(folded(candidate)) || (pathExists_ && pathExists_(folder + candidate));
+    return namesIn(folder).contains(folded(candidate)) || (pathExists_ && pathExists_(QString(folder % candidate)));
 }
 
 QString DuplicateNamer::numberText(std::int64_t n) const
@@ -150,7 +152,8 @@ DuplicateNamer::Result DuplicateNamer::number(const QString& folder, const QStri
 {
     const bool needsNumber =
         namesIn(folder).contains(folded(newName))
-        || (pathExists_ && pathExists_(folder + newName) && newName.toCaseFolded() != oldName.toCaseFolded());
+        || (pathExists_ && pathExists_(QString(folder % newName))
+            && newName.toCaseFolded() != oldName.toCaseFolded());
     if (!needsNumber)
         return {};
 
@@ -160,7 +163,7 @@ DuplicateNamer::Result DuplicateNamer::number(const QString& folder, const QStri
     Family& f = *it;
     const bool candidateChanges = f.numbered && numbering_.kind != NumberingKind::None;
     while (f.attempts < MaxDuplicateAttempts) {
-        QString candidate = f.numbered ? f.prefix + numberText(f.n) + f.suffix : f.prefix;
+        QString candidate = f.numbered ? QString(f.prefix % numberText(f.n) % f.suffix) : f.prefix;
         if (!taken(folder, candidate))
             return {Outcome::Numbered, std::move(candidate)};
         ++f.attempts;

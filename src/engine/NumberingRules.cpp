@@ -31,24 +31,23 @@ NumberCounter* CounterOf(RuleOpContext& context)
 
 enum class Placement { WholeTitle, AtPosition, AtEdge, ReplaceText };
 
-void ReadCounterParameters(NumberCounter& counter, const QString& ruleText, Placement placement)
+void ReadCounterParameters(NumberCounter& counter, const CompiledRule& rule, Placement placement)
 {
-    qsizetype pos = 0;
-    counter.type = Keyword(ReadNextParam(ruleText, pos));
-    counter.start = ReadNextParam(ruleText, pos);
-    counter.step = ReadNextParam(ruleText, pos);
-    counter.width = LeadingNumber(ReadNextParam(ruleText, pos));
-    counter.reset = Keyword(ReadNextParam(ruleText, pos));
+    counter.type = rule.value(0).keyword;
+    counter.start = rule.value(1).text;
+    counter.step = rule.value(2).text;
+    counter.width = rule.value(3).number;
+    counter.reset = rule.value(4).keyword;
     switch (placement) {
     case Placement::AtPosition:
-        counter.find = ReadNextParam(ruleText, pos);
-        counter.where = Keyword(ReadNextParam(ruleText, pos));
+        counter.find = rule.value(5).text;
+        counter.where = rule.value(6).keyword;
         break;
     case Placement::AtEdge:
-        counter.where = Keyword(ReadNextParam(ruleText, pos));
+        counter.where = rule.value(5).keyword;
         break;
     case Placement::ReplaceText:
-        counter.find = ReadNextParam(ruleText, pos);
+        counter.find = rule.value(5).text;
         break;
     case Placement::WholeTitle:
         break;
@@ -56,7 +55,7 @@ void ReadCounterParameters(NumberCounter& counter, const QString& ruleText, Plac
     StartCounter(counter);
 }
 
-void NumberTitle(RuleOpContext& context, const QString& ruleText, NameParts& parts, Placement placement)
+void NumberTitle(RuleOpContext& context, const CompiledRule& rule, NameParts& parts, Placement placement)
 {
     NumberCounter* counter = CounterOf(context);
     if (!counter) {
@@ -64,7 +63,7 @@ void NumberTitle(RuleOpContext& context, const QString& ruleText, NameParts& par
         return;
     }
     if (!counter->started)
-        ReadCounterParameters(*counter, ruleText, placement);
+        ReadCounterParameters(*counter, rule, placement);
 
     const QString before = counter->current;
     const QString number = CounterNumberText(*counter);
@@ -106,12 +105,13 @@ void NumberTitle(RuleOpContext& context, const QString& ruleText, NameParts& par
     }
 }
 
-void SetTitleAsAutoNumber(RuleOpContext& c, const QString& t, NameParts& p) { NumberTitle(c, t, p, Placement::WholeTitle); }
-void InsertAutoNumberAtPosition(RuleOpContext& c, const QString& t, NameParts& p) { NumberTitle(c, t, p, Placement::AtPosition); }
-void InsertAutoNumberAtEdge(RuleOpContext& c, const QString& t, NameParts& p) { NumberTitle(c, t, p, Placement::AtEdge); }
-void ReplaceTextWithAutoNumber(RuleOpContext& c, const QString& t, NameParts& p) { NumberTitle(c, t, p, Placement::ReplaceText); }
+void SetTitleAsAutoNumber(RuleOpContext& c, const CompiledRule& t, NameParts& p) { NumberTitle(c, t, p, Placement::WholeTitle); }
+void InsertAutoNumberAtPosition(RuleOpContext& c, const CompiledRule& t, NameParts& p) { NumberTitle(c, t, p, Placement::AtPosition); }
+void InsertAutoNumberAtEdge(RuleOpContext& c, const CompiledRule& t, NameParts& p) { NumberTitle(c, t, p, Placement::AtEdge); }
+void ReplaceTextWithAutoNumber(RuleOpContext& c, const CompiledRule& t, NameParts& p) { NumberTitle(c, t, p, Placement::ReplaceText); }
 
-void PadParts(RuleOpContext& context, NameParts& parts, const QString& applyTo, int width, int maximum,
+// Right to left unless the direction is exactly "left to right".
+void PadParts(RuleOpContext& context, NameParts& parts, const ApplyTarget& applyTo, int width, int maximum,
               const QString& direction, const QString& pad, unsigned sides)
 {
     const bool rightToLeft = direction != QLatin1String("left to right");
@@ -121,42 +121,34 @@ void PadParts(RuleOpContext& context, NameParts& parts, const QString& applyTo, 
     });
 }
 
-void AddZeroPadding(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+// Minimum Width, Maximum Replacements, Search Direction, Apply To.
+void AddZeroPadding(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
-    qsizetype pos = 0;
-    const int width = LeadingNumber(ReadNextParam(ruleText, pos));
-    const int maximum = LeadingNumber(ReadNextParam(ruleText, pos));
-    const QString direction = Keyword(ReadNextParam(ruleText, pos));
-    const QString applyTo = ReadNextParam(ruleText, pos);
-    PadParts(context, parts, applyTo, width, maximum, direction, QStringLiteral("0"), PadLeft);
+    static const QString zero = QStringLiteral("0");
+    PadParts(context, parts, rule.value(3).target, rule.value(0).number, rule.value(1).number, rule.value(2).keyword,
+             zero, PadLeft);
 }
 
-void AddCustomPadding(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+// Pad With, Pad Where, Minimum Width, Maximum Replacements, Search Direction, Apply To.
+void AddCustomPadding(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
-    qsizetype pos = 0;
-    const QString pad = ReadNextParam(ruleText, pos);
-    const unsigned sides = PadSidesOf(Keyword(ReadNextParam(ruleText, pos)));
-    const int width = LeadingNumber(ReadNextParam(ruleText, pos));
-    const int maximum = LeadingNumber(ReadNextParam(ruleText, pos));
-    const QString direction = Keyword(ReadNextParam(ruleText, pos));
-    const QString applyTo = ReadNextParam(ruleText, pos);
-    PadParts(context, parts, applyTo, width, maximum, direction, pad, sides);
+    PadParts(context, parts, rule.value(5).target, rule.value(2).number, rule.value(3).number, rule.value(4).keyword,
+             rule.value(0).text, PadSidesOf(rule.value(1).keyword));
 }
 
-void StartDuplicateNumbering(NumberCounter& counter, const QString& ruleText)
+void StartDuplicateNumbering(NumberCounter& counter, const CompiledRule& rule)
 {
-    qsizetype pos = 0;
-    counter.type = Keyword(ReadNextParam(ruleText, pos));
-    counter.start = ReadNextParam(ruleText, pos);
-    counter.step = ReadNextParam(ruleText, pos);
-    counter.width = std::min(LeadingNumber(ReadNextParam(ruleText, pos)), MaxNumberWidth);
-    counter.format = ReadNextParam(ruleText, pos);
-    counter.where = Keyword(ReadNextParam(ruleText, pos)); // Search Where: read, without effect
+    counter.type = rule.value(0).keyword;
+    counter.start = rule.value(1).text;
+    counter.step = rule.value(2).text;
+    counter.width = std::min(rule.value(3).number, MaxNumberWidth);
+    counter.format = rule.value(4).text;
+    counter.where = rule.value(5).keyword; // Search Where: read, without effect
     counter.started = true;
     counter.duplicates.reset();
 }
 
-void AutoNumberDuplicatedNames(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+void AutoNumberDuplicatedNames(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
     NumberCounter* counter = CounterOf(context);
     if (!counter) {
@@ -164,7 +156,7 @@ void AutoNumberDuplicatedNames(RuleOpContext& context, const QString& ruleText, 
         return;
     }
     if (!counter->started)
-        StartDuplicateNumbering(*counter, ruleText);
+        StartDuplicateNumbering(*counter, rule);
 
     const PreviewArray& items = context.items;
     const qsizetype index = std::clamp<qsizetype>(context.itemIndex, 0, qsizetype(items.size()));
@@ -234,36 +226,51 @@ QString PadNumbers(const QString& text, int width, int maximum, bool rightToLeft
     const bool padBefore = (sides & (rightToLeft ? PadRight : PadLeft)) != 0;
     const bool padAfter = (sides & (rightToLeft ? PadLeft : PadRight)) != 0;
 
+    const int padSides = (padBefore ? 1 : 0) + (padAfter ? 1 : 0);
+    auto appendPadding = [&pad](QString& out, qsizetype copies) {
+        for (qsizetype k = 0; k < copies; ++k)
+            out.append(pad);
+    };
+
+    // Text between the padded numbers is copied a stretch at a time; a text
+    // without a number to pad comes back as it is.
     QString out;
-    out.reserve(t.size());
+    qsizetype copied = 0; // t before this index is in `out`
+    qsizetype added = 0;  // padding written so far
     qsizetype met = 0;
     for (qsizetype i = 0; i < t.size();) {
         if (!IsNumberChar(t[i])) {
-            out.append(t[i++]);
+            ++i;
             continue;
         }
+        if (maximum != -1 && met >= maximum)
+            break; // every later number is copied as it stands
         qsizetype end = i;
         while (end < t.size() && IsNumberChar(t[end]))
             ++end;
         const qsizetype length = end - i;
-        const QStringView number = QStringView(t).mid(i, length);
-        if (maximum != -1 && met >= maximum) {
-            out.append(number);
-        } else {
-            ++met;
-            const qsizetype copies = length < width ? width - length : 0;
-            const qsizetype padLength = copies * pad.size() * ((padBefore ? 1 : 0) + (padAfter ? 1 : 0));
-            if (out.size() + length + padLength > MaxPaddedLength)
-                return QString();
-            const QString padding = copies > 0 ? pad.repeated(copies) : QString();
+        ++met;
+        const qsizetype copies = length < width ? width - length : 0;
+        const qsizetype padLength = copies * pad.size() * padSides;
+        if (i + added + length + padLength > MaxPaddedLength)
+            return QString();
+        if (padLength > 0) {
+            if (out.isNull())
+                out.reserve(t.size() + padLength);
+            out.append(QStringView(t).sliced(copied, i - copied));
             if (padBefore)
-                out.append(padding);
-            out.append(number);
+                appendPadding(out, copies);
+            out.append(QStringView(t).sliced(i, length));
             if (padAfter)
-                out.append(padding);
+                appendPadding(out, copies);
+            copied = end;
+            added += padLength;
         }
         i = end;
     }
+    if (copied == 0)
+        return rightToLeft ? ReverseCodePoints(t) : text;
+    out.append(QStringView(t).sliced(copied));
     return rightToLeft ? ReverseCodePoints(out) : out;
 }
 

@@ -20,17 +20,16 @@ namespace {
 
 const QString SortingCategory = QStringLiteral("Sorting");
 const QString MiscCategory = QStringLiteral("Miscellaneous");
-const QString SkipFailedRulesRule = QStringLiteral("Skip rule if causing validation error");
 
 // What a rule of the list does, decided once per rule.
-enum class RuleKind { Operation, SortList, NamesFromList, SkipFailedRules, Unknown };
+enum class RuleKind { Operation, SortList, NamesFromList, Unknown };
 
+// A rule of the list as the run applies it: read once, then applied to every item.
 struct PreparedRule {
-    QString text;     // rule text, trimmed
-    QString name;     // before the first ":"
+    QString text; // rule text, trimmed
     bool sortingCategory = false;
     RuleKind kind = RuleKind::Unknown;
-    RuleOperation op = nullptr;
+    CompiledRule compiled; // name and values; the operation for RuleKind::Operation
 };
 
 PreparedRule Prepare(const RuleLine& rule)
@@ -38,15 +37,14 @@ PreparedRule Prepare(const RuleLine& rule)
     PreparedRule p;
     const QString category = rule.category.trimmed();
     p.text = rule.text.trimmed();
-    p.name = RuleName(p.text);
+    p.compiled = CompileRule(p.text);
+    const QString& name = p.compiled.name;
     p.sortingCategory = category == SortingCategory;
-    if (p.sortingCategory && p.name == SortTheListRule)
+    if (p.sortingCategory && name == SortTheListRule)
         p.kind = RuleKind::SortList;
-    else if (category == MiscCategory && p.name == NamesFromListRule)
+    else if (category == MiscCategory && name == NamesFromListRule)
         p.kind = RuleKind::NamesFromList;
-    else if (category == MiscCategory && p.name == SkipFailedRulesRule)
-        p.kind = RuleKind::SkipFailedRules;
-    else if (FindRuleSpec(category, p.name) && (p.op = FindRuleOperation(p.name)))
+    else if (p.compiled.entry && FindRuleSpec(category, name))
         p.kind = RuleKind::Operation;
     return p;
 }
@@ -68,7 +66,7 @@ void LogFailedStep(const QString& step, PreviewItem& item)
 
 QString RuleStep(const PreparedRule& rule)
 {
-    return QStringLiteral("rule \"") + rule.name + u'"';
+    return QStringLiteral("rule \"") + rule.compiled.name + u'"';
 }
 
 class PreviewRun {
@@ -84,8 +82,8 @@ public:
 
 private:
     void build(const ItemList& list);
-    void applyRule(qsizetype ruleIndex, const PreparedRule& rule);
-    void applyToItem(qsizetype ruleIndex, const PreparedRule& rule, qsizetype i, bool& passEnds);
+    void applyRule(qsizetype ruleIndex, PreparedRule rule);
+    void applyToItem(qsizetype ruleIndex, PreparedRule& rule, qsizetype i, bool& passEnds);
     void ruleProgress(const PreparedRule& rule, qsizetype i);
     void numberDuplicates();
     void checkTitles();
@@ -170,10 +168,10 @@ qsizetype PreviewRun::run(const ItemList& list)
     return n_;
 }
 
-void PreviewRun::applyRule(qsizetype ruleIndex, const PreparedRule& rule)
+void PreviewRun::applyRule(qsizetype ruleIndex, PreparedRule rule)
 {
-    // Rules that read their parameters or a file once per run do so at their
-    // first included item (their counters and state.ruleText hold the result).
+    // Rules that read a file or set up a counter, a pattern or a case changer once
+    // per run do so at their first included item.
     view_.yield();
     NumberCounter& counter = state_.counters[std::size_t(ruleIndex)];
     for (qsizetype i = 0; i < n_; ++i) {
@@ -196,7 +194,7 @@ void PreviewRun::applyRule(qsizetype ruleIndex, const PreparedRule& rule)
     }
 }
 
-void PreviewRun::applyToItem(qsizetype ruleIndex, const PreparedRule& rule, qsizetype i, bool& passEnds)
+void PreviewRun::applyToItem(qsizetype ruleIndex, PreparedRule& rule, qsizetype i, bool& passEnds)
 {
     PreviewItem& item = items_[std::size_t(i)];
     NameParts parts = NameParts::FromName(item.newName);
@@ -215,23 +213,16 @@ void PreviewRun::applyToItem(qsizetype ruleIndex, const PreparedRule& rule, qsiz
         ApplySortRule(rule.text, items_, n_, foldersOnly_, meter_, state_, control_);
         passEnds = true;
         return;
-    case RuleKind::NamesFromList: {
-        std::optional<QString>& done = state_.ruleText[std::size_t(ruleIndex)];
-        if (!done) {
+    case RuleKind::NamesFromList:
+        if (!rule.compiled.prepared) {
             AssignNamesFromList(rule.text, items_, n_, options_);
-            done = QString();
+            rule.compiled.prepared = true;
         }
         parts = NameParts::FromName(item.newName);
         break;
-    }
-    case RuleKind::SkipFailedRules: {
-        qsizetype position = 0;
-        state_.skipFailedRules = Keyword(ReadNextParam(rule.text, position)) == QLatin1String("true");
-        break;
-    }
     case RuleKind::Operation: {
         RuleOpContext context{state_, int(ruleIndex), items_, i};
-        rule.op(context, rule.text, parts);
+        ApplyRule(context, rule.compiled, parts);
         if (context.failed)
             item.valid = false;
         break;
@@ -260,7 +251,7 @@ void PreviewRun::ruleProgress(const PreparedRule& rule, qsizetype i)
     const double left = double(total - done) * meter_.elapsedSeconds() / double(done);
     view_.setTimeLeft(FormatTimeLeft(left));
     meter_.setItemValue(i);
-    view_.setAction(RuleLabel(rule.name, meter_.itemPercent()));
+    view_.setAction(RuleLabel(rule.compiled.name, meter_.itemPercent()));
     meter_.setTotalValue(done);
     view_.setPercent(PercentText(meter_.totalValue(), meter_.totalMaximum()));
     meter_.updatedAndYield();

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <vector>
 
 namespace quelt {
@@ -20,7 +19,6 @@ struct PreviewRunState {
     QStringList exceptions;
     bool countSkipped = true;
     std::vector<NumberCounter> counters;          // one per rule of the rules list
-    std::vector<std::optional<QString>> ruleText; // text a rule reads once per run (one per rule)
     bool sizesKnown = false;
     bool stop = false;
     qint64 rulesFinished = 0; // enabled rules finished so far (for the total bar)
@@ -32,7 +30,6 @@ struct PreviewRunState {
         s.ignoreCase = !caseSensitive;
         s.fullNames = longNameMode;
         s.counters.resize(ruleCount);
-        s.ruleText.resize(ruleCount);
         return s;
     }
 };

@@ -2,7 +2,6 @@
 
 #include "engine/CodePoints.h"
 
-#include <array>
 #include <vector>
 
 namespace quelt {
@@ -641,10 +640,15 @@ std::optional<QString> ScriptRegex::replace(const QString& subject, const QStrin
     qsizetype offset = 0;
     while (offset <= searched.size()) {
         const QRegularExpressionMatch m = regex_.match(searched, offset);
-        if (!m.hasMatch())
+        if (!m.hasMatch()) {
+            if (offset == 0)
+                return subject; // no match at all: the subject as it is, not a copy
             break;
+        }
         const qsizetype start = m.capturedStart(0);
         const qsizetype end = m.capturedEnd(0);
+        if (result.isNull())
+            result.reserve(subject.size() + replacement.size());
         result += QStringView(subject).sliced(copied, start - copied);
         AppendReplacement(result, replacement, subject, m, groupCount_, hasNamedGroups_);
         copied = end;
@@ -660,26 +664,7 @@ std::optional<QString> ScriptRegex::replace(const QString& subject, const QStrin
 std::optional<QString> RegexReplace(const QString& subject, const QString& pattern, const QString& replacement,
                                     const RegexOptions& options)
 {
-    struct Entry {
-        bool used = false;
-        QString pattern;
-        bool ignoreCase = false;
-        bool multiLine = false;
-        ScriptRegex regex;
-    };
-    constexpr std::size_t CacheSize = 8;
-    thread_local std::array<Entry, CacheSize> cache;
-    thread_local std::size_t nextSlot = 0;
-    for (const Entry& e : cache) {
-        if (e.used && e.pattern == pattern && e.ignoreCase == options.ignoreCase
-            && e.multiLine == options.multiLine)
-            return e.regex.replace(subject, replacement, options.global);
-    }
-    Entry& slot = cache[nextSlot];
-    nextSlot = (nextSlot + 1) % CacheSize;
-    slot = Entry{true, pattern, options.ignoreCase, options.multiLine,
-                 ScriptRegex(pattern, options.ignoreCase, options.multiLine)};
-    return slot.regex.replace(subject, replacement, options.global);
+    return ScriptRegex(pattern, options.ignoreCase, options.multiLine).replace(subject, replacement, options.global);
 }
 
 } // namespace quelt

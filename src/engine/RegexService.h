@@ -57,8 +57,8 @@ private:
 
 /// The regular-expression service of the rules: `subject` with `pattern`
 /// replaced by `replacement` under `options`; nothing for a bad pattern.
-/// Compiled patterns are kept in a small cache, so a rule applied to many names
-/// compiles its pattern once.
+/// Compiles the pattern on every call: a rule applied to many names compiles a
+/// ScriptRegex once instead.
 std::optional<QString> RegexReplace(const QString& subject, const QString& pattern, const QString& replacement,
                                     const RegexOptions& options);
 

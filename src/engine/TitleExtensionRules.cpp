@@ -8,6 +8,8 @@
 #include "engine/RuleOps.h"
 #include "platform/ProgramFiles.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <cstdlib>
 #include <array>
@@ -17,17 +19,20 @@ namespace quelt {
 
 namespace {
 
-// Reads the values of a rule line one after the other, in catalogue order.
+// Takes the values of a compiled rule one after the other, in catalogue order.
 class ParamReader {
 public:
-    explicit ParamReader(const QString& ruleText) : text_(ruleText) {}
-    QString text() { return ReadNextParam(text_, position_); }
-    int number() { return LeadingNumber(text()); }
-    QString keyword() { return Keyword(text()); }
+    explicit ParamReader(const CompiledRule& rule) : rule_(rule) {}
+    const QString& text() { return next().text; }
+    int number() { return next().number; }
+    const QString& keyword() { return next().keyword; }
+    const ApplyTarget& target() { return next().target; }
 
 private:
-    const QString& text_;
-    qsizetype position_ = 0;
+    const RuleValue& next() { return rule_.value(index_++); }
+
+    const CompiledRule& rule_;
+    std::size_t index_ = 0;
 };
 
 const QString LeftToRight = QStringLiteral("left to right");
@@ -39,9 +44,9 @@ Qt::CaseSensitivity CaseOf(const RuleOpContext& context)
     return CaseFor(context.state.ignoreCase);
 }
 
-void Dispatch(RuleOpContext& context, NameParts& parts, const QString& applyTo, auto&& op)
+void Dispatch(RuleOpContext& context, NameParts& parts, const ApplyTarget& target, auto&& op)
 {
-    if (!ApplyToNameParts(parts, applyTo, context.state.fullNames, op))
+    if (!ApplyToNameParts(parts, target, context.state.fullNames, op))
         context.failed = true;
 }
 
@@ -81,78 +86,86 @@ QString ReplaceRightToLeft(QString text, const QString& find, const QString& wit
     return text;
 }
 
-void CreateNewName(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+void CreateNewName(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
-    ParamReader read(ruleText);
-    const QString newText = read.text();
-    Dispatch(context, parts, read.text(), [&](QString& part, NamePart) {
+    ParamReader read(rule);
+    const QString& newText = read.text();
+    Dispatch(context, parts, read.target(), [&](QString& part, NamePart) {
         part = newText;
         return true;
     });
 }
 
-void FindAndReplace(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+void FindAndReplace(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
-    ParamReader read(ruleText);
-    const QString find = read.text();
-    const QString with = read.text();
+    ParamReader read(rule);
+    const QString& find = read.text();
+    const QString& with = read.text();
     const Qt::CaseSensitivity cs = CaseOf(context);
-    Dispatch(context, parts, read.text(), [&](QString& part, NamePart) {
+    Dispatch(context, parts, read.target(), [&](QString& part, NamePart) {
         part = ReplaceLeftToRight(part, find, with, cs, std::numeric_limits<qsizetype>::max());
         return true;
     });
 }
 
-void FindAndReplaceAdvanced(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+void FindAndReplaceAdvanced(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
-    ParamReader read(ruleText);
+    ParamReader read(rule);
     const qsizetype maximum = std::max(read.number(), 1);
-    const QString find = read.text();
-    const QString with = read.text();
+    const QString& find = read.text();
+    const QString& with = read.text();
     const bool rightToLeft = read.keyword() == RightToLeft;
     const Qt::CaseSensitivity cs = CaseOf(context);
-    Dispatch(context, parts, read.text(), [&](QString& part, NamePart) {
+    Dispatch(context, parts, read.target(), [&](QString& part, NamePart) {
         part = rightToLeft ? ReplaceRightToLeft(part, find, with, cs, maximum)
                            : ReplaceLeftToRight(part, find, with, cs, maximum);
         return true;
     });
 }
 
-void RegexReplaceRule(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+// The pattern is compiled once per run, with the comparison type in force when
+// the rule is reached.
+void CompileRegex(CompiledRule& rule, const PreviewRunState& state)
 {
-    ParamReader read(ruleText);
-    const QString pattern = read.text();
-    const QString with = read.text();
-    RegexOptions options;
-    options.ignoreCase = context.state.ignoreCase;
-    options.global = read.keyword() == TrueKeyword;
-    const QString applyTo = read.text();
+    rule.data.emplace<ScriptRegex>(rule.value(0).text, state.ignoreCase, false);
+}
+
+void RegexReplaceRule(RuleOpContext&, const CompiledRule& rule, NameParts& parts)
+{
+    ParamReader read(rule);
+    read.text(); // Search Pattern: compiled by CompileRegex
+    const QString& with = read.text();
+    const bool global = read.keyword() == TrueKeyword;
+    const ApplyTarget& applyTo = read.target();
+    const ScriptRegex* regex = std::get_if<ScriptRegex>(&rule.data);
+    if (!regex)
+        return;
     // This rule treats title and extension separately even in full-name mode.
     ApplyToParts(parts, applyTo, false, [&](QString& part) {
-        if (const std::optional<QString> replaced = RegexReplace(part, pattern, with, options))
-            part = *replaced;
+        if (std::optional<QString> replaced = regex->replace(part, with, global))
+            part = std::move(*replaced);
         return true;
     });
 }
 
-void AttachText(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+void AttachText(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
-    ParamReader read(ruleText);
-    const QString insert = read.text();
+    ParamReader read(rule);
+    const QString& insert = read.text();
     const bool atStart = read.keyword() == QLatin1String("start");
-    Dispatch(context, parts, read.text(), [&](QString& part, NamePart) {
-        part = atStart ? insert + part : part + insert;
+    Dispatch(context, parts, read.target(), [&](QString& part, NamePart) {
+        part = atStart ? QString(insert % part) : QString(part % insert);
         return true;
     });
 }
 
-void AddTextAtPosition(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+void AddTextAtPosition(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
-    ParamReader read(ruleText);
-    const QString insert = read.text();
+    ParamReader read(rule);
+    const QString& insert = read.text();
     const qsizetype position = read.number();
     const bool leftToRight = read.keyword() == LeftToRight;
-    Dispatch(context, parts, read.text(), [&](QString& part, NamePart) {
+    Dispatch(context, parts, read.target(), [&](QString& part, NamePart) {
         const qsizetype n = CodePointCount(part);
         const qsizetype p = std::clamp<qsizetype>(position, 1, n + 1);
         const qsizetype at = leftToRight ? CodePointOffset(part, p - 1) : CodePointOffsetFromEnd(part, p - 1);
@@ -161,13 +174,13 @@ void AddTextAtPosition(RuleOpContext& context, const QString& ruleText, NamePart
     });
 }
 
-void RemoveFromPosition(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+void RemoveFromPosition(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
-    ParamReader read(ruleText);
+    ParamReader read(rule);
     const qsizetype start = read.number();
     const qsizetype length = std::max(read.number(), 0);
     const bool rightToLeft = read.keyword() == RightToLeft;
-    Dispatch(context, parts, read.text(), [&](QString& part, NamePart) {
+    Dispatch(context, parts, read.target(), [&](QString& part, NamePart) {
         const qsizetype n = CodePointCount(part);
         if (start > n)
             return false;
@@ -184,12 +197,12 @@ void RemoveFromPosition(RuleOpContext& context, const QString& ruleText, NamePar
     });
 }
 
-void RemoveFromEdge(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+void RemoveFromEdge(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
-    ParamReader read(ruleText);
+    ParamReader read(rule);
     const qsizetype count = std::max(read.number(), 0);
     const bool fromStart = read.keyword() == QLatin1String("start");
-    Dispatch(context, parts, read.text(), [&](QString& part, NamePart which) {
+    Dispatch(context, parts, read.target(), [&](QString& part, NamePart which) {
         const qsizetype n = CodePointCount(part);
         const bool enough = which == NamePart::Extension ? n >= count : n > count;
         if (!enough)
@@ -199,14 +212,14 @@ void RemoveFromEdge(RuleOpContext& context, const QString& ruleText, NameParts& 
     });
 }
 
-void RemoveAroundText(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+void RemoveAroundText(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
-    ParamReader read(ruleText);
+    ParamReader read(rule);
     const qsizetype count = std::max(read.number(), 0);
-    const QString find = read.text();
+    const QString& find = read.text();
     const bool before = read.keyword() == QLatin1String("before");
     const Qt::CaseSensitivity cs = CaseOf(context);
-    Dispatch(context, parts, read.text(), [&](QString& part, NamePart) {
+    Dispatch(context, parts, read.target(), [&](QString& part, NamePart) {
         if (find.isEmpty())
             return true;
         qsizetype resume = 0;
@@ -235,16 +248,16 @@ void RemoveAroundText(RuleOpContext& context, const QString& ruleText, NameParts
 }
 
 // The text between the margins replaced by `insert` (the clear rule inserts nothing).
-void BetweenMargins(RuleOpContext& context, const QString& ruleText, NameParts& parts, bool replacing)
+void BetweenMargins(RuleOpContext& context, const CompiledRule& rule, NameParts& parts, bool replacing)
 {
-    ParamReader read(ruleText);
-    const QString left = read.text();
+    ParamReader read(rule);
+    const QString& left = read.text();
     const bool removeLeft = read.keyword() == TrueKeyword;
-    const QString right = read.text();
+    const QString& right = read.text();
     const bool removeRight = read.keyword() == TrueKeyword;
     const QString insert = replacing ? read.text() : QString();
     const Qt::CaseSensitivity cs = CaseOf(context);
-    Dispatch(context, parts, read.text(), [&](QString& part, NamePart) {
+    Dispatch(context, parts, read.target(), [&](QString& part, NamePart) {
         const qsizetype p1 = left.isEmpty() ? 0 : FindText(part, left, 0, cs);
         if (p1 < 0)
             return true;
@@ -259,14 +272,14 @@ void BetweenMargins(RuleOpContext& context, const QString& ruleText, NameParts& 
     });
 }
 
-void ClearBetweenMargins(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+void ClearBetweenMargins(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
-    BetweenMargins(context, ruleText, parts, false);
+    BetweenMargins(context, rule, parts, false);
 }
 
-void ReplaceBetweenMargins(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+void ReplaceBetweenMargins(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
-    BetweenMargins(context, ruleText, parts, true);
+    BetweenMargins(context, rule, parts, true);
 }
 
 // The piece of one line of a text file the rule gives every item; "" on any error.
@@ -285,39 +298,32 @@ QString ReadLinePiece(const QString& fileName, int lineNumber, int startFrom, in
     return LeftCodePoints(MidCodePoints(line, skip), std::max(length, 0)).toString();
 }
 
-void SetAsLineFromFile(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+// Read once per run, at the rule's first item; every item of the run gets the same text.
+void ReadLineOnce(CompiledRule& rule, const PreviewRunState&)
 {
-    ParamReader read(ruleText);
-    const QString fileName = read.text();
+    ParamReader read(rule);
+    const QString& fileName = read.text();
     const int lineNumber = read.number();
     const int startFrom = read.number();
     const int length = read.number();
-    const QString applyTo = read.text();
+    rule.data = ReadLinePiece(fileName, lineNumber, startFrom, length);
+}
 
-    // Read once per run; every item of the run gets the same text.
-    std::vector<std::optional<QString>>& cache = context.state.ruleText;
-    QString text;
-    if (context.ruleIndex >= 0) {
-        if (std::size_t(context.ruleIndex) >= cache.size())
-            cache.resize(std::size_t(context.ruleIndex) + 1);
-        std::optional<QString>& cached = cache[std::size_t(context.ruleIndex)];
-        if (!cached)
-            cached = ReadLinePiece(fileName, lineNumber, startFrom, length);
-        text = *cached;
-    } else {
-        text = ReadLinePiece(fileName, lineNumber, startFrom, length);
-    }
-    Dispatch(context, parts, applyTo, [&](QString& part, NamePart) {
-        part = text;
+void SetAsLineFromFile(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
+{
+    const QString* text = std::get_if<QString>(&rule.data);
+    const QString lineText = text ? *text : QString();
+    Dispatch(context, parts, rule.value(4).target, [&](QString& part, NamePart) {
+        part = lineText;
         return true;
     });
 }
 
-void SetMaximumLength(RuleOpContext& context, const QString& ruleText, NameParts& parts)
+void SetMaximumLength(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
-    ParamReader read(ruleText);
+    ParamReader read(rule);
     const qsizetype maximum = read.number();
-    const QString applyTo = read.text();
+    const ApplyTarget& applyTo = read.target();
     if (maximum < 1) {
         context.failed = true;
         return;
@@ -328,21 +334,21 @@ void SetMaximumLength(RuleOpContext& context, const QString& ruleText, NameParts
     });
 }
 
-void SetComparisonType(RuleOpContext& context, const QString& ruleText, NameParts&)
+void SetComparisonType(RuleOpContext& context, const CompiledRule& rule, NameParts&)
 {
-    ParamReader read(ruleText);
+    ParamReader read(rule);
     context.state.ignoreCase = read.keyword() != TrueKeyword;
 }
 
-void SetFullNames(RuleOpContext& context, const QString& ruleText, NameParts&)
+void SetFullNames(RuleOpContext& context, const CompiledRule& rule, NameParts&)
 {
-    ParamReader read(ruleText);
+    ParamReader read(rule);
     context.state.fullNames = read.keyword() == TrueKeyword;
 }
 
-void SetSkipFailedRules(RuleOpContext& context, const QString& ruleText, NameParts&)
+void SetSkipFailedRules(RuleOpContext& context, const CompiledRule& rule, NameParts&)
 {
-    ParamReader read(ruleText);
+    ParamReader read(rule);
     context.state.skipFailedRules = read.keyword() == TrueKeyword;
 }
 
@@ -350,7 +356,7 @@ constexpr std::array<RuleOpEntry, 16> Operations = {{
     {u"Create a new name", CreateNewName},
     {u"Find and replace text", FindAndReplace},
     {u"Find and replace text (Advanced)", FindAndReplaceAdvanced},
-    {u"Find and replace using Regular Expression", RegexReplaceRule},
+    {u"Find and replace using Regular Expression", RegexReplaceRule, CompileRegex},
     {u"Attach text to edge of name", AttachText},
     {u"Add text at position", AddTextAtPosition},
     {u"Remove characters from position", RemoveFromPosition},
@@ -358,7 +364,7 @@ constexpr std::array<RuleOpEntry, 16> Operations = {{
     {u"Remove characters (Advanced)", RemoveAroundText},
     {u"Clear text between margins", ClearBetweenMargins},
     {u"Replace text between margins", ReplaceBetweenMargins},
-    {u"Set as line from text file", SetAsLineFromFile},
+    {u"Set as line from text file", SetAsLineFromFile, ReadLineOnce},
     {u"Set maximum name length", SetMaximumLength},
     {u"Set the text comparison type", SetComparisonType},
     {u"Make 'Title & Extension' affect full names", SetFullNames},

@@ -605,7 +605,7 @@ TEST(RuleOperations, EveryOperationNamesACatalogueRule)
         for (const RuleOpEntry& entry : group) {
             const QString name = QString::fromUtf16(entry.name);
             EXPECT_TRUE(FindRuleSpec(name)) << name.toStdString();
-            EXPECT_EQ(FindRuleOperation(name), entry.op) << name.toStdString() << " listed twice";
+            EXPECT_EQ(FindRuleEntry(name), &entry) << name.toStdString() << " listed twice";
         }
     }
 }

@@ -82,6 +82,15 @@ const CaseRow CaseRows[] = {
     {.name = "no separators: one word", .type = "first letter up", .text = "my song", .expected = "My song",
      .separators = ""},
     {.name = "custom separators", .type = "first letter up", .text = "a_b c", .expected = "A_B c", .separators = "_"},
+    {.name = "separators beyond ASCII", .type = "first letter up", .text = "ab\xE2\x80\x93" "cd\xC2\xB7" "ef",
+     .expected = "Ab\xE2\x80\x93" "Cd\xC2\xB7" "Ef", .separators = "\xE2\x80\x93\xC2\xB7"},
+    {.name = "en dash is no default separator", .type = "first letter up", .text = "ab\xE2\x80\x93" "cd",
+     .expected = "Ab\xE2\x80\x93" "cd"},
+    {.name = "word limit ends at a separator beyond ASCII", .type = "upper case", .text = "ab\xC2\xB7" "cd ef",
+     .expected = "AB\xC2\xB7" "cd ef", .limit = 1, .separators = " \xC2\xB7"},
+    {.name = "separator beyond ASCII counted from the right", .type = "upper case",
+     .text = "ab\xE2\x80\x93" "cd", .expected = "ab\xE2\x80\x93" "CD", .limit = 1, .rightToLeft = true,
+     .separators = "\xE2\x80\x93"},
     {.name = "accented letters", .type = "first letter up", .text = "élan ÉTÉ", .expected = "Élan Été"},
     {.name = "full mapping to several letters", .type = "upper case", .text = "straße", .expected = "STRASSE"},
     {.name = "letters beyond the BMP", .type = "upper case", .text = "\xF0\x90\x90\xA8\xF0\x90\x90\xA9",
@@ -158,17 +167,17 @@ protected:
             items.push_back(PreviewItem{QStringLiteral("/d/"), n, n, true, true, true});
         state = PreviewRunState::ForRun(int(rules.size()), caseSensitive, fullNames);
         for (int r = 0; r < rules.size(); ++r) {
-            RuleOperation op = nullptr;
+            CompiledRule rule = CompileRule(rules[r]);
+            bool known = false;
             for (const RuleOpEntry& e : LetterAndSpaceOperations())
-                if (QString::fromUtf16(e.name) == RuleName(rules[r]))
-                    op = e.op;
-            EXPECT_NE(op, nullptr) << rules[r].toStdString();
-            if (!op)
+                known = known || &e == rule.entry;
+            EXPECT_TRUE(known) << rules[r].toStdString();
+            if (!known)
                 return {};
             for (std::size_t i = 0; i < items.size(); ++i) {
                 NameParts parts = NameParts::FromName(items[i].newName);
                 RuleOpContext context{state, r, items, qsizetype(i)};
-                op(context, rules[r], parts);
+                ApplyRule(context, rule, parts);
                 EXPECT_FALSE(context.failed);
                 items[i].newName = parts.toName();
             }
@@ -226,6 +235,8 @@ TEST_F(LetterRules, SettingsRulesAffectLaterRules)
               std::vector<QString>{QStringLiteral("My song")});
     EXPECT_EQ(Run({QStringLiteral("Set word separators: <Characters=->"), upper}, {QStringLiteral("my song-title")}),
               std::vector<QString>{QStringLiteral("My song-Title")});
+    EXPECT_EQ(Run({Q("Set word separators: <Characters=\xE2\x80\x93\xC2\xB7>"), upper}, {Q("my\xC2\xB7song\xE2\x80\x93title x")}),
+              std::vector<QString>{Q("My\xC2\xB7Song\xE2\x80\x93Title x")});
 
     const QString advanced = QStringLiteral("Change capitalization (Advanced): <Capitalization Type=UPPER CASE> "
                                             "<Apply To=Title> <Number of Words=1> <Search Direction=Left to Right>");

@@ -113,12 +113,12 @@ protected:
         }
         state = PreviewRunState::ForRun(int(rules.size()), caseSensitive, false);
         for (int r = 0; r < rules.size(); ++r) {
-            RuleOperation op = nullptr;
+            CompiledRule rule = CompileRule(rules[r]);
+            bool known = false;
             for (const RuleOpEntry& e : NumberingOperations())
-                if (QString::fromUtf16(e.name) == RuleName(rules[r]))
-                    op = e.op;
-            EXPECT_NE(op, nullptr) << rules[r].toStdString();
-            if (!op)
+                known = known || &e == rule.entry;
+            EXPECT_TRUE(known) << rules[r].toStdString();
+            if (!known)
                 return {};
             for (std::size_t i = 0; i < items.size(); ++i) {
                 if (i == 0 || items[i].folder != items[i - 1].folder)
@@ -127,7 +127,7 @@ protected:
                     continue;
                 NameParts parts = NameParts::FromName(items[i].newName);
                 RuleOpContext context{state, r, items, qsizetype(i)};
-                op(context, rules[r], parts);
+                ApplyRule(context, rule, parts);
                 items[i].newName = parts.toName();
                 if (context.failed)
                     items[i].valid = false;
@@ -269,11 +269,12 @@ TEST_F(NumberingRules, PositionSearchFollowsComparisonTypeAndCodePoints)
     manual[1].newName = pair + lone;
     manual[0].included = manual[1].included = true;
     state = PreviewRunState::ForRun(1, false, false);
-    RuleOperation op = NumberingOperations()[1].op;
+    CompiledRule compiled = CompileRule(rule);
+    ASSERT_EQ(compiled.entry, &NumberingOperations()[1]);
     for (qsizetype i = 0; i < 2; ++i) {
         NameParts parts = NameParts::FromName(manual[std::size_t(i)].newName);
         RuleOpContext context{state, 0, manual, i};
-        op(context, rule, parts);
+        ApplyRule(context, compiled, parts);
         manual[std::size_t(i)].newName = parts.toName();
         manual[std::size_t(i)].valid = !context.failed;
     }
@@ -308,7 +309,8 @@ TEST_F(NumberingRules, CounterWithoutRunStateFails)
     state = PreviewRunState::ForRun(0, false, false);
     NameParts parts = NameParts::FromName(QStringLiteral("a"));
     RuleOpContext context{state, 3, list, 0};
-    NumberingOperations()[0].op(context, SetTitle("Decimal", "1", "1", "1"), parts);
+    CompiledRule rule = CompileRule(SetTitle("Decimal", "1", "1", "1"));
+    ApplyRule(context, rule, parts);
     EXPECT_TRUE(context.failed);
     EXPECT_EQ(parts.title, QStringLiteral("a"));
 }

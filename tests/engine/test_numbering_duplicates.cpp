@@ -302,6 +302,13 @@ TEST(DuplicatesPhase, ExtensionlessNamesKeepTheCandidateDot)
     EXPECT_EQ(NewNames(items), Strings({"a.txt", "a(1).txt", "a(2).txt", "b", "b(1)."}));
 }
 
+TEST(DuplicatesPhase, SeveralDotsNumberBeforeTheLastOne)
+{
+    PreviewArray items = MakeItems({{"/d/", "1", "a.tar.gz"}, {"/d/", "2", "a.tar.gz"}, {"/d/", "3", "A.TAR.GZ"}});
+    NumberAsPhase(items, DuplicateNumbering::ForPhase(QStringLiteral("(%number%)")), {});
+    EXPECT_EQ(NewNames(items), Strings({"a.tar.gz", "a.tar(1).gz", "A.TAR(2).GZ"}));
+}
+
 // The rule through its operation, on a real folder.
 class DuplicatedNamesRule : public ::testing::Test {
 protected:
@@ -318,17 +325,17 @@ protected:
         }
         state = PreviewRunState::ForRun(int(rules.size()), false, false);
         for (int r = 0; r < rules.size(); ++r) {
-            RuleOperation op = nullptr;
+            CompiledRule rule = CompileRule(rules[r]);
+            bool known = false;
             for (const RuleOpEntry& e : NumberingOperations())
-                if (QString::fromUtf16(e.name) == RuleName(rules[r]))
-                    op = e.op;
-            EXPECT_NE(op, nullptr);
-            if (!op)
+                known = known || &e == rule.entry;
+            EXPECT_TRUE(known);
+            if (!known)
                 return {};
             for (std::size_t i = 0; i < items.size(); ++i) {
                 NameParts parts = NameParts::FromName(items[i].newName);
                 RuleOpContext context{state, r, items, qsizetype(i)};
-                op(context, rules[r], parts);
+                ApplyRule(context, rule, parts);
                 items[i].newName = parts.toName();
                 if (context.failed)
                     items[i].valid = false;
@@ -359,6 +366,9 @@ TEST_F(DuplicatedNamesRule, NumbersAgainstEarlierItemsAndTheDisk)
     EXPECT_EQ(Run({DuplicatesRule}, {{"b.txt", "b.txt"}, {"c.txt", "b.txt"}}), Strings({"b.txt", "b (1).txt"}));
     // An extension-less name loses the candidate's final dot.
     EXPECT_EQ(Run({DuplicatesRule}, {{"1", "n"}, {"2", "n"}}), Strings({"n", "n (1)"}));
+    // Only the last dot starts the extension.
+    EXPECT_EQ(Run({DuplicatesRule}, {{"x.tar.gz", "a.tar.gz"}, {"y.tar.gz", "a.tar.gz"}}),
+              Strings({"a.tar.gz", "a.tar (1).gz"}));
 }
 
 TEST_F(DuplicatedNamesRule, SeesNamesLeftByEarlierRules)

@@ -25,15 +25,19 @@ struct ItemRun {
     PreviewArray items = PreviewArray(1);
     bool failed = false;
 
-    QString apply(const QString& ruleText, const QString& name, int ruleIndex = 0)
+    QString apply(const QString& ruleText, const QString& name)
     {
-        const RuleOperation op = OperationOf(ruleText);
-        EXPECT_TRUE(op) << ruleText.toStdString();
-        if (!op)
-            return name;
+        EXPECT_TRUE(OperationOf(ruleText)) << ruleText.toStdString();
+        CompiledRule rule = CompileRule(ruleText);
+        return apply(rule, name);
+    }
+
+    // The rule compiled once and applied to item after item, as a preview run does.
+    QString apply(CompiledRule& rule, const QString& name)
+    {
         NameParts parts = NameParts::FromName(name);
-        RuleOpContext context{state, ruleIndex, items, 0};
-        op(context, ruleText, parts);
+        RuleOpContext context{state, 0, items, 0};
+        ApplyRule(context, rule, parts);
         failed = context.failed;
         return parts.toName();
     }
@@ -363,13 +367,11 @@ TEST(TitleExtensionRules, LineFromTextFileIsReadOncePerRun)
     const QString rule = QStringLiteral("Set as line from text file: <Filename=") + file
         + QStringLiteral("> <Line Number=1> <Start From=1> <Length=999> <Apply To=Title & Extension>");
     ItemRun run;
-    run.state = PreviewRunState::ForRun(3, false, false);
-    EXPECT_EQ(run.apply(rule, QStringLiteral("a.b"), 2), QStringLiteral("one.one"));
+    CompiledRule compiled = CompileRule(rule);
+    EXPECT_EQ(run.apply(compiled, QStringLiteral("a.b")), QStringLiteral("one.one"));
     test::WriteBytes(file.toStdString(), QByteArray("two\n"));
-    EXPECT_EQ(run.apply(rule, QStringLiteral("c.d"), 2), QStringLiteral("one.one")) << "same run, same text";
-    EXPECT_EQ(run.apply(rule, QStringLiteral("c.d"), 1), QStringLiteral("two.two")) << "another rule reads anew";
-    ItemRun next;
-    EXPECT_EQ(next.apply(rule, QStringLiteral("c.d")), QStringLiteral("two.two")) << "a new run reads anew";
+    EXPECT_EQ(run.apply(compiled, QStringLiteral("c.d")), QStringLiteral("one.one")) << "same run, same text";
+    EXPECT_EQ(run.apply(rule, QStringLiteral("c.d")), QStringLiteral("two.two")) << "another rule reads anew";
 }
 
 TEST(TitleExtensionRules, LineFromMissingFileGivesAnEmptyTitle)
