@@ -437,9 +437,13 @@ TEST(SetFrameText, ChangesMoveLaterFramesAndEmptyTextsKeepFrames)
 void ExpectSameAsMutagen(const ID3v2Tag& tag, const QJsonObject& v2, const QString& name)
 {
     const QJsonObject text = v2.value(QStringLiteral("text")).toObject();
-    for (const char* id : TextIds)
-        EXPECT_EQ(GetFrameText(tag, QLatin1String(id)), text.value(QLatin1String(id)).toString().trimmed())
-            << name.toStdString() << ' ' << id;
+    for (const char* id : TextIds) {
+        QString expected = text.value(QLatin1String(id)).toString().trimmed();
+        // A 2.4.0 tag's year is the start of its recording time.
+        if (QLatin1String(id) == u"TYER" && !text.contains(QLatin1String(id)) && Str(v2, "version") == u"2.4.0")
+            expected = text.value(QStringLiteral("TDRC")).toString().left(4);
+        EXPECT_EQ(GetFrameText(tag, QLatin1String(id)), expected) << name.toStdString() << ' ' << id;
+    }
     EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM")),
               Str(v2.value(QStringLiteral("comment")).toObject(), "text").trimmed())
         << name.toStdString();
@@ -485,12 +489,12 @@ TEST(ID3v2Fixtures, ReadWhatEyeD3Wrote)
         const char* file;
         const char* version;
         std::uint8_t textEncoding;
-        const char* year; // eyeD3 writes the year as TYER in 2.3.0 only
+        const char* year; // eyeD3 writes TYER in 2.3.0 and TDRC in 2.4.0
     };
     const Row rows[] = {
         {"v23_utf16_eyed3.mp3", "ID3v2.3.0", 1, "2004"},
-        {"v24_utf16_eyed3.mp3", "ID3v2.4.0", 1, ""},
-        {"v24_utf8_eyed3.mp3", "ID3v2.4.0", 3, ""},
+        {"v24_utf16_eyed3.mp3", "ID3v2.4.0", 1, "2004"},
+        {"v24_utf8_eyed3.mp3", "ID3v2.4.0", 3, "2004"},
     };
     QByteArray picture;
     for (int i = 0; i < 512; ++i)
