@@ -275,8 +275,11 @@ bool IsVersion24(const ID3v2Tag& tag)
     return tag.header.size() > 3 && tag.header[3] == 4;
 }
 
+// True for a comment without a description, and for one a caller emptied.
 bool HasEmptyDescription(const ID3v2Frame& frame)
 {
+    if (frame.data.isEmpty())
+        return true;
     if (frame.data.size() < LanguageSize)
         return false;
     const std::optional<Split> split = SplitTerminated(frame.encoding, QByteArrayView(frame.data).sliced(LanguageSize));
