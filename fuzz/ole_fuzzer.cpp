@@ -31,6 +31,8 @@ void CheckPropertySet(QByteArrayView bytes)
     const PropertySection before = stream->sections.front();
     const QString text = QStringLiteral(u"Title é € ✓");
     SetPropertyText(stream->sections.front(), 2, text);
+    if (stream->sections.front().properties.size() > MaxSectionProperties)
+        return;
     const auto back = ParsePropertySetStream(FormatPropertySetStream(*stream));
     Check(back.has_value());
     Check(back->sections.size() == stream->sections.size());

@@ -304,11 +304,12 @@ private:
         const std::int64_t length = std::int64_t(count) * size;
         const std::int64_t at = length <= 4 ? fieldOffset : valueBase_ + std::int64_t(number(field));
         entry.ValueOffset = std::int32_t(fileBase_ + at);
-        if (length > MaxExifValueBytes)
+        if (length > MaxExifValueBytes || length > MaxExifTotalValueBytes - heldBytes_)
             return;
         const auto value = bytes(at, length);
         if (!value)
             return;
+        heldBytes_ += length;
         entry.Raw = *value;
         if (entry.Type == Ascii || entry.Type == Undefined) {
             entry.Text = platform::DecodeTextLine(entry.Raw);
@@ -377,6 +378,7 @@ private:
     QLocale locale_;
     bool littleEndian_ = true;
     std::int64_t valueBase_ = 0;
+    std::int64_t heldBytes_ = 0;
     QSet<std::int64_t> visited_;
 };
 

@@ -56,6 +56,8 @@ struct JPEGInfo {
 inline constexpr int MaxExifEntries = 8192;
 inline constexpr int MaxExifIFDs = 64;
 inline constexpr std::int64_t MaxExifValueBytes = 1 << 20;
+/// Bytes of entry values held per file; entries beyond keep empty values.
+inline constexpr std::int64_t MaxExifTotalValueBytes = 16 << 20;
 /// JPEG segments looked at before giving up on reaching the image data.
 inline constexpr int MaxJPEGSegments = 4096;
 

@@ -221,6 +221,7 @@ MIDIInfo Parse(const ByteSource& source)
         return info;
 
     int titleLines = 0;
+    std::int64_t budget = MaxMIDIFileBytes;
     std::int64_t at = ChunkHeaderSize + HeaderLength;
     for (std::uint32_t i = 0; i < tracks; ++i) {
         const auto chunk = source.exact(at, ChunkHeaderSize);
@@ -236,8 +237,12 @@ MIDIInfo Parse(const ByteSource& source)
             info.Tracks.push_back(std::move(track));
             return info;
         }
-        const QByteArray data = source.read(dataStart, std::min(length, MaxMIDITrackBytes));
-        TrackReader(data, track, info.Karaoke, titleLines).read();
+        const std::int64_t wanted = std::min({length, MaxMIDITrackBytes, budget});
+        if (wanted > 0) {
+            const QByteArray data = source.read(dataStart, wanted);
+            budget -= wanted;
+            TrackReader(data, track, info.Karaoke, titleLines).read();
+        }
         info.Tracks.push_back(std::move(track));
         at = dataStart + length;
     }

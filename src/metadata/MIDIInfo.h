@@ -52,6 +52,8 @@ struct MIDIInfo {
 
 /// Bytes of one track chunk that are read; events beyond are not looked at.
 inline constexpr std::int64_t MaxMIDITrackBytes = 4 << 20;
+/// Bytes of track data read per file; the events of later tracks are not read.
+inline constexpr std::int64_t MaxMIDIFileBytes = 16 << 20;
 /// A variable-length quantity has at most this many bytes (28 bits).
 inline constexpr int MaxVarLengthBytes = 4;
 

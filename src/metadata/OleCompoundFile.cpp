@@ -237,10 +237,12 @@ std::optional<std::vector<std::uint32_t>> OleCompoundFile::chain(std::uint32_t s
     QSet<std::uint32_t> seen;
     std::uint32_t s = start;
     while (s != EndOfChain) {
+        // The caller needs no more than maxSectors: a longer chain is not followed.
+        if (std::int64_t(sectors.size()) >= maxSectors)
+            break;
         // A sector outside the file, a special value, or one met before (a loop)
-        // is a damaged chain; so is one longer than the caller allows.
-        if (s > MaxRegularSector || std::int64_t(s) >= sectorCount_ || seen.contains(s)
-            || std::int64_t(sectors.size()) >= maxSectors)
+        // is a damaged chain.
+        if (s > MaxRegularSector || std::int64_t(s) >= sectorCount_ || seen.contains(s))
             return std::nullopt;
         seen.insert(s);
         sectors.push_back(s);
@@ -258,7 +260,9 @@ std::optional<std::vector<std::uint32_t>> OleCompoundFile::miniChain(std::uint32
     QSet<std::uint32_t> seen;
     std::uint32_t s = start;
     while (s != EndOfChain) {
-        if (s >= miniFat_.size() || seen.contains(s) || std::int64_t(sectors.size()) >= maxSectors)
+        if (std::int64_t(sectors.size()) >= maxSectors)
+            break;
+        if (s >= miniFat_.size() || seen.contains(s))
             return std::nullopt;
         seen.insert(s);
         sectors.push_back(s);

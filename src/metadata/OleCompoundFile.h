@@ -63,6 +63,8 @@ public:
 
 private:
     std::optional<std::uint32_t> fatEntry(std::uint32_t sector) const;
+    /// The sectors of the chain from `start`, at most `maxSectors` of them; empty
+    /// when it leaves the file or loops before that.
     std::optional<std::vector<std::uint32_t>> chain(std::uint32_t start, std::int64_t maxSectors) const;
     std::optional<std::vector<std::uint32_t>> miniChain(std::uint32_t start, std::int64_t maxSectors) const;
     std::int64_t sectorOffset(std::uint32_t sector) const { return std::int64_t(sector + 1) << sectorShift_; }
