@@ -140,10 +140,14 @@ double RoundedQuotient(std::int64_t num, std::int64_t den)
     return negative ? -value : value;
 }
 
-QLocale DisplayLocale()
+// The user's locale without group separators, as numbers in texts are shown.
+const QLocale& DisplayLocale()
 {
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    static const QLocale locale = [] {
+        QLocale l = QLocale::system();
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
     return locale;
 }
 
@@ -375,7 +379,7 @@ private:
     std::int64_t base_;
     std::int64_t fileBase_;
     JPEGInfo& info_;
-    QLocale locale_;
+    const QLocale& locale_;
     bool littleEndian_ = true;
     std::int64_t valueBase_ = 0;
     std::int64_t heldBytes_ = 0;
