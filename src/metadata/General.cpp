@@ -2,6 +2,7 @@
 
 #include "platform/ItemFile.h"
 #include "platform/NameCodec.h"
+#include "platform/ProgramFiles.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -163,7 +164,37 @@ QString CutAtNul(const QString& text)
 QString BytesToText(QByteArrayView bytes)
 {
     const qsizetype nul = bytes.indexOf('\0');
-    return QString::fromLatin1(nul < 0 ? bytes : bytes.first(nul)).trimmed();
+    return DecodeLatin1Text(nul < 0 ? bytes : bytes.first(nul)).trimmed();
+}
+
+QString DecodeLatin1Text(QByteArrayView bytes)
+{
+    return platform::DecodeWindows1252(bytes);
+}
+
+std::optional<QByteArray> EncodeWindows1252(QStringView text)
+{
+    // The characters Windows-1252 puts at bytes 0x80 to 0x9F.
+    static const QString high = [] {
+        QByteArray bytes;
+        for (int b = 0x80; b <= 0x9F; ++b)
+            bytes.append(char(b));
+        return platform::DecodeWindows1252(bytes);
+    }();
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(char(u));
+            continue;
+        }
+        const qsizetype at = high.indexOf(c);
+        if (at < 0)
+            return std::nullopt;
+        out.append(char(0x80 + at));
+    }
+    return out;
 }
 
 int InsertBytes(const QString& path, std::int64_t offset, std::int64_t count)

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace quelt {
 
@@ -38,8 +39,14 @@ inline constexpr std::uint32_t MaxSynchsafe32 = 0x0FFFFFFF;
 
 /// `text` up to its first NUL character.
 QString CutAtNul(const QString& text);
-/// ISO-8859-1 bytes as text, cut at the first NUL and trimmed of spaces.
+/// ISO-8859-1 bytes as text, cut at the first NUL and trimmed of spaces; bytes
+/// 0x80 to 0x9F (control characters there) read as Windows-1252, as taggers on
+/// Windows wrote them.
 QString BytesToText(QByteArrayView bytes);
+/// ISO-8859-1 text bytes with 0x80 to 0x9F read as Windows-1252, uncut.
+QString DecodeLatin1Text(QByteArrayView bytes);
+/// The Windows-1252 bytes of `text`; empty when a character has none there.
+std::optional<QByteArray> EncodeWindows1252(QStringView text);
 
 /// Inserts |count| zero bytes at `offset` (the end when it lies beyond it). The
 /// file is copied in blocks to a temporary file in its folder, with its

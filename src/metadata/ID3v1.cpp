@@ -68,7 +68,7 @@ QString ReadField(QByteArrayView block, Field field)
 
 void PutField(QByteArray& block, Field field, const QString& text)
 {
-    const QByteArray bytes = text.toLatin1().left(field.length);
+    const QByteArray bytes = EncodeWindows1252(text).value_or(text.toLatin1()).left(field.length);
     block.replace(field.offset, bytes.size(), bytes);
 }
 

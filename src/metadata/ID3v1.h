@@ -1,7 +1,8 @@
 #pragma once
 // The ID3v1 tag: the 128-byte block at the end of an MP3 file, in its ID3v1 and
 // ID3v1.1 (track number) layouts, and the genre list it numbers genres by.
-// Texts are ISO-8859-1, the format's own character set.
+// Texts are ISO-8859-1, the format's own character set, with bytes 0x80 to 0x9F
+// read and written as Windows-1252 (what taggers on Windows wrote).
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -47,7 +48,7 @@ std::uint8_t GenreIndexOf(const QString& name);
 /// is there when they begin with "TAG". Path and headerOffset stay to be set by
 /// the caller (headerOffset is set relative to `fileEnd`).
 ID3v1Tag ParseID3v1(QByteArrayView fileEnd);
-/// The 128-byte ID3v1.1 block of `tag`: texts ISO-8859-1, cut to their fields and
+/// The 128-byte ID3v1.1 block of `tag`: texts Windows-1252, cut to their fields and
 /// padded with spaces, comment 28 bytes, genres above 147 written as 255.
 QByteArray FormatID3v1(const ID3v1Tag& tag);
 

@@ -199,8 +199,10 @@ ID3v2Tag Damaged(ID3v2Tag tag, ID3v2Status status = ID3v2Status::Damaged)
     return tag;
 }
 
-// Reads the frames of `body` from `pos` into the tag.
-ID3v2Tag ReadFrames(ID3v2Tag tag, QByteArrayView body, qsizetype pos, const HeaderFields& h)
+// Reads the frames of `body` from `pos` into the tag. `plainSizes` reads the
+// frame sizes of a version 2.4.0 tag as plain big-endian numbers, as some
+// writers wrongly store them.
+ID3v2Tag ReadFrames(ID3v2Tag tag, QByteArrayView body, qsizetype pos, const HeaderFields& h, bool plainSizes = false)
 {
     tag.status = ID3v2Status::Complete;
     while (pos < body.size()) {
@@ -215,10 +217,10 @@ ID3v2Tag ReadFrames(ID3v2Tag tag, QByteArrayView body, qsizetype pos, const Head
         }
         const QByteArrayView sizeBytes = header.sliced(4, 4);
         // Version 2.4.0 frame sizes are synchsafe (structure 4.1); 2.3.0 ones plain.
-        if (h.major == 4 && !IsSynchsafe(sizeBytes))
+        const bool synchsafe = h.major == 4 && !plainSizes;
+        if (synchsafe && !IsSynchsafe(sizeBytes))
             return Damaged(std::move(tag));
-        const std::int64_t size =
-            std::int64_t(h.major == 4 ? ReadSynchsafe(sizeBytes) : ReadBigEndian(sizeBytes));
+        const std::int64_t size = std::int64_t(synchsafe ? ReadSynchsafe(sizeBytes) : ReadBigEndian(sizeBytes));
         const qsizetype dataStart = pos + ID3v2FrameHeaderSize;
         if (size == 0 || size > body.size() - dataStart)
             return Damaged(std::move(tag));
@@ -350,7 +352,15 @@ ID3v2Tag ParseID3v2Tag(QByteArrayView tagBytes, std::int64_t headerOffset)
     const std::optional<qsizetype> start = FramesStart(body, h);
     if (!start)
         return Damaged(std::move(tag));
-    return ReadFrames(std::move(tag), body, *start, h);
+    ID3v2Tag read = ReadFrames(tag, body, *start, h);
+    if (h.major == 4 && read.status != ID3v2Status::Complete) {
+        // A widespread player writes 2.4.0 frame sizes as plain numbers: when the
+        // synchsafe walk does not line up with the frames, the plain one may.
+        ID3v2Tag plain = ReadFrames(std::move(tag), body, *start, h, true);
+        if (plain.status == ID3v2Status::Complete)
+            return plain;
+    }
+    return read;
 }
 
 ID3v2Tag ParseID3v2Buffer(QByteArrayView file)

@@ -96,11 +96,15 @@ ID3v2Tag ReadID3v2(const QString& path);
 
 /// The text of frame `id` (see the implementation for the frames and modes);
 /// empty for an absent frame, an id that is not 4 characters, or another frame.
+/// "COMM" is the comment without a description (the first comment when none is
+/// without); "TYER" of a 2.4.0 tag without one is the start of "TDRC".
 QString GetFrameText(const ID3v2Tag& tag, const QString& id, FrameTextMode mode = FrameTextMode::Plain);
 /// Sets the text of frame `id` in memory: ISO-8859-1 when it fits, otherwise
 /// UTF-16 with a byte-order mark; cut to 32,768 bytes; "COMM" gets language "eng"
 /// and an empty description, "WXXX" the description "desc". An empty text empties
-/// an existing frame and adds none.
+/// an existing frame and adds none. "COMM" changes only the comment without a
+/// description (adding one when there is none); "TYER" of a 2.4.0 tag is
+/// written to "TDRC".
 void SetFrameText(ID3v2Tag& tag, const QString& id, const QString& text);
 /// Index of the first frame whose id equals `id` in upper case; -1 when absent.
 int FindFrameIndex(const ID3v2Tag& tag, const QString& id);

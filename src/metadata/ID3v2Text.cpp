@@ -15,6 +15,11 @@ namespace {
 enum Encoding : std::uint8_t { Latin1 = 0, Utf16 = 1, Utf16BE = 2, Utf8 = 3 };
 
 constexpr QByteArrayView CommentLanguage("eng");
+constexpr QStringView YearId = u"TYER";
+// Version 2.4.0 keeps the year as the start of the recording time.
+constexpr QStringView RecordingTimeId = u"TDRC";
+constexpr qsizetype YearLength = 4;
+constexpr QStringView CommentId = u"COMM";
 constexpr QByteArrayView UrlDescription("desc");
 constexpr qsizetype LanguageSize = 3;
 
@@ -32,7 +37,7 @@ struct FrameRule {
 
 constexpr FrameRule FrameRules[] = {
     {u"TIT2", FrameKind::Text}, {u"TPE1", FrameKind::Text}, {u"TALB", FrameKind::Text},
-    {u"TYER", FrameKind::Text}, {u"TRCK", FrameKind::Text}, {u"TCOM", FrameKind::Text},
+    {u"TYER", FrameKind::Text}, {u"TDRC", FrameKind::Text}, {u"TRCK", FrameKind::Text}, {u"TCOM", FrameKind::Text},
     {u"TOPE", FrameKind::Text}, {u"TCOP", FrameKind::Text}, {u"TENC", FrameKind::Text},
     {u"WXXX", FrameKind::Url},  {u"TCON", FrameKind::Genre}, {u"COMM", FrameKind::Comment},
 };
@@ -82,7 +87,7 @@ QString Decode(std::uint8_t encoding, QByteArrayView bytes)
     case Latin1:
         if (bytes.size() > 2 && HasBom(bytes))
             return DecodeUtf16(bytes, false);
-        return QString::fromLatin1(bytes);
+        return DecodeLatin1Text(bytes);
     case Utf16:
         return DecodeUtf16(bytes, false);
     case Utf16BE:
@@ -205,9 +210,12 @@ struct EncodedText {
     QByteArray bytes;
 };
 
+// Characters 0x80 to 0x9F would read back as Windows-1252 ones, so they do not fit.
 bool FitsLatin1(const QString& text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() <= 0xFF && !(c.unicode() >= 0x80 && c.unicode() <= 0x9F);
+    });
 }
 
 // ISO-8859-1 when every character has a code there, else UTF-16 with a
@@ -262,13 +270,59 @@ EncodedText FrameContent(const QString& id, const QString& text)
     return encoded;
 }
 
+bool IsVersion24(const ID3v2Tag& tag)
+{
+    return tag.header.size() > 3 && tag.header[3] == 4;
+}
+
+// True for a comment without a description, and for one a caller emptied.
+bool HasEmptyDescription(const ID3v2Frame& frame)
+{
+    if (frame.data.isEmpty())
+        return true;
+    if (frame.data.size() < LanguageSize)
+        return false;
+    const std::optional<Split> split = SplitTerminated(frame.encoding, QByteArrayView(frame.data).sliced(LanguageSize));
+    return split && Decode(frame.encoding, split->head).isEmpty();
+}
+
+// The comment is the "COMM" frame without a description; other comments (a
+// player's normalisation data, say) are left alone.
+int PlainCommentIndex(const ID3v2Tag& tag)
+{
+    for (std::size_t i = 0; i < tag.frames.size(); ++i) {
+        if (tag.frames[i].id == CommentId && HasEmptyDescription(tag.frames[i]))
+            return int(i);
+    }
+    return -1;
+}
+
+void ReplaceFrameContent(ID3v2Tag& tag, std::size_t index, const EncodedText& content)
+{
+    ID3v2Frame& frame = tag.frames[index];
+    const std::int64_t change = content.bytes.size() - frame.data.size();
+    frame.flags = {0, 0};
+    frame.encoding = content.encoding;
+    frame.data = content.bytes;
+    frame.dataLength = std::int32_t(frame.data.size());
+    for (std::size_t i = index + 1; i < tag.frames.size(); ++i)
+        tag.frames[i].offset += change;
+}
+
 } // namespace
 
 QString GetFrameText(const ID3v2Tag& tag, const QString& id, FrameTextMode mode)
 {
     if (id.size() != 4)
         return {};
-    const int index = FindFrameIndex(tag, id);
+    const QString wanted = id.toUpper();
+    int index = FindFrameIndex(tag, wanted);
+    if (wanted == CommentId && PlainCommentIndex(tag) >= 0)
+        index = PlainCommentIndex(tag);
+    if (index < 0 && wanted == YearId && IsVersion24(tag)) {
+        const int recording = FindFrameIndex(tag, RecordingTimeId.toString());
+        return recording < 0 ? QString() : GetFrameText(tag, RecordingTimeId.toString(), mode).left(YearLength);
+    }
     if (index < 0)
         return {};
     const ID3v2Frame& frame = tag.frames[std::size_t(index)];
@@ -290,23 +344,24 @@ QString GetFrameText(const ID3v2Tag& tag, const QString& id, FrameTextMode mode)
 
 void SetFrameText(ID3v2Tag& tag, const QString& id, const QString& text)
 {
-    const QString frameId = id.toUpper();
+    QString frameId = id.toUpper();
     if (!IsValidId(frameId))
         return;
-    const int index = FindFrameIndex(tag, frameId);
+    if (frameId == YearId && IsVersion24(tag)) {
+        // A 2.4.0 tag keeps the year in its recording time; a stray year frame
+        // (which reading prefers) is kept in step.
+        const int stray = FindFrameIndex(tag, frameId);
+        if (stray >= 0)
+            ReplaceFrameContent(tag, std::size_t(stray), text.isEmpty() ? EncodedText{} : FrameContent(frameId, text));
+        frameId = RecordingTimeId.toString();
+    }
+    const int index = frameId == CommentId ? PlainCommentIndex(tag) : FindFrameIndex(tag, frameId);
     if (index < 0 && text.isEmpty())
         return;
     const EncodedText content = text.isEmpty() ? EncodedText{} : FrameContent(frameId, text);
 
     if (index >= 0) {
-        ID3v2Frame& frame = tag.frames[std::size_t(index)];
-        const std::int64_t change = content.bytes.size() - frame.data.size();
-        frame.flags = {0, 0};
-        frame.encoding = content.encoding;
-        frame.data = content.bytes;
-        frame.dataLength = std::int32_t(frame.data.size());
-        for (std::size_t i = std::size_t(index) + 1; i < tag.frames.size(); ++i)
-            tag.frames[i].offset += change;
+        ReplaceFrameContent(tag, std::size_t(index), content);
         return;
     }
     ID3v2Frame frame;

@@ -27,6 +27,9 @@ constexpr int MaxLeadingTags = 8;
 
 // Windows of the variable-bitrate walk.
 constexpr std::int64_t WalkChunk = 1 << 20;
+// Frames looked at in the first window to tell a variable bitrate without an
+// information frame.
+constexpr int BitrateProbeFrames = 64;
 
 // n / d rounded to the nearest integer, a half to the even one; n >= 0, d > 0.
 std::int64_t RoundHalfEven(__int128 n, __int128 d)
@@ -192,13 +195,15 @@ std::optional<FoundFrame> AnnouncedFrame(const FileBytes& window, std::int64_t a
 // frame announces when that is confirmed, and otherwise the result of a search
 // from there. The "Xing" frame itself carries no audio: its bitrate is whatever
 // fits the tag, so it is left out of the count and the bitrate figures.
-StreamCount WalkVariableBitrate(StreamSource& source, FileBytes window, const FoundFrame& first, MP3Info& info)
+// `countFirst` counts the first frame too (a stream without an information frame).
+StreamCount WalkVariableBitrate(StreamSource& source, FileBytes window, const FoundFrame& first, MP3Info& info,
+                                bool countFirst = false)
 {
-    std::int64_t bitrateSum = 0;
-    std::int64_t lengthSum = 0;
-    std::int64_t count = 0;
-    int lowest = std::numeric_limits<int>::max();
-    int highest = 0;
+    std::int64_t bitrateSum = countFirst ? first.header.bitrate : 0;
+    std::int64_t lengthSum = countFirst ? first.header.frameLength : 0;
+    std::int64_t count = countFirst ? 1 : 0;
+    int lowest = countFirst ? first.header.bitrate : std::numeric_limits<int>::max();
+    int highest = countFirst ? first.header.bitrate : 0;
     FoundFrame frame = first;
     bool confirmed = true;
     for (;;) {
@@ -242,6 +247,22 @@ StreamCount WalkVariableBitrate(StreamSource& source, FileBytes window, const Fo
 // the last frame the end search confirms. The count divides by the exact mean
 // frame length of the bitrate (samples / 8 x bitrate / rate), not by the first
 // frame's, which padding makes a byte longer or shorter than the mean.
+// True when the frames that follow `first` in the window (up to
+// BitrateProbeFrames of them) do not all have its bitrate.
+bool BitratesVary(const FileBytes& window, const FoundFrame& first, std::int64_t streamLength)
+{
+    FoundFrame frame = first;
+    for (int i = 0; i < BitrateProbeFrames; ++i) {
+        const auto next = AnnouncedFrame(window, frame.offset + frame.header.frameLength, streamLength);
+        if (!next || next->offset + MaxFrameLength > window.end())
+            return false;
+        if (next->header.bitrate != first.header.bitrate)
+            return true;
+        frame = *next;
+    }
+    return false;
+}
+
 StreamCount CountConstantBitrate(StreamSource& source, const FoundFrame& first, MP3Info& info)
 {
     info.VBR = false;
@@ -294,13 +315,17 @@ MP3Info Describe(StreamSource& source)
     // stream without audio, often with a bitrate and channel mode of its own;
     // the audio frame it announces describes the stream.
     const std::int64_t firstLength = first->header.frameLength;
-    const bool xing = HasXingHeader(head, first->offset, firstLength);
+    const bool xing = HasXingHeader(head, first->offset, firstLength) || HasVbriHeader(head, first->offset);
     const bool infoFrame = xing || HasInfoHeader(head, first->offset, firstLength);
     const auto audio = infoFrame ? AnnouncedFrame(head, first->offset + firstLength, source.length()) : first;
     FillHeaderFields(audio ? *audio : *first, FrameParse::Full, info);
     info.FirstFrame = first->offset;
 
+    // A stream without an information frame whose bitrates vary is walked too:
+    // counting it by its first frame's bitrate would get its length wrong.
+    const bool unmarkedVariable = !infoFrame && audio && BitratesVary(head, *audio, source.length());
     const StreamCount count = xing ? WalkVariableBitrate(source, head, *first, info)
+        : unmarkedVariable ? WalkVariableBitrate(source, head, *first, info, true)
         : audio ? CountConstantBitrate(source, *audio, info)
         : StreamCount{};
     if (count.failed)

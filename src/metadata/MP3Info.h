@@ -50,7 +50,8 @@ bool ParseFrameHeader(const FileBytes& data, std::int64_t start, FrameParse mode
 /// a missing file gives ErrorCode 53, a failed read the read's FailureCode,
 /// both with Found false. A leading ID3v2 tag is skipped before the frame search.
 /// A constant-bitrate stream is described from one search at the start and one
-/// at the end; only a stream with a "Xing" header is walked frame by frame.
+/// at the end; a stream with a "Xing" or "VBRI" header, or whose first frames
+/// differ in bitrate, is walked frame by frame.
 MP3Info ReadMP3Info(const QString& path);
 
 /// ReadMP3Info over bytes in memory (the whole file).

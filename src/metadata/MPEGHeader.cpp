@@ -174,6 +174,12 @@ bool HasXingHeader(const FileBytes& data, std::int64_t frameOffset, std::int64_t
     return FrameHolds(data, frameOffset, frameLength, QByteArrayView("Xing"));
 }
 
+bool HasVbriHeader(const FileBytes& data, std::int64_t frameOffset)
+{
+    constexpr std::int64_t VbriOffset = 4 + 32;
+    return data.from(frameOffset + VbriOffset).startsWith("VBRI");
+}
+
 bool HasInfoHeader(const FileBytes& data, std::int64_t frameOffset, std::int64_t frameLength)
 {
     return FrameHolds(data, frameOffset, frameLength, QByteArrayView("Info"));

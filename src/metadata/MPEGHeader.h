@@ -94,5 +94,8 @@ bool HasXingHeader(const FileBytes& data, std::int64_t frameOffset, std::int64_t
 /// The same for "Info", the tag encoders write into the first frame of a
 /// constant-bitrate stream. Such a frame, like a "Xing" one, holds no audio.
 bool HasInfoHeader(const FileBytes& data, std::int64_t frameOffset, std::int64_t frameLength);
+/// True when the frame at `frameOffset` holds a Fraunhofer "VBRI" header (32
+/// bytes after the frame header). Such a frame, too, holds no audio.
+bool HasVbriHeader(const FileBytes& data, std::int64_t frameOffset);
 
 } // namespace quelt

@@ -150,6 +150,9 @@ QByteArrayView WithoutBom(QByteArrayView bytes)
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
 }
 
+
+} // namespace
+
 QString DecodeWindows1252(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
@@ -159,8 +162,6 @@ QString DecodeWindows1252(QByteArrayView bytes)
     }
     return out;
 }
-
-} // namespace
 
 QString ChooseProgramFolder(const QString& queltHome, const QString& exeFolder,
                             const QString& xdgDataHome, const QString& home)

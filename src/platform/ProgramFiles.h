@@ -38,6 +38,9 @@ QString DecodeText(QByteArrayView bytes);
 /// Decodes bytes from inside a text file (UTF-8, else Windows-1252); unlike
 /// DecodeText a leading EF BB BF is a character here, not a byte-order mark.
 QString DecodeTextLine(QByteArrayView bytes);
+/// Windows-1252 bytes as text; the five bytes it leaves undefined keep their
+/// ISO-8859-1 code points.
+QString DecodeWindows1252(QByteArrayView bytes);
 /// Splits text at CR LF, LF or CR. A final line end does not start another line.
 QStringList SplitLines(const QString& text);
 

@@ -133,6 +133,19 @@ TEST(ParseID3v1, TextsAreLatin1AndGenresOutsideTheListHaveNoName)
     EXPECT_TRUE(tag.genreName.isEmpty());
 }
 
+// Taggers on Windows wrote Windows-1252: bytes 0x80 to 0x9F are its punctuation,
+// and what is read is written back to the same bytes.
+TEST(ParseID3v1, ControlBytesReadAsWindows1252)
+{
+    const ID3v1Tag tag = ParseID3v1(Block({"It\x92s \x93" "Best\x94", "Art\x96ist", "", "", "\x80 5", 0, 0, 17}));
+    EXPECT_EQ(tag.title, QStringLiteral(u"It’s “Best”"));
+    EXPECT_EQ(tag.artist, QStringLiteral(u"Art–ist"));
+    EXPECT_EQ(tag.comment, QStringLiteral(u"€ 5"));
+    const QByteArray written = FormatID3v1(tag);
+    EXPECT_EQ(written.mid(3, 11), QByteArray("It\x92s \x93" "Best\x94"));
+    EXPECT_EQ(ParseID3v1(written).title, tag.title);
+}
+
 TEST(ParseID3v1, TagOnlyExactly128BytesBeforeTheEnd)
 {
     const QByteArray block = Block({"Song", "", "", "", "", 0, 1, 1});

@@ -194,8 +194,8 @@ TEST(ParseID3v2, BadInput)
         {"version 2.2", Tag(2, QByteArray("TT2\x00\x00\x03\x00" "ab", 9), 20), false, ID3v2Status::Unsupported},
         {"version 2.5", Tag(5, good, 20), false, ID3v2Status::Unsupported},
         {"2.3 with an unknown flag", Tag(3, good, 20, 0x10), false, ID3v2Status::Unsupported},
-        {"2.4 frame size not synchsafe", Tag(4, QByteArray("TIT2\x00\x00\x00\x81\x00\x00", 10)
-                                                    + QByteArray(0x81, 'a'), 10), false, ID3v2Status::Damaged},
+        {"2.4 frame size neither synchsafe nor plain", Tag(4, QByteArray("TIT2\x00\x00\x00\x81\x00\x00", 10)
+                                                    + QByteArray(0x40, 'a'), 10), false, ID3v2Status::Damaged},
         {"junk after the frames", Tag(3, good + "\x01junk", 10), true, ID3v2Status::Partial},
         {"lower-case frame id", Tag(3, good + Frame(3, "tpe1", "\0a"), 10), true, ID3v2Status::Partial},
         {"2.4 data length indicator too short", Tag(4, Frame(4, "TIT2", QByteArray("\0\0\0", 3), QByteArray("\0\x01", 2)), 10),
@@ -437,9 +437,13 @@ TEST(SetFrameText, ChangesMoveLaterFramesAndEmptyTextsKeepFrames)
 void ExpectSameAsMutagen(const ID3v2Tag& tag, const QJsonObject& v2, const QString& name)
 {
     const QJsonObject text = v2.value(QStringLiteral("text")).toObject();
-    for (const char* id : TextIds)
-        EXPECT_EQ(GetFrameText(tag, QLatin1String(id)), text.value(QLatin1String(id)).toString().trimmed())
-            << name.toStdString() << ' ' << id;
+    for (const char* id : TextIds) {
+        QString expected = text.value(QLatin1String(id)).toString().trimmed();
+        // A 2.4.0 tag's year is the start of its recording time.
+        if (QLatin1String(id) == u"TYER" && !text.contains(QLatin1String(id)) && Str(v2, "version") == u"2.4.0")
+            expected = text.value(QStringLiteral("TDRC")).toString().left(4);
+        EXPECT_EQ(GetFrameText(tag, QLatin1String(id)), expected) << name.toStdString() << ' ' << id;
+    }
     EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM")),
               Str(v2.value(QStringLiteral("comment")).toObject(), "text").trimmed())
         << name.toStdString();
@@ -485,12 +489,12 @@ TEST(ID3v2Fixtures, ReadWhatEyeD3Wrote)
         const char* file;
         const char* version;
         std::uint8_t textEncoding;
-        const char* year; // eyeD3 writes the year as TYER in 2.3.0 only
+        const char* year; // eyeD3 writes TYER in 2.3.0 and TDRC in 2.4.0
     };
     const Row rows[] = {
         {"v23_utf16_eyed3.mp3", "ID3v2.3.0", 1, "2004"},
-        {"v24_utf16_eyed3.mp3", "ID3v2.4.0", 1, ""},
-        {"v24_utf8_eyed3.mp3", "ID3v2.4.0", 3, ""},
+        {"v24_utf16_eyed3.mp3", "ID3v2.4.0", 1, "2004"},
+        {"v24_utf8_eyed3.mp3", "ID3v2.4.0", 3, "2004"},
     };
     QByteArray picture;
     for (int i = 0; i < 512; ++i)
@@ -850,6 +854,105 @@ TEST_F(ID3v2Write, ReadOnlyFileIsLeftAlone)
     EXPECT_EQ(WriteID3v2(path, tag), 70);
     EXPECT_EQ(InsertBytes(path, 0, 10), 70);
     EXPECT_EQ(FileContents(path), audio);
+}
+
+} // namespace
+} // namespace quelt
+
+namespace quelt {
+namespace {
+
+// Fixes found by reading real files as mutagen and eyeD3 read them ----------------
+
+// A 2.4.0 tag whose frame sizes a player wrote as plain big-endian numbers.
+TEST(ID3v2Fixes, PlainFrameSizesInVersion24AreRead)
+{
+    const QByteArray title(200, 'T');
+    const QByteArray frames = Frame(3, "TIT2", QByteArray(1, '\0') + title) // plain size 201 = 0x00 0x00 0x00 0xC9
+        + Frame(3, "TPE1", QByteArray(1, '\0') + QByteArray(130, 'A'))     // 0x83: 131 plain, 3 synchsafe
+        + TextFrame(3, "TALB", "Album");
+    const ID3v2Tag tag = Parse(Tag(4, frames, 64));
+    ASSERT_TRUE(tag.present);
+    EXPECT_EQ(tag.status, ID3v2Status::Complete);
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TIT2")), QString::fromLatin1(title));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TALB")), QStringLiteral("Album"));
+    // Written back, the sizes are synchsafe as the version demands.
+    const auto block = FormatID3v2(tag, MinID3v2TagSize);
+    ASSERT_TRUE(block.has_value());
+    EXPECT_TRUE(block->contains(QByteArray("TIT2") + WriteSynchsafe(201)));
+    EXPECT_EQ(GetFrameText(Parse(*block), QStringLiteral("TPE1")), QString(130, u'A'));
+
+    // Sizes below 128 read the same either way; a synchsafe tag stays read as one.
+    const ID3v2Tag proper = Parse(Tag(4, Frame(4, "TIT2", QByteArray(1, '\0') + title), 16));
+    EXPECT_EQ(proper.status, ID3v2Status::Complete);
+    EXPECT_EQ(GetFrameText(proper, QStringLiteral("TIT2")), QString::fromLatin1(title));
+}
+
+TEST(ID3v2Fixes, Version24YearIsTheRecordingTime)
+{
+    ID3v2Tag v4 = Parse(Tag(4, TextFrame(4, "TDRC", "2019-05-04T10:00") + TextFrame(4, "TIT2", "T"), 100));
+    EXPECT_EQ(GetFrameText(v4, QStringLiteral("TYER")), QStringLiteral("2019"));
+    SetFrameText(v4, QStringLiteral("TYER"), QStringLiteral("2021"));
+    EXPECT_EQ(FindFrameIndex(v4, QStringLiteral("TYER")), -1);
+    EXPECT_EQ(GetFrameText(v4, QStringLiteral("TDRC")), QStringLiteral("2021"));
+    const ID3v2Tag back = Parse(*FormatID3v2(v4, MinID3v2TagSize));
+    EXPECT_EQ(GetFrameText(back, QStringLiteral("TYER")), QStringLiteral("2021"));
+
+    // A new year in a 2.4.0 tag without one goes to TDRC; a 2.3.0 tag keeps TYER.
+    ID3v2Tag empty4 = Parse(Tag(4, TextFrame(4, "TIT2", "T"), 100));
+    SetFrameText(empty4, QStringLiteral("TYER"), QStringLiteral("1999"));
+    EXPECT_GE(FindFrameIndex(empty4, QStringLiteral("TDRC")), 0);
+    ID3v2Tag v3 = Parse(Tag(3, TextFrame(3, "TYER", "1980"), 100));
+    SetFrameText(v3, QStringLiteral("TYER"), QStringLiteral("1981"));
+    EXPECT_EQ(GetFrameText(v3, QStringLiteral("TYER")), QStringLiteral("1981"));
+    EXPECT_EQ(FindFrameIndex(v3, QStringLiteral("TDRC")), -1);
+    EXPECT_EQ(GetFrameText(Parse(Tag(3, TextFrame(3, "TDRC", "2000"), 10)), QStringLiteral("TYER")), QString());
+}
+
+QByteArray CommentFrame(int major, const char* lang, const QByteArray& description, const QByteArray& text)
+{
+    return Frame(major, "COMM", QByteArray(1, '\0') + lang + description + '\0' + text);
+}
+
+TEST(ID3v2Fixes, CommentIsTheFrameWithoutDescription)
+{
+    const QByteArray normalisation = CommentFrame(3, "eng", "iTunNORM", " 00000A2B 00000B3C");
+    ID3v2Tag tag = Parse(Tag(3, normalisation + CommentFrame(3, "deu", "", "Hallo"), 100));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM")), QStringLiteral("Hallo"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM"), FrameTextMode::Number), QStringLiteral("deu"));
+
+    SetFrameText(tag, QStringLiteral("COMM"), QStringLiteral("New"));
+    SetFrameText(tag, QStringLiteral("COMM"), QString()); // clearing touches the same frame
+    SetFrameText(tag, QStringLiteral("COMM"), QStringLiteral("Newer"));
+    const ID3v2Tag back = Parse(*FormatID3v2(tag, MinID3v2TagSize));
+    ASSERT_EQ(back.frameCount(), 2);
+    EXPECT_EQ(back.frames[0].data, QByteArray("eng") + "iTunNORM" + '\0' + " 00000A2B 00000B3C");
+    EXPECT_EQ(GetFrameText(back, QStringLiteral("COMM")), QStringLiteral("Newer"));
+
+    // Only a described comment: it is read, but a write adds a comment of its own.
+    ID3v2Tag described = Parse(Tag(3, normalisation, 100));
+    EXPECT_EQ(GetFrameText(described, QStringLiteral("COMM")), QStringLiteral("00000A2B 00000B3C"));
+    SetFrameText(described, QStringLiteral("COMM"), QStringLiteral("Mine"));
+    ASSERT_EQ(described.frameCount(), 2);
+    EXPECT_EQ(described.frames[0].data, QByteArray("eng") + "iTunNORM" + '\0' + " 00000A2B 00000B3C");
+    EXPECT_EQ(GetFrameText(described, QStringLiteral("COMM")), QStringLiteral("Mine"));
+    // Clearing when there is no plain comment leaves the described one alone.
+    ID3v2Tag untouched = Parse(Tag(3, normalisation, 100));
+    SetFrameText(untouched, QStringLiteral("COMM"), QString());
+    EXPECT_EQ(untouched.frameCount(), 1);
+    EXPECT_FALSE(untouched.frames[0].data.isEmpty());
+}
+
+// Bytes 0x80 to 0x9F of ISO-8859-1 texts are what taggers on Windows meant.
+TEST(ID3v2Fixes, Latin1TextsReadWindows1252Punctuation)
+{
+    const ID3v2Tag tag = Parse(Tag(3, TextFrame(3, "TIT2", "Don\x92t \x93stop\x94 \x80 5 \x85"), 10));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TIT2")), QStringLiteral(u"Don’t “stop” € 5 …"));
+    EXPECT_EQ(BytesToText(QByteArray("Caf\xE9 \x96 \x81", 8)), QStringLiteral(u"Café – \u0081"));
+    // A control character 0x80-0x9F set by a caller is stored as UTF-16, so it reads back.
+    ID3v2Tag set;
+    SetFrameText(set, QStringLiteral("TIT2"), QStringLiteral(u"a\u0092b"));
+    EXPECT_EQ(GetFrameText(Parse(*FormatID3v2(set, MinID3v2TagSize)), QStringLiteral("TIT2")), QStringLiteral(u"a\u0092b"));
 }
 
 } // namespace

@@ -721,3 +721,43 @@ TEST(MP3InfoFiles, IsValidMP3)
         EXPECT_EQ(IsValidMP3(path), c.valid) << c.name;
     }
 }
+
+namespace {
+
+// A Fraunhofer "VBRI" frame opening a stream: no audio, like a "Xing" frame.
+TEST(MP3InfoFixes, VbriFrameIsNotAudioAndTheStreamIsWalked)
+{
+    QByteArray body(32, '\0');
+    body += "VBRI";
+    body += QByteArray(22, '\0');
+    const QByteArray vbri = Frame(Mpeg1Layer3, Rate(9, 0), 0, body);
+    const QByteArray audio = Repeat(Frame(Mpeg1Layer3, Rate(5, 0)), 10) + Repeat(Frame(Mpeg1Layer3, Rate(10, 0)), 10);
+    const MP3Info info = ReadMP3InfoFromBytes(vbri + audio);
+    ASSERT_TRUE(info.Found);
+    EXPECT_TRUE(info.VBR);
+    EXPECT_EQ(info.Frames, 20);
+    EXPECT_EQ(info.MinBitrate, QStringLiteral("64Kbps"));
+    EXPECT_EQ(info.MaxBitrate, QStringLiteral("160Kbps"));
+    EXPECT_EQ(info.Bitrate, QStringLiteral("112Kbps"));
+}
+
+// Without an information frame, frames of different bitrates are counted one
+// by one instead of by the first frame's bitrate.
+TEST(MP3InfoFixes, UnmarkedVariableBitrateIsWalked)
+{
+    const QByteArray low = Frame(Mpeg1Layer3, Rate(1, 0));   // 32 kbit/s
+    const QByteArray high = Frame(Mpeg1Layer3, Rate(14, 0)); // 320 kbit/s
+    QByteArray stream = Repeat(low, 5) + Repeat(high, 30) + Repeat(low, 5);
+    const MP3Info info = ReadMP3InfoFromBytes(stream);
+    ASSERT_TRUE(info.Found);
+    EXPECT_TRUE(info.VBR);
+    EXPECT_EQ(info.Frames, 40);
+    EXPECT_EQ(info.MinBitrate, QStringLiteral("32Kbps"));
+    EXPECT_EQ(info.MaxBitrate, QStringLiteral("320Kbps"));
+    // A constant stream stays counted from its ends.
+    const MP3Info constant = ReadMP3InfoFromBytes(Repeat(high, 40));
+    EXPECT_FALSE(constant.VBR);
+    EXPECT_EQ(constant.Frames, 40);
+}
+
+} // namespace
