@@ -694,6 +694,26 @@ TEST_F(RulesPanelTest, ADroppedFileThatCannotBeReadEmptiesTheListAndSaysSo)
     EXPECT_EQ(changes->count(), 1);
 }
 
+// Sound behaviour: a file that loads nothing is not worth the append question,
+// whose "No" would empty the list for nothing.
+TEST_F(RulesPanelTest, AFileThatLoadsNothingLeavesTheListWithoutAQuestion)
+{
+    fill(2);
+    const QString other = dir.file(QStringLiteral("notes.rls"));
+    quelt::test::WriteBytes(other.toStdString(), QByteArray("shopping list\r\nmilk\r\n"));
+    const QString old = dir.file(QStringLiteral("old.rls"));
+    quelt::test::WriteBytes(old.toStdString(), QByteArray("#QUELT_RULES_FILE\r\nLetters\r\n"));
+    prompt = ScriptedPrompt({PromptAnswer::No, PromptAnswer::No});
+
+    dropFile(other);
+    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_FALSE(panel->importRulesFile(old, true));
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_TRUE(prompt.asked[0].text.startsWith(QStringLiteral("Sorry, this version of Quelt")));
+    EXPECT_EQ(order(), QStringLiteral("AB"));
+    EXPECT_EQ(changes->count(), 0);
+}
+
 TEST_F(RulesPanelTest, ImportWithoutTheQuestionAppends)
 {
     fill(1);

@@ -3,6 +3,7 @@
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/RuleCatalogue.h"
+#include "platform/ProgramFiles.h"
 #include "rules/RuleListFile.h"
 #include "rules/RulesList.h"
 #include "rules/ui/DialogFilter.h"
@@ -133,6 +134,17 @@ public:
 private:
     RulesList& rules_;
 };
+
+// A file that is read but holds no rules to load: another kind of file, or a
+// rule file of the older generation.
+bool HoldsNoRulesToLoad(const QString& path)
+{
+    QByteArray bytes;
+    if (!platform::ReadWholeFile(path, bytes, MaxRulesFileBytes + 1))
+        return false;
+    const RulesFileKind kind = ParseRulesFile(bytes).kind;
+    return kind == RulesFileKind::Unknown || kind == RulesFileKind::OlderGeneration;
+}
 
 QString LocalFileOf(const QMimeData* mime)
 {
@@ -531,9 +543,16 @@ bool RulesPanel::importRulesFile(const QString& path, bool askToAppend)
 {
     if (!editingEnabled_)
         return false;
+    const QString caption = window()->windowTitle().isEmpty() ? ProgramTitle : window()->windowTitle();
+    // Asking whether to append a file that loads nothing would let "No" empty the
+    // list for nothing: such a file only gets its message (or none), the rules stay.
+    if (HoldsNoRulesToLoad(path)) {
+        RulesList nothingToAsk;
+        ImportRulesFile(path, nothingToAsk, prompt_, caption);
+        return false;
+    }
     ChangeCounter counter(rules_);
     AppendWithoutAsking appendQuietly(prompt_);
-    const QString caption = window()->windowTitle().isEmpty() ? ProgramTitle : window()->windowTitle();
     ImportRulesFile(path, rules_, askToAppend ? prompt_ : appendQuietly, caption);
     if (counter.changed)
         Q_EMIT rulesChanged();

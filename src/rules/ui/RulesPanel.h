@@ -21,6 +21,10 @@ enum class MoveDirection;
 
 /// The " Added Rules " frame of the main window: lstRules over the rules list with its
 /// buttons, pop-up menu, "Total Rules:" label, balloon tooltip, keys and drops of .rls files.
+///
+/// The keys of the main window (Ctrl+I, Ctrl+E, Ctrl+Delete) are the window's: it calls
+/// the slots below. The panel's own keys act in lstRules: Alt+Up/Down/Home/End move,
+/// Delete removes, Space ticks. `rules` must outlive the panel.
 class RulesPanel : public QWidget {
     Q_OBJECT
 public:
