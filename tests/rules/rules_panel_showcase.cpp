@@ -1,6 +1,7 @@
 // Shows the rules panel with a few rules on a real display, for scripts/screenshot:
 //   rules_panel_showcase           the panel, a rule selected, its details balloon
 //   rules_panel_showcase add       the same with the rule-line dialog open
+//   rules_panel_showcase empty     the panel without rules
 #include "rules/RulesList.h"
 #include "rules/ui/RulesListModel.h"
 #include "rules/ui/RulesPanel.h"
@@ -19,6 +20,7 @@ using namespace quelt;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     RulesList rules;
     rules.append({QStringLiteral("Title & Extension"),
                   QStringLiteral("Find and replace text: <Find What=_> <Replace With= > <Apply To=Title>"),
@@ -32,6 +34,9 @@ int main(int argc, char** argv)
                                  "<Increment By=1> <Minimum Width=2> <Reset on Path Change=True> <Insert Where=Start>"),
                   QStringLiteral("Übersicht ελληνικά 日本語"), true});
 
+    if (what == QLatin1String("empty"))
+        rules.clear();
+
     QWidget window;
     window.setWindowTitle(QStringLiteral("Rules panel"));
     MessageBoxPrompt prompt(&window);
@@ -41,7 +46,9 @@ int main(int argc, char** argv)
     window.resize(760, 320);
     window.show();
 
-    const bool adding = argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("add");
+    if (rules.empty())
+        return app.exec();
+    const bool adding = what == QLatin1String("add");
     QTimer::singleShot(300, &window, [panel, adding] {
         QTreeView* view = panel->view();
         view->setCurrentIndex(view->model()->index(1, 0));
