@@ -207,6 +207,7 @@ void RulesPanel::buildControls()
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->viewport()->setAcceptDrops(true);
     view_->header()->setStretchLastSection(true);
+    view_->header()->setSectionsMovable(false);
     MarkUserFont(view_);
     ToggleChecksWithSpace(view_, RulesListModel::CategoryColumn);
     connect(view_, &QTreeView::doubleClicked, this, [this] {
