@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace quelt;
 
 namespace {
-QStringList Args(std::initializer_list<const char*> list)
+QStringList Args(const std::vector<const char*>& list)
 {
     QStringList out;
     for (const char* a : list)
@@ -63,23 +65,35 @@ TEST(CommandLineParse, QuickRenameParameters)
     EXPECT_TRUE(b.dryRun && b.json);
 }
 
-TEST(CommandLineParse, ErrorsNameWhatWasWrong)
+struct ErrorCase {
+    const char* label;
+    std::vector<const char*> args;
+    const char* mentions;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os)
 {
-    struct Case { std::initializer_list<const char*> args; const char* mentions; };
-    const Case cases[] = {
-        {{"/bogus"}, "/bogus"},
-        {{"/folder"}, "/folder"},
-        {{"--rulesfile="}, "--rulesfile="},
-        {{"stray"}, "stray"},
-        {{"--filter=*.x"}, "--filter=*.x"},
-        {{"--dry-run"}, "--dry-run"},
-        {{"/disasterrecovery=1"}, "/disasterrecovery=1"},
-    };
-    for (const Case& c : cases) {
-        const CommandLine line = ParseCommandLine(Args(c.args));
-        EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.mentions))) << c.mentions << ": " << line.error.toStdString();
-    }
+    *os << c.mentions;
 }
+
+class CommandLineErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CommandLineErrors, NameWhatWasWrong)
+{
+    const ErrorCase& c = GetParam();
+    const CommandLine line = ParseCommandLine(Args(c.args));
+    EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.mentions))) << line.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLineParse, CommandLineErrors,
+                         ::testing::Values(ErrorCase{"UnknownSwitch", {"/bogus"}, "/bogus"},
+                                           ErrorCase{"FolderAlone", {"/folder"}, "/folder"},
+                                           ErrorCase{"EmptyRulesFile", {"--rulesfile="}, "--rulesfile="},
+                                           ErrorCase{"StrayWord", {"stray"}, "stray"},
+                                           ErrorCase{"FilterAlone", {"--filter=*.x"}, "--filter=*.x"},
+                                           ErrorCase{"DryRunAlone", {"--dry-run"}, "--dry-run"},
+                                           ErrorCase{"RecoveryWithValue", {"/disasterrecovery=1"}, "/disasterrecovery=1"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(QuickRenameParameterText, ParsesQuotedPairs)
 {
