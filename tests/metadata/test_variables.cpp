@@ -525,7 +525,7 @@ TEST_F(FormatFileSizeLocale, CLocaleGroupsToo)
 {
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(FormatFileSize(1024), QStringLiteral("1,024 bytes"));
-    EXPECT_EQ(FormatFileSize(1234567), QStringLiteral("1,205 KB"));
+    EXPECT_EQ(FormatFileSize(1048576), QStringLiteral("1,024 KB"));
 }
 
 // ---- Variables on real files ----

@@ -30,12 +30,12 @@ QString FromUnits(const std::vector<char16_t>& units)
     return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
 }
 
-} // namespace
-
 void PrintTo(const CodecCase& c, std::ostream* os)
 {
     *os << c.label;
 }
+
+} // namespace
 
 class DecodeTable : public ::testing::TestWithParam<CodecCase> {};
 

@@ -51,8 +51,9 @@ TEST_P(RenameEdgeTest, FailsWithCodeAndTrimmedLogLine)
     EXPECT_EQ(state.result.failures[0].code, c.code);
     EXPECT_EQ(state.result.failures[0].name, c.oldName);
     EXPECT_EQ(logTexts(), QStringList{QString(c.logText).replace("%1", path(c.logged))});
-    if (c.targetExists)
+    if (c.targetExists) {
         EXPECT_EQ(content(c.newName), "B");
+    }
 }
 
 const QString NotFoundLine = QStringLiteral("Unable to rename \"%1\" (Error 53: File not found!)");
