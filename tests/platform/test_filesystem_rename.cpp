@@ -55,7 +55,6 @@ using RenameFn = std::function<OpResult(const QByteArray&, const QByteArray&)>;
 struct Route {
     const char* label;
     RenameFn fn;
-    bool movesFolders = false; // the ways a folder with contents is renamed
 };
 
 void PrintTo(const Route& r, std::ostream* os)
@@ -66,14 +65,14 @@ void PrintTo(const Route& r, std::ostream* os)
 const Route Routes[] = {
     {"Renameat2", [](const QByteArray& a, const QByteArray& b) {
          return RenameNoReplace(DecodeName(a), DecodeName(b));
-     }, true},
+     }},
     {"FolderHandle", [](const QByteArray& a, const QByteArray& b) {
          // Names below the handle's folder; one with a "/" takes the full-path way.
          const QByteArray folder = a.left(a.lastIndexOf('/') + 1);
          if (!b.startsWith(folder))
              return RenameNoReplace(DecodeName(a), DecodeName(b));
          return FolderHandle(DecodeName(folder)).renameNoReplace(a.mid(folder.size()), b.mid(folder.size()));
-     }, true},
+     }},
     {"Fallback", internal::RenameWithoutNoReplaceFlag},
     {"Link", internal::RenameByLink},
     {"Check", internal::RenameAfterCheck},
@@ -131,17 +130,22 @@ TEST_F(Rename, FileOntoFolderAndFolderOntoFileGive58)
     EXPECT_TRUE(FolderExists(path("d")));
 }
 
-TEST_P(RenameRoute, FolderWithContents)
+class FolderRenameRoute : public RenameRoute {};
+
+TEST_P(FolderRenameRoute, FolderWithContents)
 {
     const Route& r = GetParam();
-    if (!r.movesFolders)
-        GTEST_SKIP() << "this way renames files and empty folders only";
     folder("album");
     file("album/track.mp3", "music");
     EXPECT_TRUE(r.fn(bytes("album"), bytes("Album 2001")).ok());
     EXPECT_EQ(content("Album 2001/track.mp3"), "music");
     EXPECT_FALSE(PathExists(path("album")));
 }
+
+// The ways that rename a folder with what it holds; the others take files and
+// empty folders only.
+INSTANTIATE_TEST_SUITE_P(Routes, FolderRenameRoute, ::testing::Values(Routes[0], Routes[1]),
+                         [](const ::testing::TestParamInfo<Route>& info) { return std::string(info.param.label); });
 
 TEST_F(Rename, FolderIntoItselfFails)
 {
