@@ -50,7 +50,7 @@ const QString& FixtureFolder()
 bool HoldsCharacterANameCannotHold(const QString& name)
 {
     for (const QChar c : name) {
-        if (c.unicode() < 32 || QStringView(u"/\\:*?\"<>|").contains(c))
+        if (c.unicode() < 32 || (c.unicode() >= 0x80 && c.unicode() <= 0x9F) || QStringView(u"/\\:*?\"<>|").contains(c))
             return true;
     }
     return false;

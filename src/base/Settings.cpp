@@ -1,6 +1,8 @@
 #include "base/Settings.h"
 #include "platform/TextTrim.h"
 
+#include "base/LeadingNumber.h"
+
 #include "platform/FileSystem.h"
 #include "platform/ProgramFiles.h"
 
@@ -100,25 +102,11 @@ const Key Keys[] = {
 template <typename T>
 T LeadingNumber(const QString& text)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i] == u' ')
-        ++i;
-    const qsizetype start = i;
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    const qsizetype digits = i;
-    while (i < n && text[i].unicode() >= u'0' && text[i].unicode() <= u'9')
-        ++i;
-    if (i == digits)
+    const QStringView number = LeadingNumberText(text, LeadingBlanks::Spaces, NumberForm::Decimal);
+    if (number.isEmpty())
         return 0;
-    if (i < n && text[i] == u'.') {
-        ++i;
-        while (i < n && text[i].unicode() >= u'0' && text[i].unicode() <= u'9')
-            ++i;
-    }
     bool ok = false;
-    const double value = std::nearbyint(text.mid(start, i - start).toDouble(&ok));
+    const double value = std::nearbyint(number.toDouble(&ok));
     if (!ok || value < double(std::numeric_limits<T>::min())
         || value > double(std::numeric_limits<T>::max()))
         return 0;

@@ -1,5 +1,7 @@
 #include "engine/NumberingDuplicates.h"
 
+#include "base/TextCase.h"
+
 #include <QStringBuilder>
 
 #include <algorithm>
@@ -56,39 +58,11 @@ DuplicateNamer::DuplicateNamer(DuplicateNumbering numbering, PathExistsFunction 
     numbering_.width = std::min(numbering_.width, MaxNumberWidth);
 }
 
-// Case folding with a fast path for ASCII names, where it is the mapping of A-Z
-// to a-z; other names go through Qt's Unicode folding.
-static QString Folded(const QString& text)
-{
-    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    for (; i < size; ++i) {
-        const char16_t c = in[i];
-        if (c >= 0x80)
-            return text.toCaseFolded();
-        if (c >= u'A' && c <= u'Z')
-            break;
-    }
-    if (i == size)
-        return text;
-    QString folded(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
-    std::copy(in, in + i, out);
-    for (; i < size; ++i) {
-        const char16_t c = in[i];
-        if (c >= 0x80)
-            return text.toCaseFolded();
-        out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-    }
-    return folded;
-}
-
 DuplicateNamer::NameSet& DuplicateNamer::namesIn(const QString& folder)
 {
     if (!lastFolderNames_ || folder != lastFolder_) {
         lastFolder_ = folder;
-        lastFolderNames_ = &names_[Folded(folder)];
+        lastFolderNames_ = &names_[CaseFolded(folder)];
     }
     return *lastFolderNames_;
 }
@@ -98,7 +72,7 @@ const QString& DuplicateNamer::folded(const QString& name)
 {
     if (!haveLastName_ || name != lastName_) {
         lastName_ = name;
-        lastNameFolded_ = Folded(name);
+        lastNameFolded_ = CaseFolded(name);
         haveLastName_ = true;
     }
     return lastNameFolded_;

@@ -1,7 +1,9 @@
 #include "engine/RuleLine.h"
 
+#include "base/LeadingNumber.h"
+#include "base/TextCase.h"
+
 #include <algorithm>
-#include <limits>
 
 namespace quelt {
 
@@ -53,56 +55,12 @@ QString ReadNextParam(const QString& ruleText, qsizetype& position)
 
 QString Keyword(const QString& value)
 {
-    // Parameter values are nearly always ASCII, where lower case maps A-Z only.
-    const char16_t* in = reinterpret_cast<const char16_t*>(value.constData());
-    const qsizetype size = value.size();
-    qsizetype i = 0;
-    for (; i < size; ++i) {
-        if (in[i] >= 0x80)
-            return value.toLower();
-        if (in[i] >= u'A' && in[i] <= u'Z')
-            break;
-    }
-    if (i == size)
-        return value;
-    QString lower(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(lower.data());
-    std::copy(in, in + i, out);
-    for (; i < size; ++i) {
-        const char16_t c = in[i];
-        if (c >= 0x80)
-            return value.toLower();
-        out[i] = c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
-    }
-    return lower;
+    return LowerCase(value);
 }
 
 int LeadingNumber(QStringView text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    constexpr long long limit = std::numeric_limits<int>::max();
-    long long value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i].unicode() - u'0');
-        if (value > limit) {
-            value = limit + (negative ? 1 : 0);
-            break;
-        }
-    }
-    if (negative)
-        value = -value;
-    if (value < std::numeric_limits<int>::min())
-        value = std::numeric_limits<int>::min();
-    if (value > limit)
-        value = limit;
-    return int(value);
+    return LeadingIntegerIn<int>(text, LeadingBlanks::SpacesAndTabs);
 }
 
 } // namespace quelt

@@ -3,6 +3,8 @@
 // synchsafe numbers, 8-bit text fields, and inserting bytes into a file through a
 // temporary copy.
 
+#include "platform/FailureCodes.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -13,8 +15,8 @@ namespace quelt {
 
 /// Failure codes the metadata writers return besides those of the file layer
 /// (numbering of the rename run's failure codes).
-inline constexpr int FileNotFoundCode = 53;
-inline constexpr int FileAccessCode = 75;
+inline constexpr int FileNotFoundCode = platform::FailureNotFound;
+inline constexpr int FileAccessCode = platform::FailureCannotAccess;
 /// The file holds a structure the writer cannot read completely, so rewriting it
 /// could lose data; the file is left as it was.
 inline constexpr int InvalidFileFormatCode = 321;

@@ -1,6 +1,7 @@
 // Text of the frames the program edits: decoding in the four encodings of the
 // ID3v2 standard, and the frame layouts of "COMM" and "WXXX".
 
+#include "base/LeadingNumber.h"
 #include "metadata/General.h"
 #include "metadata/ID3v1.h"
 #include "metadata/ID3v2.h"
@@ -127,24 +128,8 @@ QString PlainText(std::uint8_t encoding, QByteArrayView bytes)
     return CutAtNul(Decode(encoding, bytes)).trimmed();
 }
 
-// The leading numeric value of a text: optional sign and digits; 0 without digits.
-std::int64_t LeadingNumber(QStringView text)
-{
-    text = text.trimmed();
-    bool negative = false;
-    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) {
-        negative = text[0] == u'-';
-        text = text.sliced(1);
-    }
-    constexpr std::int64_t Cap = 1'000'000'000'000;
-    std::int64_t value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            break;
-        value = std::min(Cap, value * 10 + (c.unicode() - u'0'));
-    }
-    return negative ? -value : value;
-}
+// The largest genre number "TCON" text gives; larger ones read as this.
+constexpr std::int64_t GenreNumberCap = 1'000'000'000'000;
 
 // "TCON": "(17)" refers to genre 17, "(17)Rock & Roll" refines it by a name.
 QString GenreText(const QString& plain, FrameTextMode mode)
@@ -153,7 +138,8 @@ QString GenreText(const QString& plain, FrameTextMode mode)
     QString name = plain;
     const qsizetype close = plain.indexOf(u')');
     if (plain.startsWith(u'(') && close > 0) {
-        number = LeadingNumber(QStringView(plain).sliced(1, close - 1));
+        number = std::clamp(LeadingInteger(QStringView(plain).sliced(1, close - 1), LeadingBlanks::WhiteSpace),
+                            -GenreNumberCap, GenreNumberCap);
         if (close == plain.size() - 1 && number >= 0 && number <= LastGenre)
             name = GenreList()[std::size_t(number)];
         else

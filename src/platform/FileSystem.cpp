@@ -16,29 +16,6 @@
 namespace quelt::platform {
 namespace {
 
-struct ErrnoMapping {
-    int err;
-    int code;
-};
-
-constexpr std::array ErrnoTable{
-    ErrnoMapping{ENOENT, FailureNotFound},
-    ErrnoMapping{ENOTDIR, FailureNotFound},
-    ErrnoMapping{EEXIST, FailureAlreadyExists},
-    ErrnoMapping{ENOTEMPTY, FailureAlreadyExists},
-    ErrnoMapping{EACCES, FailureAccessDenied},
-    ErrnoMapping{EPERM, FailureAccessDenied},
-    ErrnoMapping{EROFS, FailureCannotAccess},
-    ErrnoMapping{EBUSY, FailureCannotAccess},
-    ErrnoMapping{ETXTBSY, FailureCannotAccess},
-    ErrnoMapping{EINVAL, FailureCannotAccess},
-    ErrnoMapping{ENAMETOOLONG, FailureCannotAccess},
-    ErrnoMapping{EIO, FailureIoError},
-    ErrnoMapping{ENODEV, FailureDeviceUnavailable},
-    ErrnoMapping{ENXIO, FailureDeviceUnavailable},
-    ErrnoMapping{ENOMEM, FailureOutOfMemory},
-};
-
 DirEntry::Type TypeFromDirent(unsigned char type)
 {
     switch (type) {
@@ -110,9 +87,9 @@ bool WildcardMatch(const std::u32string& name, const std::u32string& pattern)
 
 int FailureCodeFromErrno(int err)
 {
-    for (const ErrnoMapping& m : ErrnoTable) {
-        if (m.err == err)
-            return m.code;
+    for (const FailureCodeRow& row : FailureCodeTable()) {
+        if (std::find(row.errnos.begin(), row.errnos.end(), err) != row.errnos.end())
+            return row.code;
     }
     return FailureUnknown;
 }

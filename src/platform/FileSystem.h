@@ -3,6 +3,8 @@
 // NameCodec.h for how bytes map to them) and become bytes only in this layer;
 // item paths never go through QFile or QDir.
 
+#include "platform/FailureCodes.h"
+
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -11,17 +13,6 @@
 
 namespace quelt::platform {
 
-/// FailureCode values this layer reports (the renaming report groups them).
-constexpr int FailureNotFound = 53;
-constexpr int FailureIoError = 57;
-constexpr int FailureAlreadyExists = 58;
-constexpr int FailureDeviceUnavailable = 68;
-constexpr int FailureAccessDenied = 70;
-constexpr int FailureCannotAccess = 75;
-constexpr int FailureOutOfMemory = 31001;
-/// A code of the "unknown error" class, for errno values with no better match.
-constexpr int FailureUnknown = 51;
-
 /// Outcome of a file-system change: 0 or a FailureCode, with strerror's text.
 struct OpResult {
     int code = 0;
@@ -29,9 +20,8 @@ struct OpResult {
     bool ok() const { return code == 0; }
 };
 
-/// Maps an errno value to the program's FailureCode numbering
-/// (53 not found, 58 exists, 70 permission, 75 path/access, 57 I/O, 68 device,
-/// 31001 out of memory, anything else FailureUnknown).
+/// Maps an errno value to the program's failure code (FailureCodes.h); anything
+/// the table does not name gives FailureUnknown.
 int FailureCodeFromErrno(int err);
 /// OpResult for an errno value (code and strerror text).
 OpResult ResultFromErrno(int err);

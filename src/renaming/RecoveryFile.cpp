@@ -1,5 +1,7 @@
 #include "renaming/RecoveryFile.h"
 
+#include "base/LeadingNumber.h"
+#include "platform/FailureCodes.h"
 #include "platform/ItemFile.h"
 #include "platform/NameCodec.h"
 
@@ -57,23 +59,6 @@ private:
     QByteArrayView bytes_;
     qsizetype pos_ = 0;
 };
-
-// The leading number of a line: spaces and tabs, an optional sign, then digits up
-// to the first other character; saturates at the int range.
-int LeadingNumber(QByteArrayView line)
-{
-    qsizetype i = 0;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < line.size() && (line[i] == '-' || line[i] == '+'))
-        negative = line[i++] == '-';
-    qint64 value = 0;
-    constexpr qint64 Limit = std::numeric_limits<int>::max();
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
-        value = std::min(value * 10 + (line[i] - '0'), Limit);
-    return int(negative ? -value : value);
-}
 
 bool IsItemName(QByteArrayView name)
 {
@@ -265,7 +250,7 @@ RecoveryFileContent ParseRecoveryFile(QByteArrayView bytes)
         content.status = Status::NoItemCount;
         return content;
     }
-    content.itemCount = LeadingNumber(count);
+    content.itemCount = LeadingIntegerIn<int>(count, LeadingBlanks::SpacesAndTabs);
     content.status = Status::Ok;
     if (content.itemCount <= 0)
         return content;
@@ -305,7 +290,7 @@ RecoveryFileContent ReadRecoveryFile(const QString& path)
     RecoveryFileContent content;
     platform::ItemFile file;
     if (!file.open(path)) {
-        content.status = file.error() == FailureCode::NotFound ? Status::Missing : Status::Unreadable;
+        content.status = file.error() == platform::FailureNotFound ? Status::Missing : Status::Unreadable;
         return content;
     }
     const std::int64_t size = file.size();

@@ -1,49 +1,53 @@
 #include "renaming/RenameReport.h"
 
+#include "platform/FailureCodes.h"
+
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 
 namespace quelt {
 namespace {
 
+using platform::FailureKind;
+
 const QString SupportAddress = QStringLiteral("quelt-support@example.org");
 
 struct ExplanationRow {
-    std::initializer_list<int> codes; // empty: every other code
+    platform::FailureKind kind;
     const char* error;
     const char* reason;
     const char* solution;
 };
 
-// "{item}" stands for the item word, "{code}" for the code.
+// One row for each kind of failure (FailureCodes.h). "{item}" stands for the item
+// word, "{code}" for the code.
 const std::array<ExplanationRow, 8>& ExplanationTable()
 {
     static const std::array<ExplanationRow, 8> table = {{
-        {{53, 76}, "The {item} cannot be found (error #{code})",
+        {FailureKind::NotFound, "The {item} cannot be found (error #{code})",
          "The {item} has been deleted from disk, moved to another location or renamed.",
          "Make sure the {item} exists in the specified location and try again."},
-        {{75}, "Cannot access {item} (error #{code})",
+        {FailureKind::CannotAccess, "Cannot access {item} (error #{code})",
          "The target {item} is write protected or being used/locked by another program.",
          "Remove write protection if possible, close all programs that may use it and try again."},
-        {{70}, "Access denied (error #{code})",
+        {FailureKind::AccessDenied, "Access denied (error #{code})",
          "You do not have permission to modify the target {item}'s name.",
          "Edit the {item}'s security properties to make sure you have sufficient permissions to change it's name and try again."},
-        {{57}, "Device I/O error (error #{code})",
+        {FailureKind::IoError, "Device I/O error (error #{code})",
          "The target {item} is located on some bad or corrupted device and an I/O error has been occurred during the renaming process.",
          "Make sure the target device is working properly, doesn't contain bad blocks and it's file system isn't fragmented and try again."},
-        {{58}, "File name already exists (error #{code})",
+        {FailureKind::AlreadyExists, "File name already exists (error #{code})",
          "The generated new name already exists on the the target device.",
          "Modify the rule set to generate a different name or move the conflicting {item} to other location and try again."},
-        {{52, 68, 71}, "Device unavailable (error #{code})",
+        {FailureKind::DeviceUnavailable, "Device unavailable (error #{code})",
          "The target device is either not available or cannot be accessed.",
          "Make sure the target device is online and responsive and try again."},
-        {{31001}, "Out of memory (error #{code})",
+        {FailureKind::OutOfMemory, "Out of memory (error #{code})",
          "You system has low memory and the renaming process cannot be done.",
          "Free enough memory by closing all opened windows and try again."},
-        {{}, "Unknown error (error #{code})",
+        {FailureKind::Unknown, "Unknown error (error #{code})",
          "This is an unknown error and a possible reason cannot be determined.",
          "Please contact me at {support} and supply the error code, system details and a description of the renaming task you tried to accomplish."},
     }};
@@ -68,13 +72,8 @@ QString ReportItemWord(bool folders)
 FailureExplanation ExplainFailure(int code, bool folders)
 {
     const auto& table = ExplanationTable();
-    const ExplanationRow* row = &table.back();
-    for (const ExplanationRow& candidate : table) {
-        if (std::find(candidate.codes.begin(), candidate.codes.end(), code) != candidate.codes.end()) {
-            row = &candidate;
-            break;
-        }
-    }
+    const platform::FailureKind kind = platform::KindOfFailure(code);
+    const auto row = std::find_if(table.begin(), table.end(), [kind](const ExplanationRow& r) { return r.kind == kind; });
     const QString item = ReportItemWord(folders);
     return {Fill(row->error, item, code), Fill(row->reason, item, code), Fill(row->solution, item, code)};
 }

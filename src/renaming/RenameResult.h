@@ -14,20 +14,6 @@ enum class RunOrigin { FromPreviewWindow, FromMainList, FromWizard, FromRecovery
 /// How the main list was rebuilt after a run.
 enum class ListKind { FlatList, Tree };
 
-/// Codes a failure can carry (the file-system layer maps errno values onto them).
-namespace FailureCode {
-inline constexpr int NotFound = 53;
-inline constexpr int PathNotFound = 76;
-inline constexpr int PathAccess = 75;
-inline constexpr int PermissionDenied = 70;
-inline constexpr int DeviceIO = 57;
-inline constexpr int AlreadyExists = 58;
-inline constexpr int BadFileNameOrNumber = 52;
-inline constexpr int DeviceUnavailable = 68;
-inline constexpr int DiskNotReady = 71;
-inline constexpr int OutOfMemory = 31001;
-} // namespace FailureCode
-
 struct RenameFailure {
     QString folder;
     QString name;

@@ -59,20 +59,20 @@ Outcome RenameOne(const platform::FolderHandle& folder, const PreviewItem& item,
     if (!renameReadOnly) {
         const platform::ItemPresence presence = folder.presence(from);
         if (presence.readOnly)
-            return {false, true, FailureCode::PathAccess, {}};
+            return {false, true, platform::FailureCannotAccess, {}};
         if (!presence.exists)
-            return Outcome::Failed(FailureCode::NotFound, NotFoundDescription);
+            return Outcome::Failed(platform::FailureNotFound, NotFoundDescription);
     }
     if (target == item.oldName) {
         if (renameReadOnly && !folder.presence(from).exists)
-            return Outcome::Failed(FailureCode::NotFound, NotFoundDescription);
+            return Outcome::Failed(platform::FailureNotFound, NotFoundDescription);
         return Outcome::Renamed();
     }
     const platform::OpResult r = folder.renameNoReplace(from, to);
     if (r.ok())
         return Outcome::Renamed();
-    if (r.code == FailureCode::NotFound && !folder.presence(from).exists)
-        return Outcome::Failed(FailureCode::NotFound, NotFoundDescription);
+    if (r.code == platform::FailureNotFound && !folder.presence(from).exists)
+        return Outcome::Failed(platform::FailureNotFound, NotFoundDescription);
     return Outcome::Failed(r.code, r.description);
 }
 

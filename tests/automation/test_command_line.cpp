@@ -3,10 +3,12 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace quelt;
 
 namespace {
-QStringList Args(std::initializer_list<const char*> list)
+QStringList Args(const std::vector<const char*>& list)
 {
     QStringList out;
     for (const char* a : list)
@@ -64,31 +66,49 @@ TEST(CommandLineParse, QuickRenameParameters)
     EXPECT_TRUE(b.dryRun && b.json);
 }
 
-TEST(CommandLineParse, ErrorsNameWhatWasWrong)
+struct ErrorCase {
+    const char* label;
+    std::vector<const char*> args;
+    const char* mentions;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os)
 {
-    struct Case { std::initializer_list<const char*> args; const char* mentions; };
-    const Case cases[] = {
-        {{"/bogus"}, "/bogus"},
-        {{"/folder"}, "/folder"},
-        {{"--rulesfile="}, "--rulesfile="},
-        {{"stray"}, "stray"},
-        {{"--filter=*.x"}, "--filter=*.x"},
-        {{"--dry-run"}, "--dry-run"},
-        {{"/disasterrecovery=1"}, "/disasterrecovery=1"},
-        // A parameter that would be ignored, or a switch left off by a value it does
-        // not know, renames other files than the user meant: refused.
-        {{"/quickrename", "renamefolder=on"}, "unknown quick-rename parameter \"renamefolder\""},
-        {{"/quickrename", "includesubfolders=yes"}, "includesubfolders=\"yes\": the value must be \"on\" or \"off\""},
-        {{"/quickrename", "renamefolders=On"}, "renamefolders=\"On\""},
-        {{"/quickrename", "showreport="}, "showreport=\"\""},
-        {{"/quickrename", "/disasterrecovery"}, "cannot be combined"},
-        {{"--disasterrecovery", "--quickrename", "folder=/x"}, "cannot be combined"},
-    };
-    for (const Case& c : cases) {
-        const CommandLine line = ParseCommandLine(Args(c.args));
-        EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.mentions))) << c.mentions << ": " << line.error.toStdString();
-    }
+    *os << c.mentions;
 }
+
+class CommandLineErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CommandLineErrors, NameWhatWasWrong)
+{
+    const ErrorCase& c = GetParam();
+    const CommandLine line = ParseCommandLine(Args(c.args));
+    EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.mentions))) << line.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLineParse, CommandLineErrors,
+                         ::testing::Values(ErrorCase{"UnknownSwitch", {"/bogus"}, "/bogus"},
+                                           ErrorCase{"FolderAlone", {"/folder"}, "/folder"},
+                                           ErrorCase{"EmptyRulesFile", {"--rulesfile="}, "--rulesfile="},
+                                           ErrorCase{"StrayWord", {"stray"}, "stray"},
+                                           ErrorCase{"FilterAlone", {"--filter=*.x"}, "--filter=*.x"},
+                                           ErrorCase{"DryRunAlone", {"--dry-run"}, "--dry-run"},
+                                           ErrorCase{"RecoveryWithValue", {"/disasterrecovery=1"}, "/disasterrecovery=1"},
+                                           // A parameter that would be ignored, or a switch left off by a value it
+                                           // does not know, renames other files than the user meant: refused.
+                                           ErrorCase{"UnknownParameter", {"/quickrename", "renamefolder=on"},
+                                                     "unknown quick-rename parameter \"renamefolder\""},
+                                           ErrorCase{"SwitchValueYes", {"/quickrename", "includesubfolders=yes"},
+                                                     "includesubfolders=\"yes\": the value must be \"on\" or \"off\""},
+                                           ErrorCase{"SwitchValueCapitalised", {"/quickrename", "renamefolders=On"},
+                                                     "renamefolders=\"On\""},
+                                           ErrorCase{"SwitchValueEmpty", {"/quickrename", "showreport="}, "showreport=\"\""},
+                                           ErrorCase{"QuickRenameWithRecovery", {"/quickrename", "/disasterrecovery"},
+                                                     "cannot be combined"},
+                                           ErrorCase{"RecoveryWithQuickRename",
+                                                     {"--disasterrecovery", "--quickrename", "folder=/x"},
+                                                     "cannot be combined"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(QuickRenameParameterText, ParsesQuotedPairs)
 {

@@ -162,32 +162,51 @@ TEST_F(QuickRenameCli, FailedItemGivesStatusOneAndKeepsBothFiles)
     EXPECT_EQ(names(), (QStringList{"Trip 1.jpg", "Trip 2.jpg", "holiday 2.jpg", "notes.txt"}));
 }
 
-TEST_F(QuickRenameCli, CommandLinesThatCannotRunSayWhyWithStatusTwo)
+// In the arguments "<folder>", "<rules>" and "<junk>" stand for the fixture's photo
+// folder, its rules file and a file that holds no rules.
+struct CannotRunCase {
+    const char* label;
+    std::vector<const char*> args;
+    const char* mentions;
+};
+
+void PrintTo(const CannotRunCase& c, std::ostream* os)
 {
-    struct Case { QStringList args; const char* mentions; };
+    *os << c.label;
+}
+
+class CommandLinesThatCannotRun : public QuickRenameCli, public ::testing::WithParamInterface<CannotRunCase> {};
+
+TEST_P(CommandLinesThatCannotRun, SayWhyWithStatusTwo)
+{
+    const CannotRunCase& c = GetParam();
     const QString junk = files.file(QStringLiteral("junk.rls"));
     QFile j(junk);
     ASSERT_TRUE(j.open(QIODevice::WriteOnly));
     j.write(QByteArray("\x00\x01\x02 not rules", 14));
     j.close();
-    const Case cases[] = {
-        {{QStringLiteral("/quickrename"), QStringLiteral("folder=/no/such/folder"), QStringLiteral("rules=") + rules},
-         "/no/such/folder"},
-        {{QStringLiteral("/quickrename"), QStringLiteral("folder=") + folder, QStringLiteral("rules=/no/such.rls")},
-         "/no/such.rls"},
-        {{QStringLiteral("/quickrename"), QStringLiteral("folder=") + folder, QStringLiteral("rules=") + junk},
-         "no rules could be loaded"},
-        {{QStringLiteral("/frobnicate")}, "/frobnicate"},
-        {{QStringLiteral("/folder")}, "/folder"},
-        {{}, "display"},
-    };
-    for (const Case& c : cases) {
-        const RunResult r = run(c.args);
-        EXPECT_EQ(r.exitCode, 2) << c.args.join(u' ').toStdString();
-        EXPECT_TRUE(r.err.contains(c.mentions)) << c.mentions << " in: " << r.err.toStdString();
-    }
+    QStringList args;
+    for (const char* arg : c.args)
+        args << QString::fromUtf8(arg)
+                    .replace(QStringLiteral("<folder>"), folder)
+                    .replace(QStringLiteral("<rules>"), rules)
+                    .replace(QStringLiteral("<junk>"), junk);
+    const RunResult r = run(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(c.mentions)) << r.err.toStdString();
     EXPECT_EQ(names(), (QStringList{"holiday 1.jpg", "holiday 2.jpg", "notes.txt"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    QuickRenameCli, CommandLinesThatCannotRun,
+    ::testing::Values(
+        CannotRunCase{"MissingFolder", {"/quickrename", "folder=/no/such/folder", "rules=<rules>"}, "/no/such/folder"},
+        CannotRunCase{"MissingRules", {"/quickrename", "folder=<folder>", "rules=/no/such.rls"}, "/no/such.rls"},
+        CannotRunCase{"NoRulesInTheFile", {"/quickrename", "folder=<folder>", "rules=<junk>"}, "no rules could be loaded"},
+        CannotRunCase{"UnknownSwitch", {"/frobnicate"}, "/frobnicate"},
+        CannotRunCase{"SwitchWithoutValue", {"/folder"}, "/folder"},
+        CannotRunCase{"NoArgumentsWithoutADisplay", {}, "display"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(QuickRenameCli, HelpListsTheSwitches)
 {

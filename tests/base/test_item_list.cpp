@@ -2,6 +2,7 @@
 #include "engine/ItemListSort.h"
 #include "base/MoveSelectedRows.h"
 
+#include "RowName.h"
 #include "TestSupport.h"
 #include "support/QtTestSupport.h"
 
@@ -30,7 +31,7 @@ std::vector<char> Letters(int n)
     return rows;
 }
 
-std::vector<bool> Selection(int n, std::initializer_list<int> oneBasedRows)
+std::vector<bool> Selection(int n, const std::vector<int>& oneBasedRows)
 {
     std::vector<bool> selected(std::size_t(n), false);
     for (int row : oneBasedRows)
@@ -91,37 +92,52 @@ const char* DirectionName(MoveDirection d)
 
 // ---- MoveSelectedRows ----
 
-TEST(MoveSelectedRows, BlocksAndGapsAtTheEdges)
+struct MoveCase {
+    const char* label;
+    int n;
+    std::vector<int> selected; // one-based rows
+    MoveDirection direction;
+    const char* result;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os)
 {
-    struct Case { int n; std::initializer_list<int> selected; MoveDirection direction; const char* result; };
-    const Case cases[] = {
-        {5, {2, 4}, MoveDirection::Up, "badce"},
-        {5, {2, 4}, MoveDirection::Top, "badce"},    // the first selected row needs one step
-        {5, {2, 4}, MoveDirection::Down, "acbed"},
-        {5, {2, 3}, MoveDirection::Bottom, "adebc"},
-        {5, {3, 5}, MoveDirection::Top, "caebd"},    // the gap between them stays
-        {5, {1, 3}, MoveDirection::Up, "abcde"},     // first row selected: nothing moves
-        {5, {1, 3}, MoveDirection::Top, "abcde"},
-        {5, {2, 5}, MoveDirection::Down, "abcde"},   // last row selected: nothing moves
-        {5, {2, 5}, MoveDirection::Bottom, "abcde"},
-        {5, {1, 3}, MoveDirection::Bottom, "bdaec"},
-        {5, {}, MoveDirection::Top, "abcde"},
-        {1, {1}, MoveDirection::Down, "a"},
-        {6, {3, 4}, MoveDirection::Top, "cdabef"},
-    };
-    for (const Case& c : cases) {
-        std::vector<char> rows = Letters(c.n);
-        std::vector<bool> selected = Selection(c.n, c.selected);
-        const RowPermutation from = MoveSelectedRows(rows, selected, c.direction);
-        const std::string where = std::to_string(c.n) + " rows, " + DirectionName(c.direction);
-        EXPECT_EQ(Word(rows), c.result) << where;
-        EXPECT_EQ(from.empty(), Word(rows) == Word(Letters(c.n))) << where;
-        // The same rows stay selected after the move.
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(selected[i], std::find(c.selected.begin(), c.selected.end(), rows[i] - 'a' + 1)
-                                       != c.selected.end()) << where << " row " << i;
-    }
+    *os << c.n << " rows, " << DirectionName(c.direction);
 }
+
+class MoveSelectedRowsTable : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MoveSelectedRowsTable, BlocksAndGapsAtTheEdges)
+{
+    const MoveCase& c = GetParam();
+    std::vector<char> rows = Letters(c.n);
+    std::vector<bool> selected = Selection(c.n, c.selected);
+    const RowPermutation from = MoveSelectedRows(rows, selected, c.direction);
+    EXPECT_EQ(Word(rows), c.result);
+    EXPECT_EQ(from.empty(), Word(rows) == Word(Letters(c.n)));
+    // The same rows stay selected after the move.
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(selected[i], std::find(c.selected.begin(), c.selected.end(), rows[i] - 'a' + 1) != c.selected.end())
+            << "row " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MoveSelectedRows, MoveSelectedRowsTable,
+    ::testing::Values(MoveCase{"Up", 5, {2, 4}, MoveDirection::Up, "badce"},
+                      // the first selected row needs one step
+                      MoveCase{"TopOneStep", 5, {2, 4}, MoveDirection::Top, "badce"},
+                      MoveCase{"Down", 5, {2, 4}, MoveDirection::Down, "acbed"},
+                      MoveCase{"BottomBlock", 5, {2, 3}, MoveDirection::Bottom, "adebc"},
+                      MoveCase{"TopKeepsTheGap", 5, {3, 5}, MoveDirection::Top, "caebd"},
+                      MoveCase{"FirstRowSelectedUp", 5, {1, 3}, MoveDirection::Up, "abcde"},
+                      MoveCase{"FirstRowSelectedTop", 5, {1, 3}, MoveDirection::Top, "abcde"},
+                      MoveCase{"LastRowSelectedDown", 5, {2, 5}, MoveDirection::Down, "abcde"},
+                      MoveCase{"LastRowSelectedBottom", 5, {2, 5}, MoveDirection::Bottom, "abcde"},
+                      MoveCase{"BottomWithGap", 5, {1, 3}, MoveDirection::Bottom, "bdaec"},
+                      MoveCase{"NothingSelected", 5, {}, MoveDirection::Top, "abcde"},
+                      MoveCase{"OneRow", 1, {1}, MoveDirection::Down, "a"},
+                      MoveCase{"TopBlockOfTwo", 6, {3, 4}, MoveDirection::Top, "cdabef"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(MoveSelectedRows, MatchesTheStepwiseExchangesOnRandomSelections)
 {
@@ -406,7 +422,7 @@ namespace {
 
 struct FlatRow { const char* folder; const char* name; };
 
-ItemList RowsOf(std::initializer_list<FlatRow> rows)
+ItemList RowsOf(const std::vector<FlatRow>& rows)
 {
     ItemList list(ItemList::Shape::Flat);
     for (const FlatRow& row : rows)
@@ -423,33 +439,49 @@ QString Paths(const ItemList& list)
 
 } // namespace
 
-TEST(SortDisplayedList, FlatListModes)
+struct FlatSortCase {
+    const char* label;
+    std::vector<FlatRow> rows;
+    DisplaySortMode mode;
+    const char* result;
+};
+
+void PrintTo(const FlatSortCase& c, std::ostream* os)
 {
-    struct Case { const char* label; std::initializer_list<FlatRow> rows; DisplaySortMode mode; const char* result; };
-    const Case cases[] = {
-        {"grouped by folder, then names", {{"/b/", "x"}, {"/a/", "z"}, {"/b/", "a"}, {"/a/", "y"}},
-         DisplaySortMode::NameAscending, "/a/y /a/z /b/a /b/x"},
-        {"upper case compare", {{"/f/", "b"}, {"/f/", "B2"}, {"/f/", "_"}, {"/f/", "A"}},
-         DisplaySortMode::NameAscending, "/f/A /f/b /f/B2 /f/_"},
-        {"descending keeps folder runs apart", {{"/b/", "a"}, {"/b/", "c"}, {"/a/", "z"}, {"/b/", "b"}},
-         DisplaySortMode::NameDescending, "/b/c /b/a /a/z /b/b"},
-        {"numeric values", {{"/f/", "10 song"}, {"/f/", "9 song"}, {"/f/", "song"}},
-         DisplaySortMode::NumericAscending, "/f/song /f/9 song /f/10 song"},
-        {"numeric descending", {{"/f/", "2"}, {"/f/", "10"}, {"/f/", "x"}},
-         DisplaySortMode::NumericDescending, "/f/10 /f/2 /f/x"},
-        {"two rows are sorted", {{"/f/", "b"}, {"/f/", "a"}}, DisplaySortMode::NameAscending, "/f/a /f/b"},
-        // Equal keys end where the partition scheme puts them.
-        {"four equal keys", {{"/f/", "a"}, {"/f/", "b"}, {"/f/", "c"}, {"/f/", "d"}},
-         DisplaySortMode::NumericAscending, "/f/c /f/d /f/a /f/b"},
-        {"three equal keys", {{"/f/", "c"}, {"/f/", "a"}, {"/f/", "b"}},
-         DisplaySortMode::NumericDescending, "/f/c /f/b /f/a"},
-    };
-    for (const Case& c : cases) {
-        ItemList list = RowsOf(c.rows);
-        SortDisplayedList(list, c.mode);
-        EXPECT_EQ(Paths(list), Q(c.result)) << c.label;
-    }
+    *os << c.label;
 }
+
+class SortDisplayedFlatList : public ::testing::TestWithParam<FlatSortCase> {};
+
+TEST_P(SortDisplayedFlatList, Modes)
+{
+    const FlatSortCase& c = GetParam();
+    ItemList list = RowsOf(c.rows);
+    SortDisplayedList(list, c.mode);
+    EXPECT_EQ(Paths(list), Q(c.result));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SortDisplayedList, SortDisplayedFlatList,
+    ::testing::Values(
+        FlatSortCase{"grouped by folder, then names", {{"/b/", "x"}, {"/a/", "z"}, {"/b/", "a"}, {"/a/", "y"}},
+                     DisplaySortMode::NameAscending, "/a/y /a/z /b/a /b/x"},
+        FlatSortCase{"upper case compare", {{"/f/", "b"}, {"/f/", "B2"}, {"/f/", "_"}, {"/f/", "A"}},
+                     DisplaySortMode::NameAscending, "/f/A /f/b /f/B2 /f/_"},
+        FlatSortCase{"descending keeps folder runs apart", {{"/b/", "a"}, {"/b/", "c"}, {"/a/", "z"}, {"/b/", "b"}},
+                     DisplaySortMode::NameDescending, "/b/c /b/a /a/z /b/b"},
+        FlatSortCase{"numeric values", {{"/f/", "10 song"}, {"/f/", "9 song"}, {"/f/", "song"}},
+                     DisplaySortMode::NumericAscending, "/f/song /f/9 song /f/10 song"},
+        FlatSortCase{"numeric descending", {{"/f/", "2"}, {"/f/", "10"}, {"/f/", "x"}},
+                     DisplaySortMode::NumericDescending, "/f/10 /f/2 /f/x"},
+        FlatSortCase{"two rows are sorted", {{"/f/", "b"}, {"/f/", "a"}}, DisplaySortMode::NameAscending,
+                     "/f/a /f/b"},
+        // Equal keys end where the partition scheme puts them.
+        FlatSortCase{"four equal keys", {{"/f/", "a"}, {"/f/", "b"}, {"/f/", "c"}, {"/f/", "d"}},
+                     DisplaySortMode::NumericAscending, "/f/c /f/d /f/a /f/b"},
+        FlatSortCase{"three equal keys", {{"/f/", "c"}, {"/f/", "a"}, {"/f/", "b"}},
+                     DisplaySortMode::NumericDescending, "/f/c /f/b /f/a"}),
+    quelt::test::ByLabel());
 
 TEST(SortDisplayedList, MarksAndColumnsMoveWithTheirRow)
 {

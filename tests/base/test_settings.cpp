@@ -3,6 +3,7 @@
 #include "platform/NameCodec.h"
 #include "platform/ProgramFiles.h"
 
+#include "RowName.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,7 @@ QString Text(const T& value)
 #define FIELD(name) #name, [](const Settings& s) { return Text(s.name); }
 
 struct ReadCase {
+    const char* label;
     const char* section;
     const char* key;
     QByteArray stored;
@@ -168,85 +170,104 @@ struct ReadCase {
     QString expected;
 };
 
-TEST_F(SettingsTest, ValuesAreReadAndCorrected)
+void PrintTo(const ReadCase& c, std::ostream* os)
 {
-    const ReadCase cases[] = {
-        {"General", "CycleTips", "0", FIELD(CycleTips), "30"},
-        {"General", "CycleTips", "61", FIELD(CycleTips), "30"},
-        {"General", "CycleTips", "-4", FIELD(CycleTips), "30"},
-        {"General", "CycleTips", "1", FIELD(CycleTips), "1"},
-        {"General", "CycleTips", "60", FIELD(CycleTips), "60"},
-        {"General", "CycleTips", "", FIELD(CycleTips), "30"},
-        {"Logging", "SizeLimit", "50", FIELD(SizeLimit), "100"},
-        {"Logging", "SizeLimit", "-3", FIELD(SizeLimit), "100"},
-        {"Logging", "SizeLimit", "0", FIELD(SizeLimit), "0"},
-        {"Logging", "SizeLimit", "100", FIELD(SizeLimit), "100"},
-        {"Logging", "SizeLimit", "10001", FIELD(SizeLimit), "10000"},
-        {"Logging", "SizeLimit", "2000000", FIELD(SizeLimit), "10000"},
-        {"Logging", "SizeLimit", "99999999999", FIELD(SizeLimit), "0"},
-        {"Advanced", "DoEventsTimeout", "10", FIELD(DoEventsTimeout), "100"},
-        {"Advanced", "DoEventsTimeout", "0", FIELD(DoEventsTimeout), "100"},
-        {"Advanced", "DoEventsTimeout", "6000", FIELD(DoEventsTimeout), "5000"},
-        {"Advanced", "DoEventsTimeout", "250", FIELD(DoEventsTimeout), "250"},
-        {"State", "WindowHeight", "32767", FIELD(WindowHeight), "32767"},
-        {"State", "WindowHeight", "32768", FIELD(WindowHeight), "0"},
-        {"State", "WindowHeight", "-32768", FIELD(WindowHeight), "-32768"},
-        {"State", "WindowHeight", "-32769", FIELD(WindowHeight), "0"},
-        {"State", "WindowWidth", "12abc", FIELD(WindowWidth), "12"},
-        {"State", "WindowWidth", "abc", FIELD(WindowWidth), "0"},
-        {"State", "WindowWidth", "+7", FIELD(WindowWidth), "7"},
-        {"State", "WindowWidth", "2.5", FIELD(WindowWidth), "2"},
-        {"State", "WindowWidth", "3.5", FIELD(WindowWidth), "4"},
-        {"State", "WindowWidth", "-", FIELD(WindowWidth), "0"},
-        {"State", "WindowWidth", "1e3", FIELD(WindowWidth), "1"},
-        {"State", "WindowWidth", QByteArray(400, '9'), FIELD(WindowWidth), "0"},
-        {"Logging", "WhenReachMax", "7", FIELD(WhenReachMax), "7"},
-        {"Instant Preview", "ValidColor", "4294967295", FIELD(ValidColor), "0"},
-        {"Instant Preview", "ValidColor", "-2147483648", FIELD(ValidColor), "-2147483648"},
-        {"Renaming", "CaseSensitive", "-1", FIELD(CaseSensitive), "true"},
-        {"Renaming", "CaseSensitive", "1", FIELD(CaseSensitive), "true"},
-        {"Renaming", "CaseSensitive", "yes", FIELD(CaseSensitive), "false"},
-        {"Renaming", "CaseSensitive", "40000", FIELD(CaseSensitive), "false"},
-        {"General", "SaveState", "", FIELD(SaveState), "false"},
-        {"Renaming", "ReplaceWith", "", FIELD(ReplaceWith), " "},
-        {"Renaming", "ReplaceWith", "abc", FIELD(ReplaceWith), "a"},
-        {"Renaming", "ReplaceWith", "\" - \"", FIELD(ReplaceWith), "-"},
-        {"Renaming", "ReplaceWith", "\xF0\x9F\x8E\xB5x", FIELD(ReplaceWith), u"\U0001F3B5"_s},
-        {"Renaming", "AutoNumberDuplicated", "\" (%number%)\"", FIELD(AutoNumberDuplicated),
-         " (%number%)"},
-        {"Renaming", "AutoNumberDuplicated", Bytes("_%number%\0junk"),
-         FIELD(AutoNumberDuplicated), "_%number%"},
-        {"Language", "FontName", "\"  Verdana  \"", FIELD(FontName), "Verdana"},
-        {"Language", "FontName", Bytes("Sans\0Serif"), FIELD(FontName), "Sans"},
-        {"Language", "FontName", "Caf\xE9", FIELD(FontName), u"Caf\u00E9"_s},
-        {"State", "Filter", QByteArray(300, 'f'), FIELD(Filter), QString(255, u'f')},
-        {"state", "filter", "*.mp3", FIELD(Filter), "*.mp3"},
-        {"State", "RulesFolder", "/no/such/folder/", FIELD(RulesFolder), "/no/such/folder/"},
-    };
-    for (const ReadCase& c : cases) {
-        writeIni(QByteArray("[") + c.section + "]\r\n" + c.key + "=" + c.stored + "\r\n");
-        EXPECT_EQ(c.get(read()), c.expected)
-            << c.section << "/" << c.key << "=" << c.stored.toStdString() << " -> " << c.field;
-    }
+    *os << c.section << "/" << c.key << "=" << c.stored.toStdString() << " -> " << c.field;
 }
 
-TEST_F(SettingsTest, FolderThatIsGoneBecomesTheFallback)
+class ValuesAreReadAndCorrected : public SettingsTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ValuesAreReadAndCorrected, Field)
+{
+    const ReadCase& c = GetParam();
+    writeIni(QByteArray("[") + c.section + "]\r\n" + c.key + "=" + c.stored + "\r\n");
+    EXPECT_EQ(c.get(read()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsTest, ValuesAreReadAndCorrected,
+    ::testing::Values(
+        ReadCase{"CycleTips_0", "General", "CycleTips", "0", FIELD(CycleTips), "30"},
+        ReadCase{"CycleTips_61", "General", "CycleTips", "61", FIELD(CycleTips), "30"},
+        ReadCase{"CycleTips_Minus4", "General", "CycleTips", "-4", FIELD(CycleTips), "30"},
+        ReadCase{"CycleTips_1", "General", "CycleTips", "1", FIELD(CycleTips), "1"},
+        ReadCase{"CycleTips_60", "General", "CycleTips", "60", FIELD(CycleTips), "60"},
+        ReadCase{"CycleTips_Empty", "General", "CycleTips", "", FIELD(CycleTips), "30"},
+        ReadCase{"SizeLimit_50", "Logging", "SizeLimit", "50", FIELD(SizeLimit), "100"},
+        ReadCase{"SizeLimit_Minus3", "Logging", "SizeLimit", "-3", FIELD(SizeLimit), "100"},
+        ReadCase{"SizeLimit_0", "Logging", "SizeLimit", "0", FIELD(SizeLimit), "0"},
+        ReadCase{"SizeLimit_100", "Logging", "SizeLimit", "100", FIELD(SizeLimit), "100"},
+        ReadCase{"SizeLimit_10001", "Logging", "SizeLimit", "10001", FIELD(SizeLimit), "10000"},
+        ReadCase{"SizeLimit_2000000", "Logging", "SizeLimit", "2000000", FIELD(SizeLimit), "10000"},
+        ReadCase{"SizeLimit_99999999999", "Logging", "SizeLimit", "99999999999", FIELD(SizeLimit), "0"},
+        ReadCase{"DoEventsTimeout_10", "Advanced", "DoEventsTimeout", "10", FIELD(DoEventsTimeout), "100"},
+        ReadCase{"DoEventsTimeout_0", "Advanced", "DoEventsTimeout", "0", FIELD(DoEventsTimeout), "100"},
+        ReadCase{"DoEventsTimeout_6000", "Advanced", "DoEventsTimeout", "6000", FIELD(DoEventsTimeout), "5000"},
+        ReadCase{"DoEventsTimeout_250", "Advanced", "DoEventsTimeout", "250", FIELD(DoEventsTimeout), "250"},
+        ReadCase{"WindowHeight_32767", "State", "WindowHeight", "32767", FIELD(WindowHeight), "32767"},
+        ReadCase{"WindowHeight_32768", "State", "WindowHeight", "32768", FIELD(WindowHeight), "0"},
+        ReadCase{"WindowHeight_Minus32768", "State", "WindowHeight", "-32768", FIELD(WindowHeight), "-32768"},
+        ReadCase{"WindowHeight_Minus32769", "State", "WindowHeight", "-32769", FIELD(WindowHeight), "0"},
+        ReadCase{"WindowWidth_12abc", "State", "WindowWidth", "12abc", FIELD(WindowWidth), "12"},
+        ReadCase{"WindowWidth_abc", "State", "WindowWidth", "abc", FIELD(WindowWidth), "0"},
+        ReadCase{"WindowWidth_Plus7", "State", "WindowWidth", "+7", FIELD(WindowWidth), "7"},
+        ReadCase{"WindowWidth_2Point5", "State", "WindowWidth", "2.5", FIELD(WindowWidth), "2"},
+        ReadCase{"WindowWidth_3Point5", "State", "WindowWidth", "3.5", FIELD(WindowWidth), "4"},
+        ReadCase{"WindowWidth_Minus", "State", "WindowWidth", "-", FIELD(WindowWidth), "0"},
+        ReadCase{"WindowWidth_1e3", "State", "WindowWidth", "1e3", FIELD(WindowWidth), "1"},
+        ReadCase{"WindowWidth_FourHundredNines", "State", "WindowWidth", QByteArray(400, '9'), FIELD(WindowWidth), "0"},
+        ReadCase{"WhenReachMax_7", "Logging", "WhenReachMax", "7", FIELD(WhenReachMax), "7"},
+        ReadCase{"ValidColor_4294967295", "Instant Preview", "ValidColor", "4294967295", FIELD(ValidColor), "0"},
+        ReadCase{"ValidColor_Minus2147483648", "Instant Preview", "ValidColor", "-2147483648", FIELD(ValidColor), "-2147483648"},
+        ReadCase{"CaseSensitive_Minus1", "Renaming", "CaseSensitive", "-1", FIELD(CaseSensitive), "true"},
+        ReadCase{"CaseSensitive_1", "Renaming", "CaseSensitive", "1", FIELD(CaseSensitive), "true"},
+        ReadCase{"CaseSensitive_yes", "Renaming", "CaseSensitive", "yes", FIELD(CaseSensitive), "false"},
+        ReadCase{"CaseSensitive_40000", "Renaming", "CaseSensitive", "40000", FIELD(CaseSensitive), "false"},
+        ReadCase{"SaveState_Empty", "General", "SaveState", "", FIELD(SaveState), "false"},
+        ReadCase{"ReplaceWith_Empty", "Renaming", "ReplaceWith", "", FIELD(ReplaceWith), " "},
+        ReadCase{"ReplaceWith_abc", "Renaming", "ReplaceWith", "abc", FIELD(ReplaceWith), "a"},
+        ReadCase{"ReplaceWith_QuotedSpaces", "Renaming", "ReplaceWith", "\" - \"", FIELD(ReplaceWith), "-"},
+        ReadCase{"ReplaceWith_OutsideTheBmp", "Renaming", "ReplaceWith", "\xF0\x9F\x8E\xB5x", FIELD(ReplaceWith), u"\U0001F3B5"_s},
+        ReadCase{"AutoNumberDuplicated_QuotedLeadingSpace", "Renaming", "AutoNumberDuplicated", "\" (%number%)\"", FIELD(AutoNumberDuplicated), " (%number%)"},
+        ReadCase{"AutoNumberDuplicated_CutAtNul", "Renaming", "AutoNumberDuplicated", Bytes("_%number%\0junk"), FIELD(AutoNumberDuplicated), "_%number%"},
+        ReadCase{"FontName_QuotedSpaces", "Language", "FontName", "\"  Verdana  \"", FIELD(FontName), "Verdana"},
+        ReadCase{"FontName_CutAtNul", "Language", "FontName", Bytes("Sans\0Serif"), FIELD(FontName), "Sans"},
+        ReadCase{"FontName_Latin1", "Language", "FontName", "Caf\xE9", FIELD(FontName), u"Caf\u00E9"_s},
+        ReadCase{"Filter_ThreeHundredChars", "State", "Filter", QByteArray(300, 'f'), FIELD(Filter), QString(255, u'f')},
+        ReadCase{"filter_SectionAndKeyInAnyCase", "state", "filter", "*.mp3", FIELD(Filter), "*.mp3"},
+        ReadCase{"RulesFolder_MissingFolderKept", "State", "RulesFolder", "/no/such/folder/", FIELD(RulesFolder), "/no/such/folder/"}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.label); });
+
+// "<other>" stands for an existing folder, "<home>" for the program folder.
+struct FolderCase {
+    const char* label;
+    QString stored, fallback, expected;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class FolderThatIsGone : public SettingsTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(FolderThatIsGone, BecomesTheFallback)
 {
     TempDir other;
-    struct Case {
-        const char* name;
-        QString stored, fallback, expected;
-    } cases[] = {
-        {"existing folder stays", other.path(), "/fallback/", other.path()},
-        {"missing folder", "/no/such/place/", "/fallback/", "/fallback/"},
-        {"no fallback: the program folder", "/no/such/place/", "", home_.path()},
-        {"empty", "\"\"", "/fallback/", "/fallback/"},
+    const auto fill = [&](QString text) {
+        return text.replace(QStringLiteral("<other>"), other.path()).replace(QStringLiteral("<home>"), home_.path());
     };
-    for (const Case& c : cases) {
-        writeIni("[State]\nFolder=" + platform::EncodeName(c.stored) + "\n");
-        EXPECT_EQ(read(c.fallback).Folder, c.expected) << c.name;
-    }
+    const FolderCase& c = GetParam();
+    writeIni("[State]\nFolder=" + platform::EncodeName(fill(c.stored)) + "\n");
+    EXPECT_EQ(read(c.fallback).Folder, fill(c.expected));
 }
+
+INSTANTIATE_TEST_SUITE_P(SettingsTest, FolderThatIsGone,
+                         ::testing::Values(FolderCase{"existing folder stays", "<other>", "/fallback/", "<other>"},
+                                           FolderCase{"missing folder", "/no/such/place/", "/fallback/", "/fallback/"},
+                                           FolderCase{"no fallback: the program folder", "/no/such/place/", "", "<home>"},
+                                           FolderCase{"empty", "\"\"", "/fallback/", "/fallback/"}),
+                         quelt::test::ByLabel());
 
 TEST_F(SettingsTest, EveryFieldSurvivesARoundTrip)
 {

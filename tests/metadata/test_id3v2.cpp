@@ -174,6 +174,7 @@ TEST(ParseID3v2, BadInput)
     QByteArray frames256;
     for (int i = 0; i < 256; ++i)
         frames256 += TextFrame(3, "TXXX", "x");
+    const QByteArray Audio(32, '\xFF'); // bytes a frame running past the tag would take in
     struct Row {
         const char* name;
         QByteArray file;
@@ -185,8 +186,12 @@ TEST(ParseID3v2, BadInput)
         {"256 MB tag in 1 KB", Header(3, 0x0FFFFFFF) + good + QByteArray(1000, '\0'), false, ID3v2Status::Damaged},
         {"truncated in a frame", Tag(3, good + good).left(30), false, ID3v2Status::Damaged},
         {"zero-size frame", Tag(3, good + Frame(3, "TPE1", {}) + good, 10), false, ID3v2Status::Damaged},
-        {"frame size past the tag", Tag(3, QByteArray("TIT2\x00\x00\x01\x00\x00\x00\x00ab", 13), 20), false,
+        {"frame size past the tag", Tag(3, QByteArray("TIT2\x00\x00\x01\x00\x00\x00\x00" "ab", 13), 20), false,
          ID3v2Status::Damaged},
+        {"frame 1 byte past the tag, audio after it", Tag(3, good + Frame(3, "TPE1", QByteArray("\0artist", 7)).chopped(1)) + Audio,
+         false, ID3v2Status::Damaged},
+        {"frame 10 bytes past the tag, audio after it",
+         Tag(3, good + Frame(3, "TPE1", QByteArray("\0artist and more", 16)).chopped(10)) + Audio, false, ID3v2Status::Damaged},
         {"300 frames", Tag(3, frames300, 10), false, ID3v2Status::Damaged},
         {"256 frames", Tag(3, frames256, 10), true, ID3v2Status::Complete},
         {"size not synchsafe", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x80", 10) + QByteArray(200, '\0'), false,

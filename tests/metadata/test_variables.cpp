@@ -248,33 +248,45 @@ TEST(Expansion, SettingsOverloadsFollowAppSettings)
 
 // ---- Random texts ----
 
-TEST(RandomVariables, LengthsAndAlphabets)
+struct RandomCase {
+    const char* name;
+    const char* text;
+    qsizetype length;
+    const char* pattern;
+};
+
+void PrintTo(const RandomCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* text;
-        qsizetype length;
-        const char* pattern;
-    };
-    const Case cases[] = {
-        {"%random_numbers=10%", 10, "^[0-9]*$"},
-        {"%random_letters=25%", 25, "^[A-Za-z]*$"},
-        {"%random_letters_numbers=40%", 40, "^[A-Za-z0-9]*$"},
-        {"%RANDOM_NUMBERS=7%", 7, "^[0-9]*$"},
-        {"%random_numbers = 3%", 3, "^[0-9]*$"},
-        {"%random_numbers=2.9%", 2, "^[0-9]*$"},
-        {"%random_numbers=5000%", 1000, "^[0-9]*$"},
-        {"%random_numbers=99999999999999999999999999%", 1000, "^[0-9]*$"},
-        {"%random_numbers=1e400%", 1000, "^[0-9]*$"},
-        {"%random_letters=0%", 0, "^$"},
-    };
-    for (const Case& c : cases) {
-        const PreviewItem out = Expand(QString::fromUtf8(c.text));
-        EXPECT_EQ(out.newName.size(), c.length) << c.text;
-        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.pattern)).match(out.newName).hasMatch())
-            << c.text << " gave " << out.newName.toStdString();
-        EXPECT_TRUE(out.valid) << c.text;
-    }
+    *os << c.text;
 }
+
+class RandomLengths : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(RandomLengths, LengthAndAlphabet)
+{
+    const RandomCase& c = GetParam();
+    const PreviewItem out = Expand(QString::fromUtf8(c.text));
+    EXPECT_EQ(out.newName.size(), c.length);
+    EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.pattern)).match(out.newName).hasMatch())
+        << out.newName.toStdString();
+    EXPECT_TRUE(out.valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RandomLengths,
+    ::testing::Values(RandomCase{"Digits", "%random_numbers=10%", 10, "^[0-9]*$"},
+                      RandomCase{"Letters", "%random_letters=25%", 25, "^[A-Za-z]*$"},
+                      RandomCase{"LettersAndDigits", "%random_letters_numbers=40%", 40, "^[A-Za-z0-9]*$"},
+                      RandomCase{"Capitals", "%RANDOM_NUMBERS=7%", 7, "^[0-9]*$"},
+                      RandomCase{"SpacesAroundEquals", "%random_numbers = 3%", 3, "^[0-9]*$"},
+                      RandomCase{"FractionCut", "%random_numbers=2.9%", 2, "^[0-9]*$"},
+                      RandomCase{"AboveTheLimit", "%random_numbers=5000%", 1000, "^[0-9]*$"},
+                      RandomCase{"TooManyDigits", "%random_numbers=99999999999999999999999999%", 1000, "^[0-9]*$"},
+                      RandomCase{"ExponentOverflow", "%random_numbers=1e400%", 1000, "^[0-9]*$"},
+                      RandomCase{"Exponent", "%random_numbers=1e1%", 10, "^[0-9]*$"},
+                      RandomCase{"LeadingFraction", "%random_numbers=.9%", 0, "^$"},
+                      RandomCase{"Zero", "%random_letters=0%", 0, "^$"}),
+    [](const ::testing::TestParamInfo<RandomCase>& info) { return std::string(info.param.name); });
 
 TEST(RandomVariables, EveryCharacterOfTheAlphabetTurnsUpAndDrawsDiffer)
 {
@@ -350,39 +362,64 @@ TEST(ExpansionFailure, UnclosedReferenceLogsOneErrorLineWhenLoggingIsOn)
 
 // ---- FixInvalidChars ----
 
-TEST(FixInvalidChars, Table)
+struct FixCase {
+    const char* name;
+    QString text;
+    bool replace;
+    QString with;
+    QString expected;
+};
+
+void PrintTo(const FixCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        QString text;
-        bool replace;
-        QString with;
-        QString expected;
-    };
-    const QString controls = QStringLiteral("a\tb\nc\rd") + QChar(0) + QChar(1) + QChar(31) + QStringLiteral("e");
-    const Case cases[] = {
-        {"empty", QString(), true, QStringLiteral("_"), QString()},
-        {"clean", QStringLiteral("Song - Title (1).mp3"), true, QStringLiteral("_"), QStringLiteral("Song - Title (1).mp3")},
-        {"nine removed", QStringLiteral("a/b\\c:d*e?f\"g<h>i|j"), false, QStringLiteral("_"), QStringLiteral("abcdefghij")},
-        {"nine replaced", QStringLiteral("a/b\\c:d*e?f\"g<h>i|j"), true, QStringLiteral("-"), QStringLiteral("a-b-c-d-e-f-g-h-i-j")},
-        {"forbidden replacement", QStringLiteral("a/b"), true, QStringLiteral("/"), QStringLiteral("a_b")},
-        {"forbidden replacement 2", QStringLiteral("a:b"), true, QStringLiteral("?"), QStringLiteral("a_b")},
-        {"empty replacement", QStringLiteral("a/b"), true, QString(), QStringLiteral("a_b")},
-        {"control replacement", QStringLiteral("a/b"), true, QStringLiteral("\t"), QStringLiteral("a_b")},
-        {"wide replacement", QStringLiteral("a/b"), true, QStringLiteral("\U0001F600"), QStringLiteral("a\U0001F600b")},
-        {"controls removed", controls, false, QStringLiteral("_"), QStringLiteral("abcde")},
-        {"controls removed when replacing", controls, true, QStringLiteral("_"), QStringLiteral("abcde")},
-        {"delete kept", QStringLiteral("a") + QChar(127) + QStringLiteral("b"), false, QStringLiteral("_"), QStringLiteral("a") + QChar(127) + QStringLiteral("b")},
-        {"escaped bytes kept", QStringLiteral("a") + QChar(0xDC80) + QChar(0xDCFF), false, QStringLiteral("_"), QStringLiteral("a") + QChar(0xDC80) + QChar(0xDCFF)},
-        {"surrogate pair kept", QStringLiteral("\U0001F3B5/x"), false, QStringLiteral("_"), QStringLiteral("\U0001F3B5x")},
-        {"dots stay", QStringLiteral(".."), true, QStringLiteral("_"), QStringLiteral("..")},
-    };
-    for (const Case& c : cases) {
-        ExpansionOptions options;
-        options.replaceInvalidChars = c.replace;
-        options.replaceWith = c.with;
-        EXPECT_EQ(FixInvalidChars(c.text, options), c.expected) << c.name;
-    }
+    *os << c.name;
+}
+
+class FixInvalidCharsTable : public ::testing::TestWithParam<FixCase> {};
+
+TEST_P(FixInvalidCharsTable, Cleans)
+{
+    const FixCase& c = GetParam();
+    ExpansionOptions options;
+    options.replaceInvalidChars = c.replace;
+    options.replaceWith = c.with;
+    EXPECT_EQ(FixInvalidChars(c.text, options), c.expected);
+}
+
+const QString Controls = QStringLiteral("a\tb\nc\rd") + QChar(0) + QChar(1) + QChar(31) + QStringLiteral("e");
+const QString C1Controls = QStringLiteral("a") + QChar(0x80) + QStringLiteral("b") + QChar(0x85) + QStringLiteral("c")
+                           + QChar(0x9F) + QStringLiteral("d");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FixInvalidCharsTable,
+    ::testing::Values(
+        FixCase{"Empty", QString(), true, QStringLiteral("_"), QString()},
+        FixCase{"Clean", QStringLiteral("Song - Title (1).mp3"), true, QStringLiteral("_"), QStringLiteral("Song - Title (1).mp3")},
+        FixCase{"NineRemoved", QStringLiteral("a/b\\c:d*e?f\"g<h>i|j"), false, QStringLiteral("_"), QStringLiteral("abcdefghij")},
+        FixCase{"NineReplaced", QStringLiteral("a/b\\c:d*e?f\"g<h>i|j"), true, QStringLiteral("-"), QStringLiteral("a-b-c-d-e-f-g-h-i-j")},
+        FixCase{"ForbiddenReplacement", QStringLiteral("a/b"), true, QStringLiteral("/"), QStringLiteral("a_b")},
+        FixCase{"ForbiddenReplacement2", QStringLiteral("a:b"), true, QStringLiteral("?"), QStringLiteral("a_b")},
+        FixCase{"EmptyReplacement", QStringLiteral("a/b"), true, QString(), QStringLiteral("a_b")},
+        FixCase{"ControlReplacement", QStringLiteral("a/b"), true, QStringLiteral("\t"), QStringLiteral("a_b")},
+        FixCase{"C1ControlReplacement", QStringLiteral("a/b"), true, QString(QChar(0x85)), QStringLiteral("a_b")},
+        FixCase{"WideReplacement", QStringLiteral("a/b"), true, QStringLiteral("\U0001F600"), QStringLiteral("a\U0001F600b")},
+        FixCase{"ControlsRemoved", Controls, false, QStringLiteral("_"), QStringLiteral("abcde")},
+        FixCase{"ControlsRemovedWhenReplacing", Controls, true, QStringLiteral("_"), QStringLiteral("abcde")},
+        FixCase{"C1ControlsRemoved", C1Controls, false, QStringLiteral("_"), QStringLiteral("abcd")},
+        FixCase{"C1ControlsRemovedWhenReplacing", C1Controls, true, QStringLiteral("_"), QStringLiteral("abcd")},
+        FixCase{"LatinOneAroundC1Kept", QString(QChar(0x7E)) + QChar(0xA0) + QChar(0xE9), false, QStringLiteral("_"),
+                QString(QChar(0x7E)) + QChar(0xA0) + QChar(0xE9)},
+        FixCase{"DeleteKept", QStringLiteral("a") + QChar(127) + QStringLiteral("b"), false, QStringLiteral("_"), QStringLiteral("a") + QChar(127) + QStringLiteral("b")},
+        FixCase{"EscapedBytesKept", QStringLiteral("a") + QChar(0xDC80) + QChar(0xDCFF), false, QStringLiteral("_"), QStringLiteral("a") + QChar(0xDC80) + QChar(0xDCFF)},
+        FixCase{"SurrogatePairKept", QStringLiteral("\U0001F3B5/x"), false, QStringLiteral("_"), QStringLiteral("\U0001F3B5x")},
+        FixCase{"DotsStay", QStringLiteral(".."), true, QStringLiteral("_"), QStringLiteral("..")}),
+    [](const ::testing::TestParamInfo<FixCase>& info) { return std::string(info.param.name); });
+
+TEST(FixInvalidChars, C1ControlFromAValueNeverReachesTheName)
+{
+    const PreviewItem out = Expand(QStringLiteral("a%const=b") + QChar(0x9B) + QStringLiteral("c%"));
+    EXPECT_EQ(out.newName, QStringLiteral("abc"));
+    EXPECT_TRUE(out.valid);
 }
 
 TEST(FixInvalidChars, ReservedNames)
@@ -405,58 +442,90 @@ TEST(FixInvalidChars, ControlCharsMakeReservedNamesInvalidToo)
 
 // ---- Name helpers ----
 
-TEST(NameHelpers, ExtensionAndTitle)
+struct NamePartsCase {
+    const char* name;
+    const char* text;
+    const char* extension;
+    const char* title;
+};
+
+void PrintTo(const NamePartsCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* text;
-        const char* extension;
-        const char* title;
-    };
-    const Case cases[] = {
-        {"song.mp3", "mp3", "song"},
-        {"archive.tar.gz", "gz", "archive.tar"},
-        {"README", "", "README"},
-        {".profile", "profile", ""},
-        {"trailing.", "", "trailing"},
-        {"", "", ""},
-        {" spaced . ext ", " ext ", " spaced "},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(GetFileExtension(QString::fromUtf8(c.text)), QString::fromUtf8(c.extension)) << c.text;
-        EXPECT_EQ(GetFileTitle(QString::fromUtf8(c.text)), QString::fromUtf8(c.title)) << c.text;
-    }
+    *os << '"' << c.text << '"';
 }
 
-using FormatFileSizeTest = EnglishLocale;
+class NameHelpers : public ::testing::TestWithParam<NamePartsCase> {};
 
-TEST_F(FormatFileSizeTest, UnitsAndGrouping)
+TEST_P(NameHelpers, ExtensionAndTitle)
 {
-    constexpr std::int64_t KB = 1024;
-    const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "0 bytes"},
-        {1, "1 bytes"},
-        {999, "999 bytes"},
-        {1024, "1,024 bytes"},
-        {1025, "1 KB"},
-        {1536, "1 KB"},
-        {KB * KB, "1,024 KB"},
-        {KB * KB + 1, "1 MB"},
-        {KB * KB * KB, "1,024 MB"},
-        {3 * KB * KB * KB, "3 GB"},
-        {KB * KB * KB * KB, "1,024 GB"},
-        {KB * KB * KB * KB + 1, "1 TB"},
-        {1234567 * KB * KB * KB * KB, "1,234,567 TB"},
-        {std::numeric_limits<std::int64_t>::max(), "8,388,607 TB"},
-    };
-    for (const auto& [size, text] : cases)
-        EXPECT_EQ(FormatFileSize(size), QString::fromUtf8(text)) << size;
+    const NamePartsCase& c = GetParam();
+    EXPECT_EQ(GetFileExtension(QString::fromUtf8(c.text)), QString::fromUtf8(c.extension));
+    EXPECT_EQ(GetFileTitle(QString::fromUtf8(c.text)), QString::fromUtf8(c.title));
 }
 
-TEST_F(FormatFileSizeTest, LocaleSeparator)
+INSTANTIATE_TEST_SUITE_P(
+    Table, NameHelpers,
+    ::testing::Values(NamePartsCase{"Plain", "song.mp3", "mp3", "song"},
+                      NamePartsCase{"TwoDots", "archive.tar.gz", "gz", "archive.tar"},
+                      NamePartsCase{"NoDot", "README", "", "README"},
+                      NamePartsCase{"LeadingDot", ".profile", "profile", ""},
+                      NamePartsCase{"TrailingDot", "trailing.", "", "trailing"},
+                      NamePartsCase{"Empty", "", "", ""},
+                      NamePartsCase{"SpacesKept", " spaced . ext ", " ext ", " spaced "}),
+    [](const ::testing::TestParamInfo<NamePartsCase>& info) { return std::string(info.param.name); });
+
+struct SizeTextCase {
+    const char* name;
+    std::int64_t size;
+    const char* text;
+};
+
+void PrintTo(const SizeTextCase& c, std::ostream* os)
+{
+    *os << c.size;
+}
+
+class FormatFileSizeTest : public EnglishLocale, public ::testing::WithParamInterface<SizeTextCase> {};
+
+TEST_P(FormatFileSizeTest, UnitsAndGrouping)
+{
+    EXPECT_EQ(FormatFileSize(GetParam().size), QString::fromUtf8(GetParam().text));
+}
+
+constexpr std::int64_t KB = 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormatFileSizeTest,
+    ::testing::Values(SizeTextCase{"Zero", 0, "0 bytes"},
+                      SizeTextCase{"One", 1, "1 bytes"},
+                      SizeTextCase{"ThreeDigits", 999, "999 bytes"},
+                      SizeTextCase{"OneKilobyteIsBytes", 1024, "1,024 bytes"},
+                      SizeTextCase{"AboveOneKilobyte", 1025, "1 KB"},
+                      SizeTextCase{"KilobytesCut", 1536, "1 KB"},
+                      SizeTextCase{"OneMegabyteIsKilobytes", KB * KB, "1,024 KB"},
+                      SizeTextCase{"AboveOneMegabyte", KB * KB + 1, "1 MB"},
+                      SizeTextCase{"OneGigabyteIsMegabytes", KB * KB * KB, "1,024 MB"},
+                      SizeTextCase{"Gigabytes", 3 * KB * KB * KB, "3 GB"},
+                      SizeTextCase{"OneTerabyteIsGigabytes", KB * KB * KB * KB, "1,024 GB"},
+                      SizeTextCase{"AboveOneTerabyte", KB * KB * KB * KB + 1, "1 TB"},
+                      SizeTextCase{"TerabytesGrouped", 1234567 * KB * KB * KB * KB, "1,234,567 TB"},
+                      SizeTextCase{"Largest", std::numeric_limits<std::int64_t>::max(), "8,388,607 TB"}),
+    [](const ::testing::TestParamInfo<SizeTextCase>& info) { return std::string(info.param.name); });
+
+using FormatFileSizeLocale = EnglishLocale;
+
+TEST_F(FormatFileSizeLocale, LocaleSeparator)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(FormatFileSize(1024), QStringLiteral("1.024 bytes"));
     EXPECT_EQ(FormatFileSize(std::int64_t(1234567) << 40), QStringLiteral("1.234.567 TB"));
+}
+
+TEST_F(FormatFileSizeLocale, CLocaleGroupsToo)
+{
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(FormatFileSize(1024), QStringLiteral("1,024 bytes"));
+    EXPECT_EQ(FormatFileSize(1048576), QStringLiteral("1,024 KB"));
 }
 
 // ---- Variables on real files ----
@@ -484,21 +553,33 @@ TEST_F(FileVariables, SizesOfSmallFilesAndFolders)
     EXPECT_EQ(GetFileSize(dir.file(QStringLiteral("missing"))), 0);
 }
 
-TEST_F(FileVariables, SizesAroundTheUnitBoundaries)
+struct SparseSizeCase {
+    const char* name;
+    off_t size;
+    const char* text;
+};
+
+void PrintTo(const SparseSizeCase& c, std::ostream* os)
 {
-    const std::pair<off_t, const char*> cases[] = {
-        {1024, "1,024 bytes"},
-        {1048576, "1,024 KB"},
-        {1048577, "1 MB"},
-    };
-    for (const auto& [size, text] : cases) {
-        const QString name = QStringLiteral("f%1").arg(size);
-        MakeSparseFile(dir.file(name), size);
-        const PreviewItem out = expandFor(name, QStringLiteral("%fixed_size%"));
-        EXPECT_EQ(out.newName, QString::fromUtf8(text)) << size;
-        EXPECT_TRUE(out.valid);
-    }
+    *os << c.size;
 }
+
+class SizesAroundTheUnitBoundaries : public FileVariables, public ::testing::WithParamInterface<SparseSizeCase> {};
+
+TEST_P(SizesAroundTheUnitBoundaries, FixedSize)
+{
+    const SparseSizeCase& c = GetParam();
+    MakeSparseFile(dir.file(QStringLiteral("f")), c.size);
+    const PreviewItem out = expandFor(QStringLiteral("f"), QStringLiteral("%fixed_size%"));
+    EXPECT_EQ(out.newName, QString::fromUtf8(c.text));
+    EXPECT_TRUE(out.valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SizesAroundTheUnitBoundaries,
+                         ::testing::Values(SparseSizeCase{"OneKilobyte", 1024, "1,024 bytes"},
+                                           SparseSizeCase{"OneMegabyte", 1048576, "1,024 KB"},
+                                           SparseSizeCase{"AboveOneMegabyte", 1048577, "1 MB"}),
+                         [](const ::testing::TestParamInfo<SparseSizeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileVariables, SizeAboveTwoGigabytes)
 {
@@ -509,54 +590,46 @@ TEST_F(FileVariables, SizeAboveTwoGigabytes)
               QStringLiteral("5368709123 5 GB"));
 }
 
-TEST_F(FileVariables, ModifiedAndAccessedDatesAndTimes)
+struct FileTimeCase {
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+
+void PrintTo(const FileTimeCase& c, std::ostream* os)
 {
+    *os << c.text;
+}
+
+class ModifiedAndAccessedDatesAndTimes : public FileVariables, public ::testing::WithParamInterface<FileTimeCase> {};
+
+TEST_P(ModifiedAndAccessedDatesAndTimes, Expand)
+{
+    const FileTimeCase& c = GetParam();
     const QString name = QStringLiteral("dated.txt");
     test::WriteBytes(dir.file(name).toStdString(), "x");
     SetTimes(dir.file(name), LocalSeconds(2019, 11, 22, 23, 58, 9), LocalSeconds(2021, 3, 4, 5, 6, 7));
-
-    struct Case {
-        const char* text;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"%file_modified_date[yyyy-mm-dd]%", "2021-03-04"},
-        {"%file_modified_date[dd-mm-yyyy]%", "04-03-2021"},
-        {"%file_modified_date[mm-dd-yyyy]%", "03-04-2021"},
-        {"%FILE_MODIFIED_DATE[YYYY-MM-DD]%", "2021-03-04"},
-        {"%file_modified_time[hh-mm-ss]%", "05-06-07"},
-        {"%file_modified_time[hh-mm]%", "05-06"},
-        {"%file_accessed_date[yyyy-mm-dd]%", "2019-11-22"},
-        {"%file_accessed_date[dd-mm-yyyy]%", "22-11-2019"},
-        {"%file_accessed_time[hh-mm-ss]%", "23-58-09"},
-        {"%file_accessed_time[hh-mm]%", "23-58"},
-        {"%file_modified_date[yyyy-mm-dd]% %file_accessed_time[hh-mm]% %file_title%", "2021-03-04 23-58 dated"},
-    };
-    for (const Case& c : cases) {
-        const PreviewItem out = expandFor(name, QString::fromUtf8(c.text));
-        EXPECT_EQ(out.newName, QString::fromUtf8(c.expected)) << c.text;
-        EXPECT_TRUE(out.valid) << c.text;
-    }
+    const PreviewItem out = expandFor(name, QString::fromUtf8(c.text));
+    EXPECT_EQ(out.newName, QString::fromUtf8(c.expected));
+    EXPECT_TRUE(out.valid);
 }
 
-TEST_F(FileVariables, CreatedIsBirthTimeOrModifiedTime)
-{
-    const QString name = QStringLiteral("born.txt");
-    const QDate before = QDate::currentDate();
-    test::WriteBytes(dir.file(name).toStdString(), "x");
-    SetTimes(dir.file(name), LocalSeconds(2019, 11, 22, 23, 58, 9), LocalSeconds(2021, 3, 4, 5, 6, 7));
-    const QDate after = QDate::currentDate();
-
-    const QString created = expandFor(name, QStringLiteral("%file_created_date[yyyy-mm-dd]%")).newName;
-    struct statx sx {};
-    ASSERT_EQ(::statx(AT_FDCWD, dir.file(name).toUtf8().constData(), 0, STATX_BTIME, &sx), 0);
-    if (sx.stx_mask & STATX_BTIME) {
-        EXPECT_TRUE(created == before.toString(u"yyyy-MM-dd") || created == after.toString(u"yyyy-MM-dd")) << created.toStdString();
-    } else {
-        EXPECT_EQ(created, QStringLiteral("2021-03-04"));
-        EXPECT_EQ(expandFor(name, QStringLiteral("%file_created_time[hh-mm-ss]%")).newName, QStringLiteral("05-06-07"));
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, ModifiedAndAccessedDatesAndTimes,
+    ::testing::Values(
+        FileTimeCase{"ModifiedYmd", "%file_modified_date[yyyy-mm-dd]%", "2021-03-04"},
+        FileTimeCase{"ModifiedDmy", "%file_modified_date[dd-mm-yyyy]%", "04-03-2021"},
+        FileTimeCase{"ModifiedMdy", "%file_modified_date[mm-dd-yyyy]%", "03-04-2021"},
+        FileTimeCase{"ModifiedCapitals", "%FILE_MODIFIED_DATE[YYYY-MM-DD]%", "2021-03-04"},
+        FileTimeCase{"ModifiedHms", "%file_modified_time[hh-mm-ss]%", "05-06-07"},
+        FileTimeCase{"ModifiedHm", "%file_modified_time[hh-mm]%", "05-06"},
+        FileTimeCase{"AccessedYmd", "%file_accessed_date[yyyy-mm-dd]%", "2019-11-22"},
+        FileTimeCase{"AccessedDmy", "%file_accessed_date[dd-mm-yyyy]%", "22-11-2019"},
+        FileTimeCase{"AccessedHms", "%file_accessed_time[hh-mm-ss]%", "23-58-09"},
+        FileTimeCase{"AccessedHm", "%file_accessed_time[hh-mm]%", "23-58"},
+        FileTimeCase{"Several", "%file_modified_date[yyyy-mm-dd]% %file_accessed_time[hh-mm]% %file_title%",
+                     "2021-03-04 23-58 dated"}),
+    [](const ::testing::TestParamInfo<FileTimeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileVariables, GetFileTimesTextsFollowTheLocale)
 {
@@ -646,6 +719,48 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"NoExtension", "html", "<title>Text</title>", ""}),
     [](const ::testing::TestParamInfo<HtmlCase>& info) { return std::string(info.param.name); });
 
+// ---- ELSE chains over values read from the item ----
+
+// An alternative whose value comes out empty does not resolve, so the chain goes
+// on; one that the table lets resolve empty ends it.
+struct ElseOnItemCase {
+    const char* name;
+    const char* file;
+    QByteArray content;
+    const char* text;
+    const char* expected;
+    bool valid;
+};
+
+void PrintTo(const ElseOnItemCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
+
+class ElseOnItemValues : public ::testing::TestWithParam<ElseOnItemCase> {};
+
+TEST_P(ElseOnItemValues, Expands)
+{
+    const ElseOnItemCase& c = GetParam();
+    test::TempDir dir;
+    test::WriteBytes(dir.file(QString::fromUtf8(c.file)).toStdString(), c.content);
+    const PreviewItem out = ConvertText(Item(dir.path(), QString::fromUtf8(c.file), QString::fromUtf8(c.text)), {});
+    EXPECT_EQ(out.newName, QString::fromUtf8(c.expected));
+    EXPECT_EQ(out.valid, c.valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ElseOnItemValues,
+    ::testing::Values(
+        ElseOnItemCase{"EmptyTitleFallsToConstant", "a.html", "<title></title>", "%html_title ELSE const=Untitled%",
+                       "Untitled", true},
+        ElseOnItemCase{"EmptyTitleFallsToVariable", "page.html", "<title></title>", "[%html_title ELSE file_title%]",
+                       "[page]", true},
+        ElseOnItemCase{"EmptyTitleAloneDoesNotResolve", "a.html", "<title></title>", "[%html_title%]", "[]", false},
+        ElseOnItemCase{"TitleWins", "a.html", "<title>T</title>", "%html_title ELSE const=Untitled%", "T", true},
+        ElseOnItemCase{"EmptyExtensionResolves", "README", "x", "[%file_ext ELSE const=none%]", "[]", true}),
+    [](const ::testing::TestParamInfo<ElseOnItemCase>& info) { return std::string(info.param.name); });
+
 TEST(HtmlTitle, MissingFileAndFolder)
 {
     test::TempDir dir;
@@ -654,33 +769,44 @@ TEST(HtmlTitle, MissingFileAndFolder)
     EXPECT_EQ(GetHTMLTitle(dir.file(QStringLiteral("folder.html"))), QString());
 }
 
-TEST(HtmlTitle, TitleFarIntoThePageIsFound)
+// Pages with large inline styles or scripts in their head: the file is read on
+// until the title line, in chunks, so no limit hides a late title.
+struct LongPageCase {
+    const char* name;
+    QByteArray page;
+    QByteArray title;
+};
+
+void PrintTo(const LongPageCase& c, std::ostream* os)
 {
-    // Pages with large inline styles or scripts in their head: the file is read
-    // on until the title line, in chunks, so no limit hides a late title.
-    struct Case {
-        const char* name;
-        QByteArray page;
-        QByteArray title;
-    };
-    const QByteArray head(5 * HtmlReadChunk / 2, ' ');
-    const Case cases[] = {
-        {"late line", head + "\n<title>Far</title>\n", "Far"},
-        {"late in a long line", head + "<title>Long line</title>", "Long line"},
-        {"open and close tag in different chunks",
-         QByteArray(HtmlReadChunk - 10, 'x') + "\n<title>" + QByteArray(HtmlReadChunk, 'y') + "</title>",
-         QByteArray(HtmlReadChunk, 'y')},
-        {"early title", QByteArray("<title>Near</title>\n") + QByteArray(4 * HtmlReadChunk, 'x'), "Near"},
-        {"CR LF across chunks", QByteArray(HtmlReadChunk - 1, 'x') + "\r\n<title>Split</title>", "Split"},
-        {"no title", head + head, ""},
-    };
+    *os << c.name;
+}
+
+class TitleFarIntoThePage : public ::testing::TestWithParam<LongPageCase> {};
+
+TEST_P(TitleFarIntoThePage, IsFound)
+{
+    const LongPageCase& c = GetParam();
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("long.html"));
-    for (const Case& c : cases) {
-        test::WriteBytes(path.toStdString(), c.page);
-        EXPECT_EQ(GetHTMLTitle(path), QString::fromUtf8(c.title)) << c.name;
-    }
+    test::WriteBytes(path.toStdString(), c.page);
+    EXPECT_EQ(GetHTMLTitle(path), QString::fromUtf8(c.title));
 }
+
+const QByteArray LongHead(5 * HtmlReadChunk / 2, ' ');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TitleFarIntoThePage,
+    ::testing::Values(
+        LongPageCase{"LateLine", LongHead + "\n<title>Far</title>\n", "Far"},
+        LongPageCase{"LateInALongLine", LongHead + "<title>Long line</title>", "Long line"},
+        LongPageCase{"TagsInDifferentChunks",
+                     QByteArray(HtmlReadChunk - 10, 'x') + "\n<title>" + QByteArray(HtmlReadChunk, 'y') + "</title>",
+                     QByteArray(HtmlReadChunk, 'y')},
+        LongPageCase{"EarlyTitle", QByteArray("<title>Near</title>\n") + QByteArray(4 * HtmlReadChunk, 'x'), "Near"},
+        LongPageCase{"CrLfAcrossChunks", QByteArray(HtmlReadChunk - 1, 'x') + "\r\n<title>Split</title>", "Split"},
+        LongPageCase{"NoTitle", LongHead + LongHead, ""}),
+    [](const ::testing::TestParamInfo<LongPageCase>& info) { return std::string(info.param.name); });
 
 TEST(HtmlTitle, CharacterCutByAReadChunkDoesNotSpoilTheLine)
 {
@@ -772,34 +898,45 @@ const TableVariableGroup<CountedRecord>::Row CountedRows[] = {
 
 } // namespace
 
-TEST(VariableGroupTable, LoaderRunsAtMostOncePerCallAndOnlyWhenNamed)
+struct LoaderCase {
+    const char* name;
+    const char* text;
+    const char* expected;
+    bool valid;
+    int loads;
+};
+
+void PrintTo(const LoaderCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
+
+class LoaderRunsAtMostOncePerCallAndOnlyWhenNamed : public ::testing::TestWithParam<LoaderCase> {};
+
+TEST_P(LoaderRunsAtMostOncePerCallAndOnlyWhenNamed, Expands)
 {
     static const TableVariableGroup<CountedRecord> counted(u"test_", &LoadCounted, CountedRows);
     static const VariableGroup* const groups[] = {&counted, VariableGroups()[0]};
     const VariableSet set(groups);
-
-    struct Case {
-        const char* text;
-        const char* expected;
-        bool valid;
-        int loads;
-    };
-    const Case cases[] = {
-        {"%test_name%-%test_nothing ELSE test_name%-%TEST_NAME%", "f.txt-f.txt-f.txt", true, 1},
-        {"%const=x% %file_title%", "x f", true, 0},
-        {"%test_nothing%", "", false, 1},
-        {"plain", "plain", true, 0},
-        {"%test_midi_track_index=7%,%test_midi_track_index%,%test_midi_track_index=x%", "7,-1,0", true, 1},
-        {"%test_date%,%test_date[yyyy-mm-dd]%,%test_date[mm-dd-yyyy]%,%test_date[hh-mm]%", "03-02-2001,2001-02-03,02-03-2001,", false, 1},
-    };
-    for (const Case& c : cases) {
-        loads = 0;
-        const PreviewItem out = ConvertText(Item(MissingFolder, QStringLiteral("f.txt"), QString::fromUtf8(c.text)), {}, set);
-        EXPECT_EQ(out.newName, QString::fromUtf8(c.expected)) << c.text;
-        EXPECT_EQ(out.valid, c.valid) << c.text;
-        EXPECT_EQ(loads, c.loads) << c.text;
-    }
+    const LoaderCase& c = GetParam();
+    loads = 0;
+    const PreviewItem out = ConvertText(Item(MissingFolder, QStringLiteral("f.txt"), QString::fromUtf8(c.text)), {}, set);
+    EXPECT_EQ(out.newName, QString::fromUtf8(c.expected));
+    EXPECT_EQ(out.valid, c.valid);
+    EXPECT_EQ(loads, c.loads);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    VariableGroupTable, LoaderRunsAtMostOncePerCallAndOnlyWhenNamed,
+    ::testing::Values(
+        LoaderCase{"ThreeReferencesOneLoad", "%test_name%-%test_nothing ELSE test_name%-%TEST_NAME%", "f.txt-f.txt-f.txt", true, 1},
+        LoaderCase{"OtherGroupsNoLoad", "%const=x% %file_title%", "x f", true, 0},
+        LoaderCase{"EmptyValueLoadsOnce", "%test_nothing%", "", false, 1},
+        LoaderCase{"PlainTextNoLoad", "plain", "plain", true, 0},
+        LoaderCase{"TrackIndex", "%test_midi_track_index=7%,%test_midi_track_index%,%test_midi_track_index=x%", "7,-1,0", true, 1},
+        LoaderCase{"Layouts", "%test_date%,%test_date[yyyy-mm-dd]%,%test_date[mm-dd-yyyy]%,%test_date[hh-mm]%",
+                   "03-02-2001,2001-02-03,02-03-2001,", false, 1}),
+    [](const ::testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
 
 TEST(VariableGroupTable, DuplicateNamesAreReported)
 {

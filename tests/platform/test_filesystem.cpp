@@ -34,25 +34,87 @@ const DirEntry* FindEntry(const std::vector<DirEntry>& entries, const QString& n
 
 } // namespace
 
-TEST(FailureCodes, ErrnoTable)
+struct ErrnoCase {
+    int err;
+    int code;
+};
+
+void PrintTo(const ErrnoCase& c, std::ostream* os)
 {
-    struct Case {
-        int err;
-        int code;
-    };
-    const Case cases[] = {
-        {ENOENT, 53}, {ENOTDIR, 53}, {EEXIST, 58}, {ENOTEMPTY, 58}, {EACCES, 70},
-        {EPERM, 70}, {EROFS, 75}, {EBUSY, 75}, {ETXTBSY, 75}, {EINVAL, 75},
-        {ENAMETOOLONG, 75}, {EIO, 57}, {ENODEV, 68}, {ENXIO, 68}, {ENOMEM, 31001},
-        {ENOSPC, FailureUnknown}, {ELOOP, FailureUnknown}, {EXDEV, FailureUnknown},
-        {0, FailureUnknown},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(FailureCodeFromErrno(c.err), c.code) << "errno " << c.err;
-        const OpResult r = ResultFromErrno(c.err);
-        EXPECT_EQ(r.code, c.code) << "errno " << c.err;
-        EXPECT_EQ(r.description, QString::fromLocal8Bit(std::strerror(c.err))) << "errno " << c.err;
+    *os << "errno " << c.err;
+}
+
+class FailureCodeOfErrno : public ::testing::TestWithParam<ErrnoCase> {};
+
+TEST_P(FailureCodeOfErrno, CodeAndDescription)
+{
+    const ErrnoCase& c = GetParam();
+    EXPECT_EQ(FailureCodeFromErrno(c.err), c.code);
+    const OpResult r = ResultFromErrno(c.err);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.description, QString::fromLocal8Bit(std::strerror(c.err)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailureCodes, FailureCodeOfErrno,
+    ::testing::Values(ErrnoCase{ENOENT, 53}, ErrnoCase{ENOTDIR, 53}, ErrnoCase{EEXIST, 58}, ErrnoCase{ENOTEMPTY, 58},
+                      ErrnoCase{EACCES, 70}, ErrnoCase{EPERM, 70}, ErrnoCase{EROFS, 75}, ErrnoCase{EBUSY, 75},
+                      ErrnoCase{ETXTBSY, 75}, ErrnoCase{EINVAL, 75}, ErrnoCase{ENAMETOOLONG, 75}, ErrnoCase{EIO, 57},
+                      ErrnoCase{ENODEV, 68}, ErrnoCase{ENXIO, 68}, ErrnoCase{ENOMEM, 31001},
+                      ErrnoCase{ENOSPC, FailureUnknown}, ErrnoCase{ELOOP, FailureUnknown},
+                      ErrnoCase{EXDEV, FailureUnknown}, ErrnoCase{0, FailureUnknown}),
+    [](const ::testing::TestParamInfo<ErrnoCase>& info) {
+        const char* name = info.param.err == 0 ? nullptr : ::strerrorname_np(info.param.err);
+        return std::string(name ? name : "NoError");
+    });
+
+struct KindCase {
+    const char* name;
+    int code;
+    FailureKind kind;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os)
+{
+    *os << c.code;
+}
+
+class FailureKindOfCode : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(FailureKindOfCode, GroupsAsTheReportDoes)
+{
+    EXPECT_EQ(KindOfFailure(GetParam().code), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailureCodes, FailureKindOfCode,
+    ::testing::Values(KindCase{"NotFound", 53, FailureKind::NotFound},
+                      KindCase{"PathNotFound", 76, FailureKind::NotFound},
+                      KindCase{"CannotAccess", 75, FailureKind::CannotAccess},
+                      KindCase{"AccessDenied", 70, FailureKind::AccessDenied},
+                      KindCase{"IoError", 57, FailureKind::IoError},
+                      KindCase{"AlreadyExists", 58, FailureKind::AlreadyExists},
+                      KindCase{"BadFileName", 52, FailureKind::DeviceUnavailable},
+                      KindCase{"DeviceUnavailable", 68, FailureKind::DeviceUnavailable},
+                      KindCase{"DiskNotReady", 71, FailureKind::DeviceUnavailable},
+                      KindCase{"OutOfMemory", 31001, FailureKind::OutOfMemory},
+                      KindCase{"UnknownClass", FailureUnknown, FailureKind::Unknown},
+                      KindCase{"Zero", 0, FailureKind::Unknown},
+                      KindCase{"Unnamed", 321, FailureKind::Unknown}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+TEST(FailureCodes, EachCodeAndErrnoOnce)
+{
+    std::map<int, int> codes, errnos;
+    for (const FailureCodeRow& row : FailureCodeTable()) {
+        ++codes[row.code];
+        for (const int err : row.errnos)
+            ++errnos[err];
     }
+    for (const auto& [code, count] : codes)
+        EXPECT_EQ(count, 1) << code;
+    for (const auto& [err, count] : errnos)
+        EXPECT_EQ(count, 1) << err;
 }
 
 TEST(FailureCodes, UnknownClassIsNoneOfTheNamedCodes)
@@ -61,7 +123,20 @@ TEST(FailureCodes, UnknownClassIsNoneOfTheNamedCodes)
         EXPECT_NE(FailureUnknown, named);
 }
 
-TEST(Existence, FilesFoldersAndLinks)
+struct ExistenceCase {
+    const char* name;
+    bool exists;
+    bool folder;
+};
+
+void PrintTo(const ExistenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Existence : public ::testing::TestWithParam<ExistenceCase> {};
+
+TEST_P(Existence, FilesFoldersAndLinks)
 {
     TempDir dir;
     MakeFile(dir.file("file"));
@@ -69,24 +144,24 @@ TEST(Existence, FilesFoldersAndLinks)
     ASSERT_EQ(::symlink("nowhere", Bytes(dir.file("dangling")).c_str()), 0);
     ASSERT_EQ(::symlink("folder", Bytes(dir.file("folderlink")).c_str()), 0);
 
-    struct Case {
-        const char* name;
-        bool exists;
-        bool folder;
-    };
-    const Case cases[] = {
-        {"file", true, false},      {"folder", true, true},   {"folder/", true, true},
-        {"dangling", true, false},  {"folderlink", true, true}, {"missing", false, false},
-        {"file/inside", false, false},
-    };
-    for (const Case& c : cases) {
-        const QString path = dir.file(QString::fromUtf8(c.name));
-        EXPECT_EQ(PathExists(path), c.exists) << c.name;
-        EXPECT_EQ(FolderExists(path), c.folder) << c.name;
-    }
+    const ExistenceCase& c = GetParam();
+    const QString path = dir.file(QString::fromUtf8(c.name));
+    EXPECT_EQ(PathExists(path), c.exists);
+    EXPECT_EQ(FolderExists(path), c.folder);
 }
 
-TEST(Existence, EmptyOrBlankPathIsNothing)
+INSTANTIATE_TEST_SUITE_P(Table, Existence,
+                         ::testing::Values(ExistenceCase{"file", true, false}, ExistenceCase{"folder", true, true},
+                                           ExistenceCase{"folder/", true, true}, ExistenceCase{"dangling", true, false},
+                                           ExistenceCase{"folderlink", true, true}, ExistenceCase{"missing", false, false},
+                                           ExistenceCase{"file/inside", false, false}),
+                         [](const ::testing::TestParamInfo<ExistenceCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return name;
+                         });
+
+TEST(ExistenceOfBlanks, EmptyOrBlankPathIsNothing)
 {
     // A blank path names no folder, even where the working folder holds one
     // whose name is made of spaces.
@@ -102,7 +177,19 @@ TEST(Existence, EmptyOrBlankPathIsNothing)
     EXPECT_FALSE(PathExists(QString()));
 }
 
-TEST(ListFolder, NamesAndTypesWithoutDotEntries)
+struct EntryTypeCase {
+    const char* name;
+    DirEntry::Type type;
+};
+
+void PrintTo(const EntryTypeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ListFolderTypes : public ::testing::TestWithParam<EntryTypeCase> {};
+
+TEST_P(ListFolderTypes, NamesAndTypesWithoutDotEntries)
 {
     TempDir dir;
     MakeFile(dir.file("a.txt"));
@@ -117,22 +204,23 @@ TEST(ListFolder, NamesAndTypesWithoutDotEntries)
     EXPECT_EQ(error, 0);
     ASSERT_EQ(entries.size(), 5u);
 
-    struct Case {
-        const char* name;
-        DirEntry::Type type;
-    };
-    const Case cases[] = {
-        {"a.txt", DirEntry::Type::File}, {".hidden", DirEntry::Type::File},
-        {"sub", DirEntry::Type::Directory}, {"link", DirEntry::Type::Symlink},
-        {"pipe", DirEntry::Type::Other},
-    };
-    for (const Case& c : cases) {
-        const DirEntry* e = FindEntry(entries, QString::fromUtf8(c.name));
-        ASSERT_NE(e, nullptr) << c.name;
-        // ext4 and tmpfs give d_type; a file system that does not may say Unknown.
-        EXPECT_TRUE(e->type == c.type || e->type == DirEntry::Type::Unknown) << c.name;
-    }
+    const EntryTypeCase& c = GetParam();
+    const DirEntry* e = FindEntry(entries, QString::fromUtf8(c.name));
+    ASSERT_NE(e, nullptr);
+    // ext4 and tmpfs give d_type; a file system that does not may say Unknown.
+    EXPECT_TRUE(e->type == c.type || e->type == DirEntry::Type::Unknown);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ListFolder, ListFolderTypes,
+    ::testing::Values(EntryTypeCase{"a.txt", DirEntry::Type::File}, EntryTypeCase{".hidden", DirEntry::Type::File},
+                      EntryTypeCase{"sub", DirEntry::Type::Directory}, EntryTypeCase{"link", DirEntry::Type::Symlink},
+                      EntryTypeCase{"pipe", DirEntry::Type::Other}),
+    [](const ::testing::TestParamInfo<EntryTypeCase>& info) {
+        std::string name = info.param.name;
+        name.erase(std::remove(name.begin(), name.end(), '.'), name.end());
+        return name;
+    });
 
 TEST(ListFolder, MissingFolderAndFileGiveErrno)
 {
@@ -171,60 +259,78 @@ TEST(ListFolder, NonUtf8NameListsAndRenamesBackToItsBytes)
     EXPECT_EQ(quelt::test::ReadBytes(rawPath), "latin-1 name");
 }
 
-TEST(NameFilter, MatchTable)
+struct FilterCase {
+    const char* label;
+    const char* name;
+    const char* pattern;
+    bool match;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        const char* pattern;
-        bool match;
-    };
-    const Case cases[] = {
-        {"song.mp3", "*.*", true},
-        {"README", "*.*", true},
-        {".bashrc", "*.*", true},
-        {"", "*.*", true},
-        {"README", "*", true},
-        {"", "*", true},
-        {"song.MP3", "*.mp3", true},
-        {"SONG.mp3", "song.MP3", true},
-        {"song.mp3x", "*.mp3", false},
-        {"song.mp3.bak", "*.mp3", false},
-        {"x.tar.gz", "*.gz", true},
-        {"photo", "photo.*", true},
-        {"photo.jpg", "photo.*", true},
-        {"photograph", "photo.*", false},
-        {"abc", "a?c", true},
-        {"ac", "a?c", false},
-        {"abc", "a??c", false},
-        {"abc", "?", false},
-        {"", "?", false},
-        {"a", "", false},
-        {"", "", true},
-        {"abc", "*?*?*?*?", false},
-        {"abcd", "*?*?*?*?", true},
-        {"abc", "a*", true},
-        {"abc", "*c", true},
-        {"abc", "*b", false},
-        {"mississippi", "*sip*", true},
-        {"mississippi", "m*iss*ppi", true},
-        {"mississippi", "m*iss*ppx", false},
-        {"ÄRGER.txt", "ärger.*", true},
-        {"ОДОС.TXT", "одос.txt", true},
-        {"ΟΔΟΣ", "οδος", true},
-        {"a😀b", "a?b", true},
-        {"a😀b", "a??b", false},
-        {"😀.txt", "😀.*", true},
-    };
-    // Each pattern is also prepared once and reused for all its names, in table order.
+    *os << '"' << c.name << "\" against \"" << c.pattern << '"';
+}
+
+const FilterCase FilterCases[] = {
+    {"AnyNameMatchesStarDotStar", "song.mp3", "*.*", true},
+    {"NoDotMatchesStarDotStar", "README", "*.*", true},
+    {"LeadingDotMatchesStarDotStar", ".bashrc", "*.*", true},
+    {"EmptyMatchesStarDotStar", "", "*.*", true},
+    {"StarMatchesName", "README", "*", true},
+    {"StarMatchesEmpty", "", "*", true},
+    {"ExtensionAnyCase", "song.MP3", "*.mp3", true},
+    {"WholeNameAnyCase", "SONG.mp3", "song.MP3", true},
+    {"LongerExtension", "song.mp3x", "*.mp3", false},
+    {"ExtensionNotLast", "song.mp3.bak", "*.mp3", false},
+    {"LastExtension", "x.tar.gz", "*.gz", true},
+    {"DotStarMatchesNoExtension", "photo", "photo.*", true},
+    {"DotStarMatchesExtension", "photo.jpg", "photo.*", true},
+    {"DotStarNeedsTheDot", "photograph", "photo.*", false},
+    {"QuestionMarkOne", "abc", "a?c", true},
+    {"QuestionMarkNotNone", "ac", "a?c", false},
+    {"TwoQuestionMarksNotOne", "abc", "a??c", false},
+    {"QuestionMarkNotThree", "abc", "?", false},
+    {"QuestionMarkNotEmpty", "", "?", false},
+    {"EmptyPatternNotName", "a", "", false},
+    {"EmptyPatternEmptyName", "", "", true},
+    {"FourAnyNotThree", "abc", "*?*?*?*?", false},
+    {"FourAnyFour", "abcd", "*?*?*?*?", true},
+    {"TrailingStar", "abc", "a*", true},
+    {"LeadingStar", "abc", "*c", true},
+    {"LeadingStarWrongEnd", "abc", "*b", false},
+    {"StarsAround", "mississippi", "*sip*", true},
+    {"StarsBacktrack", "mississippi", "m*iss*ppi", true},
+    {"StarsBacktrackFail", "mississippi", "m*iss*ppx", false},
+    {"LatinCase", "\xC3\x84RGER.txt", "\xC3\xA4rger.*", true},
+    {"CyrillicCase", "\xD0\x9E\xD0\x94\xD0\x9E\xD0\xA1.TXT", "\xD0\xBE\xD0\xB4\xD0\xBE\xD1\x81.txt", true},
+    {"GreekFinalSigma", "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", true},
+    {"QuestionMarkOneCodePoint", "a\xF0\x9F\x98\x80" "b", "a?b", true},
+    {"SurrogatePairIsOneCharacter", "a\xF0\x9F\x98\x80" "b", "a??b", false},
+    {"EmojiLiteral", "\xF0\x9F\x98\x80.txt", "\xF0\x9F\x98\x80.*", true},
+};
+
+class NameFilterTable : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(NameFilterTable, Matches)
+{
+    const FilterCase& c = GetParam();
+    const QString name = QString::fromUtf8(c.name);
+    const QString pattern = QString::fromUtf8(c.pattern);
+    EXPECT_EQ(MatchesNameFilter(name, pattern), c.match);
+    EXPECT_EQ(NameFilter(pattern).matches(name), c.match);
+}
+
+INSTANTIATE_TEST_SUITE_P(NameFilter, NameFilterTable, ::testing::ValuesIn(FilterCases),
+                         [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.label); });
+
+TEST(NameFilter, PreparedFilterServesEveryName)
+{
+    // Each pattern is prepared once and reused for all its names, in table order.
     std::map<QString, NameFilter> prepared;
-    for (const Case& c : cases) {
-        const QString name = QString::fromUtf8(c.name);
+    for (const FilterCase& c : FilterCases) {
         const QString pattern = QString::fromUtf8(c.pattern);
         const NameFilter& filter = prepared.try_emplace(pattern, pattern).first->second;
-        EXPECT_EQ(MatchesNameFilter(name, pattern), c.match)
-            << '"' << c.name << "\" against \"" << c.pattern << '"';
-        EXPECT_EQ(filter.matches(name), c.match)
-            << "prepared: \"" << c.name << "\" against \"" << c.pattern << '"';
+        EXPECT_EQ(filter.matches(QString::fromUtf8(c.name)), c.match) << c.label;
     }
 }
 

@@ -36,7 +36,20 @@ using Times = ItemFixture;
 
 } // namespace
 
-TEST_F(Attributes, ReadTable)
+struct ReadCase {
+    const char* label;
+    const char* name;
+    unsigned attributes;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AttributesRead : public ItemFixture, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(AttributesRead, Table)
 {
     file("plain.txt");
     file("locked.txt", 0444);
@@ -46,31 +59,46 @@ TEST_F(Attributes, ReadTable)
     ASSERT_EQ(::mkdir(raw(".config").c_str(), 0755), 0);
     ASSERT_EQ(::symlink("nowhere", raw("dangling").c_str()), 0);
 
-    struct Case {
-        const char* name;
-        unsigned attributes;
-    };
-    const Case cases[] = {
-        {"plain.txt", 0},
-        {"locked.txt", AttrReadOnly},
-        {"group-writable-only", AttrReadOnly}, // the owner's bit decides
-        {".profile", AttrHidden},
-        {"folder", AttrDirectory},
-        {"folder/", AttrDirectory},
-        {".config", AttrDirectory | AttrHidden},
-        {".config/", AttrDirectory | AttrHidden},
-        {"dangling", 0},
-    };
-    for (const Case& c : cases) {
-        const AttributeInfo info = ReadAttributes(path(c.name));
-        EXPECT_TRUE(info.ok) << c.name;
-        EXPECT_EQ(info.attributes, c.attributes) << c.name;
-    }
+    const ReadCase& c = GetParam();
+    const AttributeInfo info = ReadAttributes(path(c.name));
+    EXPECT_TRUE(info.ok);
+    EXPECT_EQ(info.attributes, c.attributes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, AttributesRead,
+    ::testing::Values(ReadCase{"Plain", "plain.txt", 0},
+                      ReadCase{"Locked", "locked.txt", AttrReadOnly},
+                      ReadCase{"OwnerBitDecides", "group-writable-only", AttrReadOnly},
+                      ReadCase{"DotName", ".profile", AttrHidden},
+                      ReadCase{"Folder", "folder", AttrDirectory},
+                      ReadCase{"FolderWithSlash", "folder/", AttrDirectory},
+                      ReadCase{"DotFolder", ".config", AttrDirectory | AttrHidden},
+                      ReadCase{"DotFolderWithSlash", ".config/", AttrDirectory | AttrHidden},
+                      ReadCase{"DanglingLink", "dangling", 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Attributes, MissingItemIsNotRead)
+{
     EXPECT_FALSE(ReadAttributes(path("missing")).ok);
 }
 
 // The rename's one-call check must give what PathExists and ReadAttributes give.
-TEST_F(Attributes, PresenceAgreesWithExistenceAndTheReadOnlyBit)
+struct PresenceCase {
+    const char* label;
+    const char* name;
+    bool exists;
+    bool readOnly;
+};
+
+void PrintTo(const PresenceCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class AttributesPresence : public ItemFixture, public ::testing::WithParamInterface<PresenceCase> {};
+
+TEST_P(AttributesPresence, AgreesWithExistenceAndTheReadOnlyBit)
 {
     file("plain.txt");
     file("locked.txt", 0444);
@@ -87,37 +115,34 @@ TEST_F(Attributes, PresenceAgreesWithExistenceAndTheReadOnlyBit)
     quelt::test::WriteBytes(nonUtf8, "x");
     ASSERT_EQ(::chmod(nonUtf8.c_str(), 0444), 0);
 
-    struct Case {
-        const char* name;
-        bool exists;
-        bool readOnly;
-    };
-    const Case cases[] = {
-        {"plain.txt", true, false},
-        {"locked.txt", true, true},
-        {"group-writable-only", true, true}, // the owner's bit decides
-        {"owner-writable-only", true, false},
-        {"folder", true, false},
-        {"folder/", true, false},
-        {"locked-folder", true, true},
-        {"link-to-locked", true, true}, // the target's permissions, as ReadAttributes reads them
-        {"link-to-plain", true, false},
-        {"dangling", true, false},
-        {"loop", true, false},
-        {"\xFF-locked", true, true},
-        {"missing", false, false},
-        {"plain.txt/below", false, false},
-    };
-    for (const Case& c : cases) {
-        const QString item = DecodeName(EncodeName(dir_.path()) + c.name);
-        const ItemPresence presence = ReadItemPresence(item);
-        EXPECT_EQ(presence.exists, c.exists) << c.name;
-        EXPECT_EQ(presence.readOnly, c.readOnly) << c.name;
-        EXPECT_EQ(presence.exists, PathExists(item)) << c.name;
-        const AttributeInfo info = ReadAttributes(item);
-        EXPECT_EQ(presence.readOnly, info.ok && (info.attributes & AttrReadOnly) != 0) << c.name;
-    }
+    const PresenceCase& c = GetParam();
+    const QString item = DecodeName(EncodeName(dir_.path()) + c.name);
+    const ItemPresence presence = ReadItemPresence(item);
+    EXPECT_EQ(presence.exists, c.exists);
+    EXPECT_EQ(presence.readOnly, c.readOnly);
+    EXPECT_EQ(presence.exists, PathExists(item));
+    const AttributeInfo info = ReadAttributes(item);
+    EXPECT_EQ(presence.readOnly, info.ok && (info.attributes & AttrReadOnly) != 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, AttributesPresence,
+    ::testing::Values(PresenceCase{"Plain", "plain.txt", true, false},
+                      PresenceCase{"Locked", "locked.txt", true, true},
+                      PresenceCase{"OwnerBitDecides", "group-writable-only", true, true},
+                      PresenceCase{"OwnerWritableOnly", "owner-writable-only", true, false},
+                      PresenceCase{"Folder", "folder", true, false},
+                      PresenceCase{"FolderWithSlash", "folder/", true, false},
+                      PresenceCase{"LockedFolder", "locked-folder", true, true},
+                      // the target's permissions, as ReadAttributes reads them
+                      PresenceCase{"LinkToLocked", "link-to-locked", true, true},
+                      PresenceCase{"LinkToPlain", "link-to-plain", true, false},
+                      PresenceCase{"DanglingLink", "dangling", true, false},
+                      PresenceCase{"LinkLoop", "loop", true, false},
+                      PresenceCase{"NonUtf8Name", "\xFF-locked", true, true},
+                      PresenceCase{"Missing", "missing", false, false},
+                      PresenceCase{"BelowAFile", "plain.txt/below", false, false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Attributes, OnlyReadOnlyIsChangeableOutsideFat)
 {
@@ -129,31 +154,38 @@ TEST_F(Attributes, OnlyReadOnlyIsChangeableOutsideFat)
     EXPECT_EQ(ReadAttributes(path("dangling")).changeable, 0u);
 }
 
-TEST_F(Attributes, ReadOnlyRoundTripOverPermissionBits)
+struct ModeCase {
+    const char* label;
+    mode_t start;
+    mode_t readOnly;
+    mode_t cleared;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os)
 {
-    struct Case {
-        mode_t start;
-        mode_t readOnly;
-        mode_t cleared;
-    };
-    const Case cases[] = {
-        {0666, 0444, 0644}, // setting removes every write bit; clearing adds the owner's
-        {0644, 0444, 0644},
-        {0600, 0400, 0600},
-        {0755, 0555, 0755},
-        {0620, 0400, 0600},
-    };
-    for (const Case& c : cases) {
-        file("item", c.start);
-        EXPECT_TRUE(SetAttributes(path("item"), AttrReadOnly, AttrReadOnly).ok()) << std::oct << c.start;
-        EXPECT_EQ(mode("item"), c.readOnly) << std::oct << c.start;
-        EXPECT_EQ(ReadAttributes(path("item")).attributes, unsigned(AttrReadOnly)) << std::oct << c.start;
-        EXPECT_TRUE(SetAttributes(path("item"), 0, AttrReadOnly).ok()) << std::oct << c.start;
-        EXPECT_EQ(mode("item"), c.cleared) << std::oct << c.start;
-        EXPECT_EQ(ReadAttributes(path("item")).attributes, 0u) << std::oct << c.start;
-        ::unlink(raw("item").c_str());
-    }
+    *os << std::oct << c.start;
 }
+
+class ReadOnlyRoundTrip : public ItemFixture, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ReadOnlyRoundTrip, OverPermissionBits)
+{
+    const ModeCase& c = GetParam();
+    file("item", c.start);
+    EXPECT_TRUE(SetAttributes(path("item"), AttrReadOnly, AttrReadOnly).ok());
+    EXPECT_EQ(mode("item"), c.readOnly);
+    EXPECT_EQ(ReadAttributes(path("item")).attributes, unsigned(AttrReadOnly));
+    EXPECT_TRUE(SetAttributes(path("item"), 0, AttrReadOnly).ok());
+    EXPECT_EQ(mode("item"), c.cleared);
+    EXPECT_EQ(ReadAttributes(path("item")).attributes, 0u);
+}
+
+// Setting removes every write bit; clearing adds the owner's.
+INSTANTIATE_TEST_SUITE_P(Attributes, ReadOnlyRoundTrip,
+                         ::testing::Values(ModeCase{"Mode666", 0666, 0444, 0644}, ModeCase{"Mode644", 0644, 0444, 0644},
+                                           ModeCase{"Mode600", 0600, 0400, 0600}, ModeCase{"Mode755", 0755, 0555, 0755},
+                                           ModeCase{"Mode620", 0620, 0400, 0600}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Attributes, ReadOnlyFolder)
 {
@@ -164,35 +196,45 @@ TEST_F(Attributes, ReadOnlyFolder)
     EXPECT_EQ(mode("folder"), mode_t(0755));
 }
 
-TEST_F(Attributes, BitsTheFileSystemLacksFailWith75AndAReason)
+struct RefusedCase {
+    const char* label;
+    unsigned attributes;
+    unsigned mask;
+    const char* reason;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
 {
-    file("item.txt", 0644);
-    struct Case {
-        const char* label;
-        unsigned attributes;
-        unsigned mask;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"system", AttrSystem, AttrSystem, "the file system does not have the system attribute"},
-        {"archive", AttrArchive, AttrArchive, "the file system does not have the archive attribute"},
-        {"hidden", AttrHidden, AttrHidden, nullptr},
-        {"directory", AttrDirectory, AttrDirectory, "the directory attribute cannot be changed"},
-        // A refused bit stops the whole request: read-only is not set either.
-        {"read-only with archive", AttrReadOnly | AttrArchive, AttrReadOnly | AttrArchive,
-         "the file system does not have the archive attribute"},
-    };
-    for (const Case& c : cases) {
-        const OpResult r = SetAttributes(path("item.txt"), c.attributes, c.mask);
-        EXPECT_EQ(r.code, 75) << c.label;
-        if (c.reason) {
-            EXPECT_EQ(r.description, QString::fromUtf8(c.reason)) << c.label;
-        }
-        EXPECT_FALSE(r.description.isEmpty()) << c.label;
-        EXPECT_EQ(mode("item.txt"), mode_t(0644)) << c.label;
-        EXPECT_EQ(ReadAttributes(path("item.txt")).attributes, 0u) << c.label;
-    }
+    *os << c.label;
 }
+
+class BitsTheFileSystemLacks : public ItemFixture, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(BitsTheFileSystemLacks, FailWith75AndAReason)
+{
+    const RefusedCase& c = GetParam();
+    file("item.txt", 0644);
+    const OpResult r = SetAttributes(path("item.txt"), c.attributes, c.mask);
+    EXPECT_EQ(r.code, 75);
+    if (c.reason) {
+        EXPECT_EQ(r.description, QString::fromUtf8(c.reason));
+    }
+    EXPECT_FALSE(r.description.isEmpty());
+    EXPECT_EQ(mode("item.txt"), mode_t(0644));
+    EXPECT_EQ(ReadAttributes(path("item.txt")).attributes, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, BitsTheFileSystemLacks,
+    ::testing::Values(
+        RefusedCase{"System", AttrSystem, AttrSystem, "the file system does not have the system attribute"},
+        RefusedCase{"Archive", AttrArchive, AttrArchive, "the file system does not have the archive attribute"},
+        RefusedCase{"Hidden", AttrHidden, AttrHidden, nullptr},
+        RefusedCase{"Directory", AttrDirectory, AttrDirectory, "the directory attribute cannot be changed"},
+        // A refused bit stops the whole request: read-only is not set either.
+        RefusedCase{"ReadOnlyWithArchive", AttrReadOnly | AttrArchive, AttrReadOnly | AttrArchive,
+                    "the file system does not have the archive attribute"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Attributes, HiddenByNameCannotBeClearedButAskingForItIsNoChange)
 {
@@ -221,30 +263,39 @@ TEST_F(Attributes, MissingItemGives53)
     EXPECT_EQ(SetAttributes(path("missing"), AttrReadOnly, AttrReadOnly).code, 53);
 }
 
-TEST_F(Times, RoundTripWithNanoseconds)
+struct TimesCase {
+    const char* label;
+    FileTime modified;
+    FileTime accessed;
+};
+
+void PrintTo(const TimesCase& c, std::ostream* os)
 {
+    *os << c.modified.seconds;
+}
+
+class TimesRoundTrip : public ItemFixture, public ::testing::WithParamInterface<TimesCase> {};
+
+TEST_P(TimesRoundTrip, WithNanoseconds)
+{
+    const TimesCase& c = GetParam();
     file("item");
-    struct Case {
-        FileTime modified;
-        FileTime accessed;
-    };
-    const Case cases[] = {
-        {{1234567890, 123456789}, {1500000000, 987654321}},
-        {{0, 1}, {1, 999999999}},
-        {{-86400 * 365, 500}, {-1, 0}}, // before 1970
-        {{4102444800, 42}, {4102444800, 0}}, // 2100, past the 32-bit range
-    };
-    for (const Case& c : cases) {
-        ASSERT_TRUE(SetFileTimes(path("item"), nullptr, &c.modified, &c.accessed).ok()) << c.modified.seconds;
-        const FileTimes t = ReadFileTimes(path("item"));
-        ASSERT_TRUE(t.ok);
-        EXPECT_EQ(t.modified, c.modified) << c.modified.seconds;
-        EXPECT_EQ(t.accessed, c.accessed) << c.modified.seconds;
-        if (!t.hasBirthTime) {
-            EXPECT_EQ(t.created, t.modified);
-        }
+    ASSERT_TRUE(SetFileTimes(path("item"), nullptr, &c.modified, &c.accessed).ok());
+    const FileTimes t = ReadFileTimes(path("item"));
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.modified, c.modified);
+    EXPECT_EQ(t.accessed, c.accessed);
+    if (!t.hasBirthTime) {
+        EXPECT_EQ(t.created, t.modified);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Times, TimesRoundTrip,
+                         ::testing::Values(TimesCase{"Recent", {1234567890, 123456789}, {1500000000, 987654321}},
+                                           TimesCase{"NearTheEpoch", {0, 1}, {1, 999999999}},
+                                           TimesCase{"Before1970", {-86400 * 365, 500}, {-1, 0}},
+                                           TimesCase{"Year2100Past32Bits", {4102444800, 42}, {4102444800, 0}}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Times, NullLeavesATimeUnchanged)
 {

@@ -57,67 +57,65 @@ struct Route {
     RenameFn fn;
 };
 
+void PrintTo(const Route& r, std::ostream* os)
+{
+    *os << r.label;
+}
+
 const Route Routes[] = {
-    {"renameat2", [](const QByteArray& a, const QByteArray& b) {
+    {"Renameat2", [](const QByteArray& a, const QByteArray& b) {
          return RenameNoReplace(DecodeName(a), DecodeName(b));
      }},
-    {"folder handle", [](const QByteArray& a, const QByteArray& b) {
+    {"FolderHandle", [](const QByteArray& a, const QByteArray& b) {
          // Names below the handle's folder; one with a "/" takes the full-path way.
          const QByteArray folder = a.left(a.lastIndexOf('/') + 1);
          if (!b.startsWith(folder))
              return RenameNoReplace(DecodeName(a), DecodeName(b));
          return FolderHandle(DecodeName(folder)).renameNoReplace(a.mid(folder.size()), b.mid(folder.size()));
      }},
-    {"fallback", internal::RenameWithoutNoReplaceFlag},
-    {"link", internal::RenameByLink},
-    {"check", internal::RenameAfterCheck},
+    {"Fallback", internal::RenameWithoutNoReplaceFlag},
+    {"Link", internal::RenameByLink},
+    {"Check", internal::RenameAfterCheck},
 };
+
+class RenameRoute : public Rename, public ::testing::WithParamInterface<Route> {};
 
 } // namespace
 
-TEST_F(Rename, FileToFreeName)
+TEST_P(RenameRoute, FileToFreeName)
 {
-    for (const Route& r : Routes) {
-        file("old", "payload");
-        const OpResult result = r.fn(bytes("old"), bytes("new"));
-        EXPECT_TRUE(result.ok()) << r.label << ": " << result.code << ' ' << result.description.toStdString();
-        EXPECT_EQ(names(), QStringList{QStringLiteral("new")}) << r.label;
-        EXPECT_EQ(content("new"), "payload") << r.label;
-        ::unlink(raw("new").c_str());
-    }
+    const Route& r = GetParam();
+    file("old", "payload");
+    const OpResult result = r.fn(bytes("old"), bytes("new"));
+    EXPECT_TRUE(result.ok()) << result.code << ' ' << result.description.toStdString();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("new")});
+    EXPECT_EQ(content("new"), "payload");
 }
 
-TEST_F(Rename, ExistingTargetFileGives58AndBothStayIntact)
+TEST_P(RenameRoute, ExistingTargetFileGives58AndBothStayIntact)
 {
-    for (const Route& r : Routes) {
-        file("a", "first file");
-        file("b", "second file");
-        const OpResult result = r.fn(bytes("a"), bytes("b"));
-        EXPECT_EQ(result.code, 58) << r.label;
-        EXPECT_FALSE(result.description.isEmpty()) << r.label;
-        EXPECT_EQ(content("a"), "first file") << r.label;
-        EXPECT_EQ(content("b"), "second file") << r.label;
-        EXPECT_EQ(names(), (QStringList{QStringLiteral("a"), QStringLiteral("b")})) << r.label;
-        ::unlink(raw("a").c_str());
-        ::unlink(raw("b").c_str());
-    }
+    const Route& r = GetParam();
+    file("a", "first file");
+    file("b", "second file");
+    const OpResult result = r.fn(bytes("a"), bytes("b"));
+    EXPECT_EQ(result.code, 58);
+    EXPECT_FALSE(result.description.isEmpty());
+    EXPECT_EQ(content("a"), "first file");
+    EXPECT_EQ(content("b"), "second file");
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
-TEST_F(Rename, ExistingEmptyFolderIsNotReplacedByAFolder)
+TEST_P(RenameRoute, ExistingEmptyFolderIsNotReplacedByAFolder)
 {
     // A plain rename() would silently replace the empty target folder.
-    for (const Route& r : Routes) {
-        folder("src");
-        file("src/inside", "kept");
-        folder("dst");
-        const ino_t target = inode("dst");
-        EXPECT_EQ(r.fn(bytes("src"), bytes("dst")).code, 58) << r.label;
-        EXPECT_EQ(content("src/inside"), "kept") << r.label;
-        EXPECT_EQ(inode("dst"), target) << r.label;
-        ::unlink(raw("src/inside").c_str());
-        ::rmdir(raw("src").c_str());
-        ::rmdir(raw("dst").c_str());
-    }
+    const Route& r = GetParam();
+    folder("src");
+    file("src/inside", "kept");
+    folder("dst");
+    const ino_t target = inode("dst");
+    EXPECT_EQ(r.fn(bytes("src"), bytes("dst")).code, 58);
+    EXPECT_EQ(content("src/inside"), "kept");
+    EXPECT_EQ(inode("dst"), target);
 }
 
 TEST_F(Rename, FileOntoFolderAndFolderOntoFileGive58)
@@ -132,18 +130,22 @@ TEST_F(Rename, FileOntoFolderAndFolderOntoFileGive58)
     EXPECT_TRUE(FolderExists(path("d")));
 }
 
-TEST_F(Rename, FolderWithContents)
+class FolderRenameRoute : public RenameRoute {};
+
+TEST_P(FolderRenameRoute, FolderWithContents)
 {
-    for (const Route& r : {Routes[0], Routes[1]}) {
-        folder("album");
-        file("album/track.mp3", "music");
-        EXPECT_TRUE(r.fn(bytes("album"), bytes("Album 2001")).ok()) << r.label;
-        EXPECT_EQ(content("Album 2001/track.mp3"), "music") << r.label;
-        EXPECT_FALSE(PathExists(path("album"))) << r.label;
-        ::unlink(raw("Album 2001/track.mp3").c_str());
-        ::rmdir(raw("Album 2001").c_str());
-    }
+    const Route& r = GetParam();
+    folder("album");
+    file("album/track.mp3", "music");
+    EXPECT_TRUE(r.fn(bytes("album"), bytes("Album 2001")).ok());
+    EXPECT_EQ(content("Album 2001/track.mp3"), "music");
+    EXPECT_FALSE(PathExists(path("album")));
 }
+
+// The ways that rename a folder with what it holds; the others take files and
+// empty folders only.
+INSTANTIATE_TEST_SUITE_P(Routes, FolderRenameRoute, ::testing::Values(Routes[0], Routes[1]),
+                         [](const ::testing::TestParamInfo<Route>& info) { return std::string(info.param.label); });
 
 TEST_F(Rename, FolderIntoItselfFails)
 {
@@ -154,24 +156,28 @@ TEST_F(Rename, FolderIntoItselfFails)
     EXPECT_TRUE(FolderExists(path("x")));
 }
 
-TEST_F(Rename, MissingSourceGives53)
+TEST_P(RenameRoute, MissingSourceGives53)
 {
-    for (const Route& r : Routes)
-        EXPECT_EQ(r.fn(bytes("missing"), bytes("new")).code, 53) << r.label;
+    EXPECT_EQ(GetParam().fn(bytes("missing"), bytes("new")).code, 53);
+}
+
+TEST_F(Rename, MissingFolderOnTheWayGives53)
+{
     EXPECT_EQ(RenameNoReplace(path("missing/inner"), path("new")).code, 53);
 }
 
-TEST_F(Rename, SymlinkIsRenamedNotItsTarget)
+TEST_P(RenameRoute, SymlinkIsRenamedNotItsTarget)
 {
-    for (const Route& r : Routes) {
-        ASSERT_EQ(::symlink("nowhere", raw("link").c_str()), 0);
-        EXPECT_TRUE(r.fn(bytes("link"), bytes("renamed")).ok()) << r.label;
-        char target[64] = {};
-        ASSERT_EQ(::readlink(raw("renamed").c_str(), target, sizeof target - 1), 7) << r.label;
-        EXPECT_STREQ(target, "nowhere") << r.label;
-        ::unlink(raw("renamed").c_str());
-    }
+    const Route& r = GetParam();
+    ASSERT_EQ(::symlink("nowhere", raw("link").c_str()), 0);
+    EXPECT_TRUE(r.fn(bytes("link"), bytes("renamed")).ok());
+    char target[64] = {};
+    ASSERT_EQ(::readlink(raw("renamed").c_str(), target, sizeof target - 1), 7);
+    EXPECT_STREQ(target, "nowhere");
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, RenameRoute, ::testing::ValuesIn(Routes),
+                         [](const ::testing::TestParamInfo<Route>& info) { return std::string(info.param.label); });
 
 TEST_F(Rename, SameNameIsNoChange)
 {
@@ -224,25 +230,35 @@ TEST_F(Rename, ThroughTemporaryChangesCaseAndLeavesNothingBehind)
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Docs"), QStringLiteral("README")}));
 }
 
-TEST_F(Rename, CaseChangeDetection)
+struct SameItemCase {
+    const char* label;
+    const char* from;
+    const char* to;
+    bool same;
+};
+
+void PrintTo(const SameItemCase& c, std::ostream* os)
+{
+    *os << c.from << " -> " << c.to;
+}
+
+class CaseChangeDetection : public Rename, public ::testing::WithParamInterface<SameItemCase> {};
+
+TEST_P(CaseChangeDetection, SameItem)
 {
     file("a.txt", "a");
     file("b.txt", "b");
     folder("sub");
-    struct Case {
-        const char* from;
-        const char* to;
-        bool same;
-    };
-    const Case cases[] = {
-        {"a.txt", "a.txt", false},     // no change at all
-        {"a.txt", "b.txt", false},     // another name
-        {"a.txt", "A.TXT", false},     // other case, but nothing there
-        {"a.txt", "sub/a.txt", false}, // another folder
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(internal::IsCaseChangeOfSameItem(bytes(c.from), bytes(c.to)), c.same) << c.from << " -> " << c.to;
+    const SameItemCase& c = GetParam();
+    EXPECT_EQ(internal::IsCaseChangeOfSameItem(bytes(c.from), bytes(c.to)), c.same);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rename, CaseChangeDetection,
+                         ::testing::Values(SameItemCase{"NoChange", "a.txt", "a.txt", false},
+                                           SameItemCase{"AnotherName", "a.txt", "b.txt", false},
+                                           SameItemCase{"OtherCaseNothingThere", "a.txt", "A.TXT", false},
+                                           SameItemCase{"AnotherFolder", "a.txt", "sub/a.txt", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Rename, FolderHandleAnswersAsTheFullPathsDo)
 {

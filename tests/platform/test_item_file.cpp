@@ -33,47 +33,75 @@ protected:
 
 } // namespace
 
-TEST_F(ItemFileTest, OpenFailures)
+struct OpenFailureCase {
+    const char* label;
+    const char* name;
+    int error;
+};
+
+void PrintTo(const OpenFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OpenFailures : public ItemFileTest, public ::testing::WithParamInterface<OpenFailureCase> {};
+
+TEST_P(OpenFailures, ForReadingAndWriting)
 {
     WriteBytes(raw("file"), "x");
     ASSERT_EQ(::mkdir(raw("folder").c_str(), 0755), 0);
     ASSERT_EQ(::mkfifo(raw("pipe.mp3").c_str(), 0644), 0);
     ASSERT_EQ(::symlink("nowhere", raw("dangling").c_str()), 0);
-    struct Case {
-        const char* name;
-        int error;
-    };
-    const Case cases[] = {
-        {"missing", 53}, {"file/below", 53}, {"folder", 75}, {"pipe.mp3", 75}, {"dangling", 53},
-    };
-    for (const Case& c : cases) {
-        for (ItemFile::Mode mode : {ItemFile::Mode::Read, ItemFile::Mode::ReadWrite}) {
-            ItemFile f;
-            EXPECT_FALSE(f.open(path(c.name), mode)) << c.name;
-            EXPECT_EQ(f.error(), c.error) << c.name;
-            EXPECT_FALSE(f.isOpen()) << c.name;
-        }
+    const OpenFailureCase& c = GetParam();
+    for (ItemFile::Mode mode : {ItemFile::Mode::Read, ItemFile::Mode::ReadWrite}) {
+        ItemFile f;
+        EXPECT_FALSE(f.open(path(c.name), mode));
+        EXPECT_EQ(f.error(), c.error);
+        EXPECT_FALSE(f.isOpen());
     }
 }
 
-TEST_F(ItemFileTest, ReadClampsToTheFile)
+INSTANTIATE_TEST_SUITE_P(ItemFileTest, OpenFailures,
+                         ::testing::Values(OpenFailureCase{"Missing", "missing", 53},
+                                           OpenFailureCase{"BelowAFile", "file/below", 53},
+                                           OpenFailureCase{"Folder", "folder", 75},
+                                           OpenFailureCase{"Pipe", "pipe.mp3", 75},
+                                           OpenFailureCase{"DanglingLink", "dangling", 53}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+struct ReadRangeCase {
+    const char* label;
+    std::int64_t offset;
+    std::int64_t length;
+    const char* expected;
+};
+
+void PrintTo(const ReadRangeCase& c, std::ostream* os)
+{
+    *os << c.offset << '+' << c.length;
+}
+
+class ReadClamps : public ItemFileTest, public ::testing::WithParamInterface<ReadRangeCase> {};
+
+TEST_P(ReadClamps, ToTheFile)
 {
     WriteBytes(raw("data"), "0123456789");
     ItemFile f;
     ASSERT_TRUE(f.open(path("data")));
     EXPECT_EQ(f.size(), 10);
-    struct Case {
-        std::int64_t offset;
-        std::int64_t length;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {0, 4, "0123"}, {6, 100, "6789"}, {9, 1, "9"}, {10, 1, ""}, {11, 5, ""},
-        {-1, 5, ""},    {0, 0, ""},       {0, -3, ""}, {2, std::int64_t(1) << 62, "23456789"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(f.read(c.offset, c.length), QByteArray(c.expected)) << c.offset << '+' << c.length;
+    const ReadRangeCase& c = GetParam();
+    EXPECT_EQ(f.read(c.offset, c.length), QByteArray(c.expected));
 }
+
+INSTANTIATE_TEST_SUITE_P(ItemFileTest, ReadClamps,
+                         ::testing::Values(ReadRangeCase{"Start", 0, 4, "0123"}, ReadRangeCase{"PastTheEnd", 6, 100, "6789"},
+                                           ReadRangeCase{"LastByte", 9, 1, "9"}, ReadRangeCase{"AtTheEnd", 10, 1, ""},
+                                           ReadRangeCase{"BeyondTheEnd", 11, 5, ""},
+                                           ReadRangeCase{"NegativeOffset", -1, 5, ""},
+                                           ReadRangeCase{"ZeroLength", 0, 0, ""},
+                                           ReadRangeCase{"NegativeLength", 0, -3, ""},
+                                           ReadRangeCase{"HugeLength", 2, std::int64_t(1) << 62, "23456789"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ItemFileTest, WriteTruncateAndNonUtf8Path)
 {

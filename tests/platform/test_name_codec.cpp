@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 #include "platform/NameCodec.h"
+#include "RowName.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,26 @@ QString FromUnits(const std::vector<char16_t>& units)
     return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
 }
 
+void PrintTo(const CodecCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 } // namespace
 
-TEST(NameCodec, DecodeTable)
+class DecodeTable : public ::testing::TestWithParam<CodecCase> {};
+
+TEST_P(DecodeTable, DecodesAndEncodesBack)
 {
-    const CodecCase cases[] = {
+    const CodecCase& c = GetParam();
+    const QString decoded = DecodeName(c.bytes);
+    EXPECT_EQ(Units(decoded), c.units);
+    EXPECT_EQ(HasEscapedBytes(decoded), c.escaped);
+    EXPECT_EQ(EncodeName(decoded), c.bytes);
+    EXPECT_EQ(EncodeName(FromUnits(c.units)), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(NameCodec, DecodeTable, ::testing::ValuesIn(std::vector<CodecCase>{
         {"empty", "", {}, false},
         {"ascii", "a.txt", {'a', '.', 't', 'x', 't'}, false},
         {"two-byte", "\xC3\xA9", {0xE9}, false},
@@ -54,15 +70,7 @@ TEST(NameCodec, DecodeTable)
         {"pair then escape", "\xF0\x9F\x92\x80\xFF", {0xD83D, 0xDC80, 0xDCFF}, true},
         {"F8 lead", "\xF8\x88\x80\x80\x80", {0xDCF8, 0xDC88, 0xDC80, 0xDC80, 0xDC80}, true},
         {"highest code point", "\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}, false},
-    };
-    for (const CodecCase& c : cases) {
-        const QString decoded = DecodeName(c.bytes);
-        EXPECT_EQ(Units(decoded), c.units) << c.label;
-        EXPECT_EQ(HasEscapedBytes(decoded), c.escaped) << c.label;
-        EXPECT_EQ(EncodeName(decoded), c.bytes) << c.label;
-        EXPECT_EQ(EncodeName(FromUnits(c.units)), c.bytes) << c.label;
-    }
-}
+}), quelt::test::ByLabel());
 
 TEST(NameCodec, EveryByteValueRoundTrips)
 {

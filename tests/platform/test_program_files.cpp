@@ -1,6 +1,7 @@
 #include "platform/NameCodec.h"
 #include "platform/ProgramFiles.h"
 
+#include "RowName.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,30 +38,47 @@ QStringList FolderEntries(const TempDir& dir)
 
 // ---- Program folder ----
 
-TEST(ProgramFolderTest, ChoosesInOrderOfPrecedence)
-{
-    TempDir exe;
-    TempDir portableExe;
-    WriteBytes(Std(portableExe.file("portable")), "");
-    TempDir folderNamedPortable;
-    QDir(folderNamedPortable.path()).mkdir("portable");
+// The folder the program runs from, as the rows of the table below need it.
+enum class ExeFolder { Plain, WithPortableFile, WithFolderNamedPortable };
 
-    struct Case {
-        const char* name;
-        QString queltHome, exeFolder, xdg, home, expected;
-    } cases[] = {
-        {"home variable wins", "/srv/q", portableExe.path(), "/x", "/h", "/srv/q/"},
-        {"home variable keeps its slash", "/srv/q/", exe.path(), "", "/h", "/srv/q/"},
-        {"portable file beside the program", "", portableExe.path(), "/x", "/h", portableExe.path()},
-        {"a folder named portable does not count", "", folderNamedPortable.path(), "/x", "/h",
-         "/x/quelt/"},
-        {"data home", "", exe.path(), "/data/", "/h", "/data/quelt/"},
-        {"relative data home is ignored", "", exe.path(), "rel", "/h", "/h/.local/share/quelt/"},
-        {"default under home", "", exe.path(), "", "/home/u", "/home/u/.local/share/quelt/"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ChooseProgramFolder(c.queltHome, c.exeFolder, c.xdg, c.home), c.expected) << c.name;
+struct ChoiceCase {
+    const char* label;
+    QString queltHome;
+    ExeFolder exe;
+    QString xdg, home, expected; // "<exe>" in expected stands for the program's folder
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os)
+{
+    *os << c.label;
 }
+
+class ProgramFolderChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ProgramFolderChoice, ChoosesInOrderOfPrecedence)
+{
+    const ChoiceCase& c = GetParam();
+    TempDir exe;
+    if (c.exe == ExeFolder::WithPortableFile)
+        WriteBytes(Std(exe.file("portable")), "");
+    if (c.exe == ExeFolder::WithFolderNamedPortable)
+        QDir(exe.path()).mkdir("portable");
+    const QString expected = QString(c.expected).replace(QStringLiteral("<exe>"), exe.path());
+    EXPECT_EQ(ChooseProgramFolder(c.queltHome, exe.path(), c.xdg, c.home), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramFolderTest, ProgramFolderChoice,
+    ::testing::Values(
+        ChoiceCase{"home variable wins", "/srv/q", ExeFolder::WithPortableFile, "/x", "/h", "/srv/q/"},
+        ChoiceCase{"home variable keeps its slash", "/srv/q/", ExeFolder::Plain, "", "/h", "/srv/q/"},
+        ChoiceCase{"portable file beside the program", "", ExeFolder::WithPortableFile, "/x", "/h", "<exe>"},
+        ChoiceCase{"a folder named portable does not count", "", ExeFolder::WithFolderNamedPortable, "/x", "/h",
+                   "/x/quelt/"},
+        ChoiceCase{"data home", "", ExeFolder::Plain, "/data/", "/h", "/data/quelt/"},
+        ChoiceCase{"relative data home is ignored", "", ExeFolder::Plain, "rel", "/h", "/h/.local/share/quelt/"},
+        ChoiceCase{"default under home", "", ExeFolder::Plain, "", "/home/u", "/home/u/.local/share/quelt/"}),
+    quelt::test::ByLabel());
 
 TEST(ProgramFolderTest, RelativeHomeVariableIsMadeAbsolute)
 {
@@ -103,29 +121,38 @@ struct DecodeCase {
     QString expected;
 };
 
-TEST(DecodeTextTest, Table)
+void PrintTo(const DecodeCase& c, std::ostream* os)
 {
-    const DecodeCase cases[] = {
-        {"ascii", "plain text", "plain text"},
-        {"empty", "", ""},
-        {"BOM only", "\xEF\xBB\xBF", ""},
-        {"BOM skipped", "\xEF\xBB\xBFname", "name"},
-        {"UTF-8", "caf\xC3\xA9 \xE2\x82\xAC", u"caf\u00E9 \u20AC"_s},
-        {"UTF-8 outside the BMP", "\xF0\x9F\x8E\xB5", u"\U0001F3B5"_s},
-        {"1252 euro and quotes", "\x80 \x93q\x94", u"\u20AC \u201Cq\u201D"_s},
-        {"1252 upper half is Latin-1", "caf\xE9 \xFF", u"caf\u00E9 \u00FF"_s},
-        {"1252 undefined bytes stay C1 codes", "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"_s},
-        {"1252 last row", "\x9E\x9F", u"\u017E\u0178"_s},
-        {"one bad byte makes the whole text 1252", "\xC3\xA9 \xE9", u"\u00C3\u00A9 \u00E9"_s},
-        {"truncated sequence at the end", "ab\xC3", u"ab\u00C3"_s},
-        {"overlong form", "\xC0\xAF", u"\u00C0\u00AF"_s},
-        {"encoded surrogate", "\xED\xA0\x80", u"\u00ED\u00A0\u20AC"_s},
-        {"BOM before 1252 text", "\xEF\xBB\xBF\xE9", u"\u00E9"_s},
-        {"NUL kept", QByteArray("a\0b", 3), QString(u"a\0b"_s)},
-    };
-    for (const DecodeCase& c : cases)
-        EXPECT_EQ(DecodeText(c.bytes), c.expected) << c.name;
+    *os << c.name;
 }
+
+class DecodeTextTable : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTextTable, Decodes)
+{
+    EXPECT_EQ(DecodeText(GetParam().bytes), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DecodeTextTest, DecodeTextTable,
+    ::testing::Values(
+        DecodeCase{"ascii", "plain text", "plain text"},
+        DecodeCase{"empty", "", ""},
+        DecodeCase{"BOM only", "\xEF\xBB\xBF", ""},
+        DecodeCase{"BOM skipped", "\xEF\xBB\xBFname", "name"},
+        DecodeCase{"UTF-8", "caf\xC3\xA9 \xE2\x82\xAC", u"caf\u00E9 \u20AC"_s},
+        DecodeCase{"UTF-8 outside the BMP", "\xF0\x9F\x8E\xB5", u"\U0001F3B5"_s},
+        DecodeCase{"1252 euro and quotes", "\x80 \x93q\x94", u"\u20AC \u201Cq\u201D"_s},
+        DecodeCase{"1252 upper half is Latin-1", "caf\xE9 \xFF", u"caf\u00E9 \u00FF"_s},
+        DecodeCase{"1252 undefined bytes stay C1 codes", "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"_s},
+        DecodeCase{"1252 last row", "\x9E\x9F", u"\u017E\u0178"_s},
+        DecodeCase{"one bad byte makes the whole text 1252", "\xC3\xA9 \xE9", u"\u00C3\u00A9 \u00E9"_s},
+        DecodeCase{"truncated sequence at the end", "ab\xC3", u"ab\u00C3"_s},
+        DecodeCase{"overlong form", "\xC0\xAF", u"\u00C0\u00AF"_s},
+        DecodeCase{"encoded surrogate", "\xED\xA0\x80", u"\u00ED\u00A0\u20AC"_s},
+        DecodeCase{"BOM before 1252 text", "\xEF\xBB\xBF\xE9", u"\u00E9"_s},
+        DecodeCase{"NUL kept", QByteArray("a\0b", 3), QString(u"a\0b"_s)}),
+    [](const ::testing::TestParamInfo<DecodeCase>& info) { return quelt::test::RowName(info.param.name); });
 
 TEST(DecodeTextTest, NameBytesVariantKeepsInvalidBytes)
 {
@@ -135,28 +162,37 @@ TEST(DecodeTextTest, NameBytesVariantKeepsInvalidBytes)
     EXPECT_EQ(EncodeName(text), bytes.mid(3));
 }
 
-TEST(SplitLinesTest, Table)
+struct SplitCase {
+    const char* label;
+    QString text;
+    QStringList expected;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        QString text;
-        QStringList expected;
-    } cases[] = {
-        {"empty", "", {}},
-        {"one line, no end", "a", {"a"}},
-        {"CR LF", "a\r\nb", {"a", "b"}},
-        {"LF", "a\nb", {"a", "b"}},
-        {"CR", "a\rb", {"a", "b"}},
-        {"final end starts no line", "a\r\n", {"a"}},
-        {"empty lines kept", "a\n\nb\n", {"a", "", "b"}},
-        {"a lone line end", "\r\n", {""}},
-        {"CR then CR LF", "a\r\r\nb", {"a", "", "b"}},
-        {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
-        {"mixed", "1\r\n2\n3\r4", {"1", "2", "3", "4"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SplitLines(c.text), c.expected) << c.name;
+    *os << c.label;
 }
+
+class SplitLinesTable : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitLinesTable, Splits)
+{
+    EXPECT_EQ(SplitLines(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitLinesTest, SplitLinesTable,
+                         ::testing::Values(SplitCase{"empty", "", {}},
+                                           SplitCase{"one line, no end", "a", {"a"}},
+                                           SplitCase{"CR LF", "a\r\nb", {"a", "b"}},
+                                           SplitCase{"LF", "a\nb", {"a", "b"}},
+                                           SplitCase{"CR", "a\rb", {"a", "b"}},
+                                           SplitCase{"final end starts no line", "a\r\n", {"a"}},
+                                           SplitCase{"empty lines kept", "a\n\nb\n", {"a", "", "b"}},
+                                           SplitCase{"a lone line end", "\r\n", {""}},
+                                           SplitCase{"CR then CR LF", "a\r\r\nb", {"a", "", "b"}},
+                                           SplitCase{"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+                                           SplitCase{"mixed", "1\r\n2\n3\r4", {"1", "2", "3", "4"}}),
+                         quelt::test::ByLabel());
 
 // ---- Reading and writing files ----
 
@@ -328,57 +364,72 @@ IniFile Parsed(const QByteArray& bytes)
     return ini;
 }
 
-TEST(IniFileTest, ReadingTable)
+const QByteArray ReadingTableIni = "ignored=before any section\r\n"
+                                   "[General]\r\n"
+                                   "Key=first\r\n"
+                                   "KEY=second\r\n"
+                                   "  Spaced  =  padded value  \r\n"
+                                   "Quoted=\"  kept  \"\r\n"
+                                   "Single='x'\r\n"
+                                   "Lone=\"\r\n"
+                                   "Empty=\r\n"
+                                   "; comment=no\r\n"
+                                   "no equals sign\r\n"
+                                   "=no key\r\n"
+                                   "Eq=a=b\r\n"
+                                   "[ Second ]\n"
+                                   "k=v\r"
+                                   "[general]\n"
+                                   "Later=merged\n"
+                                   "Key=third\n"
+                                   "[broken\n"
+                                   "lost=yes\n";
+
+struct IniReadCase {
+    const char* label;
+    const char* section;
+    const char* key;
+    const char* expected; // nullptr: not there
+};
+
+void PrintTo(const IniReadCase& c, std::ostream* os)
 {
-    const IniFile ini = Parsed(
-        "ignored=before any section\r\n"
-        "[General]\r\n"
-        "Key=first\r\n"
-        "KEY=second\r\n"
-        "  Spaced  =  padded value  \r\n"
-        "Quoted=\"  kept  \"\r\n"
-        "Single='x'\r\n"
-        "Lone=\"\r\n"
-        "Empty=\r\n"
-        "; comment=no\r\n"
-        "no equals sign\r\n"
-        "=no key\r\n"
-        "Eq=a=b\r\n"
-        "[ Second ]\n"
-        "k=v\r"
-        "[general]\n"
-        "Later=merged\n"
-        "Key=third\n"
-        "[broken\n"
-        "lost=yes\n");
-    struct Case {
-        const char* section;
-        const char* key;
-        const char* expected; // nullptr: not there
-    } cases[] = {
-        {"General", "Key", "first"},
-        {"GENERAL", "key", "first"},
-        {"general", "spaced", "padded value"},
-        {"General", "Quoted", "  kept  "},
-        {"General", "Single", "x"},
-        {"General", "Lone", "\""},
-        {"General", "Empty", ""},
-        {"General", "Eq", "a=b"},
-        {"General", "Later", "merged"},
-        {"second", "K", "v"},
-        {"General", "ignored", nullptr},
-        {"General", "; comment", nullptr},
-        {"General", "no equals sign", nullptr},
-        {"General", "lost", nullptr},
-        {"broken", "lost", nullptr},
-        {"Missing", "Key", nullptr},
-    };
-    for (const Case& c : cases) {
-        const std::string where = std::string(c.section) + "/" + c.key;
-        EXPECT_EQ(ini.contains(c.section, c.key), c.expected != nullptr) << where;
-        EXPECT_EQ(ini.value(c.section, c.key, "fallback"), c.expected ? c.expected : "fallback")
-            << where;
-    }
+    *os << c.section << '/' << c.key;
+}
+
+class IniReadingTable : public ::testing::TestWithParam<IniReadCase> {};
+
+TEST_P(IniReadingTable, FindsTheValue)
+{
+    const IniFile ini = Parsed(ReadingTableIni);
+    const IniReadCase& c = GetParam();
+    EXPECT_EQ(ini.contains(c.section, c.key), c.expected != nullptr);
+    EXPECT_EQ(ini.value(c.section, c.key, "fallback"), c.expected ? c.expected : "fallback");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IniFileTest, IniReadingTable,
+    ::testing::Values(IniReadCase{"first of two keys wins", "General", "Key", "first"},
+                      IniReadCase{"names in any case", "GENERAL", "key", "first"},
+                      IniReadCase{"spaces around key and value", "general", "spaced", "padded value"},
+                      IniReadCase{"double quotes keep spaces", "General", "Quoted", "  kept  "},
+                      IniReadCase{"single quotes", "General", "Single", "x"},
+                      IniReadCase{"lone quote", "General", "Lone", "\""},
+                      IniReadCase{"empty value", "General", "Empty", ""},
+                      IniReadCase{"equals sign in value", "General", "Eq", "a=b"},
+                      IniReadCase{"repeated section merges", "General", "Later", "merged"},
+                      IniReadCase{"section name trimmed", "second", "K", "v"},
+                      IniReadCase{"line before any section", "General", "ignored", nullptr},
+                      IniReadCase{"comment", "General", "; comment", nullptr},
+                      IniReadCase{"line without equals", "General", "no equals sign", nullptr},
+                      IniReadCase{"line after a broken header", "General", "lost", nullptr},
+                      IniReadCase{"broken header is no section", "broken", "lost", nullptr},
+                      IniReadCase{"missing section", "Missing", "Key", nullptr}),
+    quelt::test::ByLabel());
+
+TEST(IniFileTest, SectionsInOrderOfFirstAppearance)
+{
+    const IniFile ini = Parsed(ReadingTableIni);
     ASSERT_EQ(ini.sections().size(), 2u);
     EXPECT_EQ(ini.sections()[1].name, "Second");
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <sys/stat.h>
 
 namespace quelt {
@@ -115,8 +117,11 @@ TEST(ParseRecoveryFile, ReadsOnlyTheBytesItIsGiven)
 {
     const QByteArray whole = Start + "1\r\n" + T1;
     for (qsizetype n = 0; n <= whole.size(); ++n) {
-        const QByteArray cut = whole.left(n); // a copy: reading past it is a fault ASan finds
-        const RecoveryFileContent content = ParseRecoveryFile(cut);
+        // An allocation of exactly n bytes, without the NUL a QByteArray keeps after
+        // its data: reading even one byte past it is a fault ASan finds.
+        const std::unique_ptr<char[]> cut(new char[std::size_t(n)]);
+        std::copy(whole.cbegin(), whole.cbegin() + n, cut.get());
+        const RecoveryFileContent content = ParseRecoveryFile(QByteArrayView(cut.get(), n));
         EXPECT_LE(content.items.size(), 1u) << n;
         if (n == whole.size()) {
             EXPECT_EQ(content.items.size(), 1u);

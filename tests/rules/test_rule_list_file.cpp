@@ -224,19 +224,36 @@ TEST(RuleFileParseLimits, TooLargeInputIsUnreadable)
     EXPECT_EQ(ParseRulesFile(bytes).kind, RulesFileKind::Unreadable);
 }
 
-TEST_F(RuleFileTest, IsRulesFile)
+struct HeaderCase {
+    const char* label;
+    const char* file;
+    QByteArray bytes;
+    bool expected;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os)
 {
-    struct Case { const char* name; QByteArray bytes; bool expected; };
-    const Case cases[] = {
-        {"v21.rls", "#QUELT_RULES_FILE_V2.1\r\n", true},
-        {"v20.rls", "#QUELT_RULES_FILE_V2.0\n", true},
-        {"spaced.rls", "  #QUELT_RULES_FILE_V2.0  \r\nbroken", true},
-        {"old.rls", "#QUELT_RULES_FILE\r\n", false},
-        {"lower.rls", "#quelt_rules_file_v2.0\r\n", false},
-        {"empty.rls", "", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsRulesFile(writeFile(c.name, c.bytes)), c.expected) << c.name;
+    *os << c.file;
+}
+
+class IsRulesFileTable : public RuleFileTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(IsRulesFileTable, ByTheHeader)
+{
+    EXPECT_EQ(IsRulesFile(writeFile(GetParam().file, GetParam().bytes)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(RuleFileTest, IsRulesFileTable,
+                         ::testing::Values(HeaderCase{"V21", "v21.rls", "#QUELT_RULES_FILE_V2.1\r\n", true},
+                                           HeaderCase{"V20", "v20.rls", "#QUELT_RULES_FILE_V2.0\n", true},
+                                           HeaderCase{"Spaced", "spaced.rls", "  #QUELT_RULES_FILE_V2.0  \r\nbroken", true},
+                                           HeaderCase{"Old", "old.rls", "#QUELT_RULES_FILE\r\n", false},
+                                           HeaderCase{"Lower", "lower.rls", "#quelt_rules_file_v2.0\r\n", false},
+                                           HeaderCase{"Empty", "empty.rls", "", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(RuleFileTest, MissingFileOrFolderIsNoRulesFile)
+{
     EXPECT_FALSE(IsRulesFile(dir_.file(QStringLiteral("missing.rls"))));
     EXPECT_FALSE(IsRulesFile(dir_.path()));
 }
@@ -251,27 +268,41 @@ TEST_F(RuleFileTest, ImportIntoAnEmptyListAsksNothing)
     ExpectSameRules(list.rules(), {FindReplace});
 }
 
-TEST_F(RuleFileTest, ImportIntoANonEmptyListAsksAndFollowsTheAnswer)
+struct AnswerCase {
+    const char* label;
+    PromptAnswer answer;
+    ImportResult result;
+    std::vector<RuleLine> after;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
 {
-    const QString path = writeFile("one.rls", "#QUELT_RULES_FILE_V2.1\r\n" + FindReplaceLines + "True\r\n\r\n");
-    struct Case { const char* name; PromptAnswer answer; ImportResult result; std::vector<RuleLine> after; };
-    const Case cases[] = {
-        {"yes appends", PromptAnswer::Yes, ImportResult::Imported, {Capitalize, FindReplace}},
-        {"no replaces", PromptAnswer::No, ImportResult::Imported, {FindReplace}},
-        {"cancel leaves the list", PromptAnswer::Cancel, ImportResult::Cancelled, {Capitalize}},
-    };
-    for (const Case& c : cases) {
-        ScriptedPrompt prompt({c.answer});
-        RulesList list = ListOf({Capitalize});
-        EXPECT_EQ(ImportRulesFile(path, list, prompt), c.result) << c.name;
-        ASSERT_EQ(prompt.asked.size(), 1u) << c.name;
-        EXPECT_EQ(prompt.asked[0].text, QStringLiteral("Your list is not empty, append file to current list?"));
-        EXPECT_EQ(prompt.asked[0].caption, QStringLiteral("Import Rules List"));
-        EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Question);
-        EXPECT_EQ(prompt.asked[0].buttons, PromptButtons::YesNoCancel);
-        ExpectSameRules(list.rules(), c.after);
-    }
+    *os << c.label;
 }
+
+class ImportIntoANonEmptyList : public RuleFileTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ImportIntoANonEmptyList, AsksAndFollowsTheAnswer)
+{
+    const AnswerCase& c = GetParam();
+    const QString path = writeFile("one.rls", "#QUELT_RULES_FILE_V2.1\r\n" + FindReplaceLines + "True\r\n\r\n");
+    ScriptedPrompt prompt({c.answer});
+    RulesList list = ListOf({Capitalize});
+    EXPECT_EQ(ImportRulesFile(path, list, prompt), c.result);
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].text, QStringLiteral("Your list is not empty, append file to current list?"));
+    EXPECT_EQ(prompt.asked[0].caption, QStringLiteral("Import Rules List"));
+    EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Question);
+    EXPECT_EQ(prompt.asked[0].buttons, PromptButtons::YesNoCancel);
+    ExpectSameRules(list.rules(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RuleFileTest, ImportIntoANonEmptyList,
+    ::testing::Values(AnswerCase{"YesAppends", PromptAnswer::Yes, ImportResult::Imported, {Capitalize, FindReplace}},
+                      AnswerCase{"NoReplaces", PromptAnswer::No, ImportResult::Imported, {FindReplace}},
+                      AnswerCase{"CancelLeavesTheList", PromptAnswer::Cancel, ImportResult::Cancelled, {Capitalize}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RuleFileTest, CancelLeavesTheFileUnread)
 {
@@ -282,30 +313,46 @@ TEST_F(RuleFileTest, CancelLeavesTheFileUnread)
     EXPECT_EQ(list.size(), 1);
 }
 
-TEST_F(RuleFileTest, UnreadableFilesShowTheLoadErrorAndEmptyTheList)
-{
-    struct Case { const char* name; QByteArray bytes; };
-    const Case cases[] = {
-        {"truncated.rls", "#QUELT_RULES_FILE_V2.1\r\n" + FindReplaceLines + "True\r\n\r\n" + FindReplaceLines},
-        {"empty.rls", ""},
-    };
-    std::vector<QString> paths;
-    for (const Case& c : cases)
-        paths.push_back(writeFile(c.name, c.bytes));
-    paths.push_back(dir_.file(QStringLiteral("missing.rls")));
-    paths.push_back(dir_.path());
+// What stands at the path: a file with these bytes, nothing, or a folder.
+enum class Unreadable { File, Missing, Folder };
 
-    for (const QString& path : paths) {
-        ScriptedPrompt prompt({PromptAnswer::Yes});
-        RulesList list = ListOf({Capitalize, Numbering});
-        EXPECT_EQ(ImportRulesFile(path, list, prompt), ImportResult::Failed) << path.toStdString();
-        EXPECT_TRUE(list.empty()) << path.toStdString();
-        ASSERT_EQ(prompt.asked.size(), 2u) << path.toStdString();
-        EXPECT_EQ(prompt.asked[1].text, QStringLiteral("Rules file could not be loaded!"));
-        EXPECT_EQ(prompt.asked[1].icon, PromptIcon::Error);
-        EXPECT_EQ(prompt.asked[1].caption, ProgramTitle);
-    }
+struct UnreadableCase {
+    const char* label;
+    Unreadable what;
+    QByteArray bytes;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os)
+{
+    *os << c.label;
 }
+
+class UnreadableFiles : public RuleFileTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableFiles, ShowTheLoadErrorAndEmptyTheList)
+{
+    const UnreadableCase& c = GetParam();
+    const QString path = c.what == Unreadable::File      ? writeFile("unreadable.rls", c.bytes)
+                         : c.what == Unreadable::Missing ? dir_.file(QStringLiteral("missing.rls"))
+                                                         : dir_.path();
+    ScriptedPrompt prompt({PromptAnswer::Yes});
+    RulesList list = ListOf({Capitalize, Numbering});
+    EXPECT_EQ(ImportRulesFile(path, list, prompt), ImportResult::Failed);
+    EXPECT_TRUE(list.empty());
+    ASSERT_EQ(prompt.asked.size(), 2u);
+    EXPECT_EQ(prompt.asked[1].text, QStringLiteral("Rules file could not be loaded!"));
+    EXPECT_EQ(prompt.asked[1].icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.asked[1].caption, ProgramTitle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RuleFileTest, UnreadableFiles,
+    ::testing::Values(UnreadableCase{"Truncated", Unreadable::File,
+                                     "#QUELT_RULES_FILE_V2.1\r\n" + FindReplaceLines + "True\r\n\r\n" + FindReplaceLines},
+                      UnreadableCase{"Empty", Unreadable::File, ""},
+                      UnreadableCase{"Missing", Unreadable::Missing, {}},
+                      UnreadableCase{"Folder", Unreadable::Folder, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RuleFileTest, OlderGenerationIsRefusedWithAWarning)
 {

@@ -1,0 +1,17 @@
+#pragma once
+// Lower case and case folding with a fast path for ASCII text (keywords, variable
+// names, most file names), where both map A-Z to a-z; other text goes through Qt's
+// Unicode tables, so the result is always that of QString::toLower or toCaseFolded.
+
+#include <QString>
+#include <QStringView>
+
+namespace quelt {
+
+/// text.toLower(); the same shared string when it holds no upper-case letter.
+QString LowerCase(const QString& text);
+QString LowerCase(QStringView text);
+/// text.toCaseFolded(); the same shared string when nothing folds.
+QString CaseFolded(const QString& text);
+
+} // namespace quelt
