@@ -251,7 +251,11 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     MarkUserFont(statusText_);
     MarkUserFont(rulesPanel_->view());
 
+    delayTimer_.setParent(this);
+    delayTimer_.setObjectName(QStringLiteral("tmrDelayPreview"));
     delayTimer_.setSingleShot(true);
+    overloadTimer_.setParent(this);
+    overloadTimer_.setObjectName(QStringLiteral("tmrOverload"));
     overloadTimer_.setInterval(OverloadTick);
     connectSignals();
 
@@ -292,6 +296,10 @@ frmMain::~frmMain()
     overloadTimer_.stop();
     EngineControl.requestStop();
     StopRequested = true;
+    // The views and models read and observe the lists, which are members: they go first.
+    delete takeCentralWidget();
+    delete listModel_;
+    delete treeModel_;
 }
 
 void frmMain::buildMenus()
@@ -1474,9 +1482,9 @@ bool frmMain::loadRulesFile(const QString& path)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool onList = watched == lvwAddFiles_->viewport();
-    const bool onTree = watched == tvwFiles_->viewport();
-    const bool onFolderBox = watched == txtFolder_;
+    const bool onList = lvwAddFiles_ && watched == lvwAddFiles_->viewport();
+    const bool onTree = tvwFiles_ && watched == tvwFiles_->viewport();
+    const bool onFolderBox = txtFolder_ && watched == txtFolder_;
     if (!onList && !onTree && !onFolderBox)
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
