@@ -20,10 +20,11 @@ bool HasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-/// Test hook: with QUELT_TEST_HOOK=print-and-quit the window, once started, prints
-/// its mode, its items (one "item<TAB>path" line each) and its rule count to
-/// stderr and closes itself the ordinary way.
-void PrintAndQuit(quelt::frmMain& window)
+/// Test hook: with QUELT_TEST_HOOK=print the window, once it has carried out its
+/// command line, prints its mode, its items (one "item<TAB>path" line each) and
+/// its rule count to stderr; with print-and-quit it then closes itself the
+/// ordinary way.
+void PrintShownItems(const quelt::frmMain& window)
 {
     std::fprintf(stderr, "mode\t%s\n", window.mode().toUtf8().constData());
     const quelt::ItemList& items = window.mode() == quelt::ModeScan ? window.fileTree() : window.fileList();
@@ -31,7 +32,7 @@ void PrintAndQuit(quelt::frmMain& window)
         std::fprintf(stderr, "item\t%s\n", (folder + name).toUtf8().constData());
     });
     std::fprintf(stderr, "rules\t%lld\n", static_cast<long long>(window.rules().size()));
-    window.close();
+    std::fflush(stderr);
 }
 
 int RunWindow(const quelt::CommandLine& line)
@@ -51,8 +52,11 @@ int RunWindow(const quelt::CommandLine& line)
             window.loadRulesFile(line.rulesFile);
         if (!line.folder.isEmpty())
             window.scanFolder(line.folder);
-        if (qgetenv("QUELT_TEST_HOOK") == "print-and-quit")
-            PrintAndQuit(window);
+        const QByteArray hook = qgetenv("QUELT_TEST_HOOK");
+        if (hook.startsWith("print"))
+            PrintShownItems(window);
+        if (hook == "print-and-quit")
+            window.close();
     });
     const int status = QApplication::exec();
     StoreScanState(AppScanState(), AppSettings());

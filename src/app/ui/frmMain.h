@@ -58,6 +58,9 @@ public:
     ItemList& fileList() { return list_; }
     ItemList& fileTree() { return tree_; }
     RulesList& rules() { return rules_; }
+    const ItemList& fileList() const { return list_; }
+    const ItemList& fileTree() const { return tree_; }
+    const RulesList& rules() const { return rules_; }
     RulesPanel* rulesPanel() const { return rulesPanel_; }
     /// "modeList" or "modeScan".
     QString mode() const { return mode_; }
