@@ -40,6 +40,8 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
+#include <QScreen>
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
@@ -646,7 +648,10 @@ void frmMain::connectSignals()
 
 void frmMain::restoreWindowState()
 {
-    resize(QSize(900, 680).expandedTo(MinimumWindowSize));
+    QSize size(900, 680);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size.expandedTo(MinimumWindowSize));
     if (settings_.WindowWidth > 0 && settings_.WindowHeight > 0)
         resize(TwipsToPixelsX(this, settings_.WindowWidth), TwipsToPixelsY(this, settings_.WindowHeight));
     if (settings_.Resizer1Left > 0) {
@@ -790,11 +795,18 @@ void frmMain::MatchToInstantPreview()
 
 void frmMain::ResizeListColumns()
 {
+    // Shares of the list's width as the layout table gives them; the last column
+    // stretches to the edge and is never narrower than its caption.
     const int w = lvwAddFiles_->viewport()->width();
+    QHeaderView* header = lvwAddFiles_->header();
+    header->setStretchLastSection(true);
     if (instantPreviewOn()) {
-        static const double shares[] = {0.22, 0.36, 0.36};
+        const int validation = qMax(int(0.06 * w), header->fontMetrics().horizontalAdvance(
+                                                        QStringLiteral("Validation")) + 4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin));
+        const int rest = qMax(0, w - validation);
+        static const double shares[] = {0.22, 0.36, 0.36}; // of the width left to "Validation"
         for (int c = 0; c < 3; ++c)
-            lvwAddFiles_->setColumnWidth(c, int(shares[c] * w));
+            lvwAddFiles_->setColumnWidth(c, int(shares[c] * rest));
     } else {
         lvwAddFiles_->setColumnWidth(0, int(0.35 * w));
     }
@@ -1377,6 +1389,7 @@ void frmMain::startScan()
                        scanOptions(chkIncludeSubfolders_->isChecked(), chkFilterAttributes_->isChecked()), &sink);
         }
         ticker.stop();
+        tvwFiles_->expandAll();
         window.accept();
     });
     window.exec();
