@@ -119,3 +119,30 @@ QStringList StandardFilters()
     return filters;
 }
 } // namespace quelt
+
+#include "base/EventLog.h"
+#include "base/Settings.h"
+#include "metadata/Variables.h"
+
+namespace quelt {
+QString RenameTreeItem(const QString& folder, const QString& oldName, const QString& typedName)
+{
+    const QString newName = FixInvalidChars(typedName).trimmed();
+    const QString from = (folder + oldName).trimmed();
+    const QString to = (folder + newName).trimmed();
+    if (newName.isEmpty() || newName == oldName)
+        return {};
+    const platform::OpResult result = platform::RenameNoReplace(from, to);
+    if (AppSettings().EnableLogging) {
+        const QChar quote = u'"';
+        if (result.ok())
+            LogEvent(QStringLiteral("INFO"), QStringLiteral("File successfully renamed from ") + quote + from + quote +
+                                                 QStringLiteral(" to ") + quote + to + quote);
+        else
+            LogEvent(QStringLiteral("ERROR"), QStringLiteral("Unable to rename ") + quote + from + quote +
+                                                  QStringLiteral(" (Error #") + QString::number(result.code) +
+                                                  u')');
+    }
+    return result.ok() ? newName : QString();
+}
+} // namespace quelt

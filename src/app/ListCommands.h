@@ -65,3 +65,11 @@ namespace quelt {
 /// The filters the filter boxes offer, sorted alphabetically (AddFilters).
 QStringList StandardFilters();
 } // namespace quelt
+
+namespace quelt {
+/// The in-place rename of one item of the file tree: the typed name goes through
+/// FixInvalidChars and is trimmed; the item is renamed within `folder`, never over
+/// an existing item; the result is logged when logging is on. Returns the new
+/// name, or an empty text when the item kept its name.
+QString RenameTreeItem(const QString& folder, const QString& oldName, const QString& typedName);
+} // namespace quelt

@@ -406,6 +406,28 @@ TEST_F(MainWindowTest, RulesFileLoadsAndStartsAPreview)
     EXPECT_EQ(cell(0, 2), Q("a 1.txt"));
 }
 
+TEST_F(MainWindowTest, InPlaceRenameAsksCleansTheNameAndNeverReplaces)
+{
+    for (const char* name : {"a.txt", "b.txt"}) {
+        QFile file(dir.filePath(Q(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    settings.WarnBeforeRename = true;
+    frmMain& w = open({PromptAnswer::Cancel, PromptAnswer::Ok, PromptAnswer::Ok});
+    w.scanFolder(dir.path());
+    QAbstractItemModel* model = tree()->model();
+    const QModelIndex first = model->index(0, 0, model->index(0, 0));
+    ASSERT_EQ(first.data().toString(), Q("a.txt"));
+    EXPECT_FALSE(model->setData(first, Q("c.txt"), Qt::EditRole)); // Cancel
+    EXPECT_TRUE(QFile::exists(dir.filePath(Q("a.txt"))));
+    EXPECT_FALSE(model->setData(first, Q("b.txt"), Qt::EditRole)); // taken: never replaced
+    EXPECT_TRUE(QFile::exists(dir.filePath(Q("a.txt"))));
+    EXPECT_TRUE(model->setData(first, Q(" c?.txt "), Qt::EditRole));
+    EXPECT_EQ(first.data().toString(), Q("c.txt"));
+    EXPECT_TRUE(QFile::exists(dir.filePath(Q("c.txt"))));
+    EXPECT_EQ(prompt.asked[0].text, Q("Rename this file?"));
+}
+
 TEST_F(MainWindowTest, WindowStateIsStoredInTwips)
 {
     frmMain& w = open();

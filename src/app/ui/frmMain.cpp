@@ -633,14 +633,13 @@ void frmMain::connectSignals()
     connect(txtFolder_, &QLineEdit::editingFinished, this, &frmMain::folderBoxEdited);
     connect(fldFolder_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) { chooseFolder(index); });
-    treeModel_->setRenameHandler([this](qsizetype node, const QString& text) {
-        const QString folder = tree_.itemFolder(node);
-        const QString from = folder + tree_.nodes()[std::size_t(node)].text;
+    treeModel_->setRenameHandler([this](qsizetype node, QString& text) {
         if (settings_.WarnBeforeRename &&
             prompt_.ask({QStringLiteral("Rename this file?"), ProgramTitle, PromptIcon::Question,
                          PromptButtons::OkCancel, PromptAnswer::Cancel}) != PromptAnswer::Ok)
             return false;
-        return platform::PathExists(from) && QFile::rename(from, folder + text.trimmed());
+        text = RenameTreeItem(tree_.itemFolder(node), tree_.nodes()[std::size_t(node)].text, text);
+        return !text.isEmpty();
     });
 }
 
