@@ -25,6 +25,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quelt;
@@ -312,6 +313,13 @@ TEST_F(MainWindowTest, ListKeysRemoveSelectAndMove)
     EXPECT_EQ(w.fileList().rows()[1].name, Q("a_1.txt"));
     QTest::keyClick(list(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_TRUE(list()->selectionModel()->selectedRows().isEmpty());
+    w.fileList().checkAll(false);
+    QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(list()->selectionModel()->selectedRows().size(), 4);
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    const std::vector<bool> checked = w.fileList().checkedRows();
+    EXPECT_EQ(std::count(checked.begin(), checked.end(), true), 4);
+    QTest::keyClick(list(), Qt::Key_D, Qt::ControlModifier);
     list()->selectionModel()->select(list()->model()->index(0, 0),
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::keyClick(list(), Qt::Key_Delete);

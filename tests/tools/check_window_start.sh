@@ -20,6 +20,8 @@ cat > "$work/session.sh" <<'SESSION'
 # Runs inside xvfb-run: starts quelt, waits for its list, presses Alt+X.
 set -u
 quelt=$1 work=$2
+# On the virtual display, whatever platform the test runner chose for other tests.
+unset QT_QPA_PLATFORM
 QUELT_HOME="$work/home" QUELT_TEST_HOOK=print "$quelt" /folder "$work/dir with space" /rulesfile "$work/R.rls" \
   2> "$work/stderr.txt" &
 pid=$!
@@ -27,8 +29,11 @@ for _ in $(seq 1 300); do
   grep -q '^rules' "$work/stderr.txt" 2> /dev/null && break
   sleep 0.1
 done
-window=$(xdotool search --sync --onlyvisible --pid "$pid" --name 'Quelt' | head -n 1)
-xdotool windowfocus --sync "$window" key --window "$window" alt+x
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name 'Quelt' | head -n 1)
+if [ -z "$window" ]; then
+  echo "no window showed"; kill "$pid"; exit 1
+fi
+timeout 20 xdotool windowfocus --sync "$window" key --window "$window" alt+x
 for _ in $(seq 1 100); do
   kill -0 "$pid" 2> /dev/null || break
   sleep 0.1
