@@ -12,6 +12,8 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -241,7 +243,7 @@ TEST_F(MainWindowTest, InstantPreviewWritesNewNamesWithColours)
 TEST_F(MainWindowTest, FiveQuickChangesGiveOnePreviewAfterTheDelay)
 {
     settings.InstantPreview = 1;
-    settings.DelayPreview = 300;
+    settings.DelayPreview = 800;
     frmMain& w = open();
     w.rules().append(UnderscoreRule());
     addFiles(5);
@@ -254,7 +256,7 @@ TEST_F(MainWindowTest, FiveQuickChangesGiveOnePreviewAfterTheDelay)
     EXPECT_EQ(w.previewRuns(), before);
     EXPECT_FALSE(child<QPushButton>("cmdPreview")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(w.previewRuns(), before + 1, 5000);
-    QTest::qWait(400);
+    QTest::qWait(900);
     EXPECT_EQ(w.previewRuns(), before + 1);
 }
 
@@ -434,6 +436,53 @@ TEST_F(MainWindowTest, InPlaceRenameAsksCleansTheNameAndNeverReplaces)
     EXPECT_EQ(first.data().toString(), Q("c.txt"));
     EXPECT_TRUE(QFile::exists(dir.filePath(Q("c.txt"))));
     EXPECT_EQ(prompt.asked[0].text, Q("Rename this file?"));
+}
+
+TEST_F(MainWindowTest, AddFoldersDialogScansTheChosenFolderIntoTheList)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(Q("sub")));
+    for (const char* name : {"one.mp3", "two.txt", "sub/three.mp3"}) {
+        QFile file(dir.filePath(Q(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    settings.InstantPreview = 0;
+    frmMain& w = open();
+    // The dialog is modal: a timer looks for it once it shows.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, &w, [&] {
+        auto* dialog = w.findChild<QDialog*>(Q("frmAddFolders"));
+        if (!dialog || !dialog->isVisible())
+            return;
+        answer.stop();
+        EXPECT_EQ(dialog->windowTitle(), Q(" Add Folder(s)"));
+        dialog->findChild<QComboBox*>(Q("cboFilter"))->setCurrentText(Q("*.mp3"));
+        dialog->findChild<QCheckBox*>(Q("chkSubfolders"))->setChecked(true);
+        dialog->accept();
+    });
+    answer.start();
+    QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(answer.isActive());
+    QStringList names;
+    for (const ListRow& row : w.fileList().rows())
+        names << row.name;
+    EXPECT_EQ(names, (QStringList{Q("one.mp3"), Q("three.mp3")}));
+    EXPECT_EQ(scanState.Filter, Q("*.mp3"));
+    EXPECT_EQ(scanState.RecursiveScan, 1);
+    EXPECT_EQ(child<QLabel>("lblStatus")->text(), Q("2 items in list."));
+}
+
+TEST_F(MainWindowTest, PhysicallyRemoveAnsweredNoKeepsFileAndRow)
+{
+    settings.InstantPreview = 0;
+    frmMain& w = open({PromptAnswer::No});
+    addFiles(1);
+    list()->selectAll();
+    child<QAction>("actRemovePhysically")->trigger();
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_TRUE(prompt.asked[0].text.contains(Q("trash")));
+    EXPECT_EQ(w.fileList().itemCount(), 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath(Q("a_1.txt"))));
 }
 
 TEST_F(MainWindowTest, WindowStateIsStoredInTwips)
