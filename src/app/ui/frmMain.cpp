@@ -15,6 +15,8 @@
 #include "ui/UserFont.h"
 #include "ui/WindowProgressSink.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -800,8 +802,10 @@ void frmMain::ResizeListColumns()
     QHeaderView* header = lvwAddFiles_->header();
     header->setStretchLastSection(true);
     if (instantPreviewOn()) {
-        const int validation = qMax(int(0.06 * w), header->fontMetrics().horizontalAdvance(
-                                                        QStringLiteral("Validation")) + 4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin));
+        // The header keeps a stretched last section at least its default size wide.
+        const int caption = header->fontMetrics().horizontalAdvance(QStringLiteral("Validation")) +
+                            4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
+        const int validation = std::max({int(0.06 * w), caption, header->defaultSectionSize()});
         const int rest = qMax(0, w - validation);
         static const double shares[] = {0.22, 0.36, 0.36}; // of the width left to "Validation"
         for (int c = 0; c < 3; ++c)
