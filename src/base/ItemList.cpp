@@ -297,10 +297,21 @@ void ItemList::setRowChecked(qsizetype row, bool checked)
 
 void ItemList::setRowPreview(qsizetype row, const QString& newName, const QString& validation, std::uint32_t colour)
 {
+    setRowPreviewQuietly(row, newName, validation, colour);
+    announceContents();
+}
+
+void ItemList::setRowPreviewQuietly(qsizetype row, const QString& newName, const QString& validation,
+                                    std::uint32_t colour)
+{
     ListRow& r = rows_[std::size_t(row)];
     r.newName = newName;
     r.validation = validation;
     r.colour = colour;
+}
+
+void ItemList::announceContents()
+{
     announcePending();
     tell([](ItemListObserver& o) { o.contentsChanged(); });
 }

@@ -153,6 +153,12 @@ public:
     void setRowChecked(qsizetype row, bool checked);
     /// Sets the preview columns of one row: new name, validation and colour (0x00BBGGRR).
     void setRowPreview(qsizetype row, const QString& newName, const QString& validation, std::uint32_t colour);
+    /// The same without telling the observers, for loops over many rows; they
+    /// call announceContents() when they yield and at their end.
+    void setRowPreviewQuietly(qsizetype row, const QString& newName, const QString& validation,
+                              std::uint32_t colour);
+    /// Tells the observers that texts, colours or marks changed in place.
+    void announceContents();
     /// Checks or unchecks the rows whose flag in `which` is set.
     void setChecked(const std::vector<bool>& which, bool checked);
     /// The check marks, one flag per row (for "Select Checked" and the like).

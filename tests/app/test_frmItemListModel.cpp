@@ -145,7 +145,7 @@ TEST_F(ModelTest, TreeRenameOnlyForItemsAndOnlyWhenTheHandlerAgrees)
 
     bool agree = false;
     QStringList asked;
-    model.setRenameHandler([&](qsizetype node, const QString& text) {
+    model.setRenameHandler([&](qsizetype node, QString& text) {
         asked << tree.itemFolder(node) + text;
         return agree;
     });

@@ -189,7 +189,7 @@ bool FileTreeItemModel::setData(const QModelIndex& index, const QVariant& value,
         return true;
     }
     if (role == Qt::EditRole && !isFolder && renameHandler_) {
-        const QString text = value.toString();
+        QString text = value.toString();
         if (!renameHandler_(node, text))
             return false;
         list_.setNodeText(node, text);

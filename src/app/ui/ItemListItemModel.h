@@ -63,8 +63,9 @@ class FileTreeItemModel : public ItemListModelBase {
     Q_OBJECT
 public:
     /// Called when the user finishes editing an item node's text; returns whether
-    /// the new text is to be kept (the item was renamed on disk).
-    using RenameHandler = std::function<bool(qsizetype node, const QString& text)>;
+    /// the new text is to be kept (the item was renamed on disk). The handler may
+    /// change the text to the name the item got.
+    using RenameHandler = std::function<bool(qsizetype node, QString& text)>;
 
     explicit FileTreeItemModel(ItemList& tree, QObject* parent = nullptr);
 

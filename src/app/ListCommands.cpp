@@ -1,0 +1,148 @@
+#include "app/ListCommands.h"
+
+#include "base/UserPrompt.h"
+#include "platform/FileSystem.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace quelt {
+
+SplitPath SplitFullPath(const QString& path)
+{
+    QString whole = path;
+    while (whole.size() > 1 && whole.endsWith(u'/'))
+        whole.chop(1);
+    const qsizetype slash = whole.lastIndexOf(u'/');
+    return {whole.left(slash + 1), whole.mid(slash + 1)};
+}
+
+qsizetype AddDroppedPaths(ItemList& list, const QStringList& paths, const ScanOptions& options,
+                          ProgressSink* progress, RunControl& control)
+{
+    const qsizetype before = list.itemCount();
+    ScanOptions folderScan = options;
+    folderScan.recurse = true;
+    folderScan.attributes = {};
+    for (const QString& path : paths) {
+        if (control.stopRequested)
+            break;
+        if (!platform::PathExists(path))
+            continue;
+        if (platform::FolderExists(path)) {
+            ScanCounters counters;
+            ScanFolder(path, QStringLiteral("*.*"), counters, list, folderScan, progress, control);
+        } else {
+            const SplitPath split = SplitFullPath(path);
+            list.appendItem(split.folder, split.name, options.autoSelectFiles);
+        }
+    }
+    return list.itemCount() - before;
+}
+
+bool ImportListFile(const QString& path, ItemList& list, bool foldersOnly, bool autoSelectFiles)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    ItemList::AppendBatch batch(list);
+    QTextStream in(&file);
+    QString line;
+    while (in.readLineInto(&line)) {
+        const QString entry = line.trimmed();
+        if (entry.isEmpty())
+            continue;
+        const bool isFolder = platform::FolderExists(entry);
+        const bool taken = foldersOnly ? isFolder : (!isFolder && platform::PathExists(entry));
+        if (!taken)
+            continue;
+        const SplitPath split = SplitFullPath(entry);
+        list.appendItem(split.folder, split.name, autoSelectFiles);
+    }
+    return true;
+}
+
+FileRemoval DesktopFileRemoval()
+{
+    return {[](const QString& path) { return QFile::moveToTrash(path); },
+            [](const QString& path) { return QFile::remove(path); }};
+}
+
+qsizetype RemoveFilesPhysically(ItemList& list, const std::vector<bool>& selected, UserPrompt& prompt,
+                                const QString& caption, const FileRemoval& removal)
+{
+    if (list.isTree() || list.empty() || std::find(selected.begin(), selected.end(), true) == selected.end())
+        return 0;
+    if (prompt.ask({RemoveFilesQuestion, caption, PromptIcon::Warning, PromptButtons::YesNo, PromptAnswer::No}) !=
+        PromptAnswer::Yes)
+        return 0;
+
+    const auto& rows = list.rows();
+    const std::size_t count = std::min(selected.size(), rows.size());
+    std::vector<bool> removed(rows.size(), false);
+    std::vector<std::size_t> noTrash;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!selected[i])
+            continue;
+        const QString path = rows[i].folder + rows[i].name;
+        if (removal.moveToTrash(path))
+            removed[i] = true;
+        else if (QFileInfo(path).isFile())
+            noTrash.push_back(i);
+    }
+    if (!noTrash.empty() &&
+        prompt.ask({DeleteForGoodQuestion, caption, PromptIcon::Warning, PromptButtons::YesNo, PromptAnswer::No}) ==
+            PromptAnswer::Yes) {
+        for (std::size_t i : noTrash)
+            removed[i] = removal.deleteForGood(rows[i].folder + rows[i].name);
+    }
+    bool anyStayed = false;
+    for (std::size_t i = 0; i < count; ++i)
+        anyStayed = anyStayed || (selected[i] && !removed[i]);
+    const qsizetype gone = list.removeRows(removed);
+    if (anyStayed)
+        prompt.ask({RemoveFilesFailed, caption, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+    return gone;
+}
+
+} // namespace quelt
+
+namespace quelt {
+QStringList StandardFilters()
+{
+    QStringList filters{"*.*",   "*.mp3", "*.exe", "*.zip", "*.txt", "*.bat", "*.com", "*.wav", "*.mov",
+                        "*.avi", "*.mpg", "*.jpg", "*.gif", "*.bmp", "*.doc", "*.rtf", "*.pdf"};
+    filters.sort();
+    return filters;
+}
+} // namespace quelt
+
+#include "base/EventLog.h"
+#include "base/Settings.h"
+#include "metadata/Variables.h"
+
+namespace quelt {
+QString RenameTreeItem(const QString& folder, const QString& oldName, const QString& typedName)
+{
+    const QString newName = FixInvalidChars(typedName).trimmed();
+    const QString from = (folder + oldName).trimmed();
+    const QString to = (folder + newName).trimmed();
+    if (newName.isEmpty() || newName == oldName)
+        return {};
+    const platform::OpResult result = platform::RenameNoReplace(from, to);
+    if (AppSettings().EnableLogging) {
+        const QChar quote = u'"';
+        if (result.ok())
+            LogEvent(QStringLiteral("INFO"), QStringLiteral("File successfully renamed from ") + quote + from + quote +
+                                                 QStringLiteral(" to ") + quote + to + quote);
+        else
+            LogEvent(QStringLiteral("ERROR"), QStringLiteral("Unable to rename ") + quote + from + quote +
+                                                  QStringLiteral(" (Error #") + QString::number(result.code) +
+                                                  u')');
+    }
+    return result.ok() ? newName : QString();
+}
+} // namespace quelt

@@ -1,0 +1,219 @@
+#pragma once
+// The main window: the item area (scan mode's folder and file trees, or list
+// mode's file list), the " Menu " frame with the big command buttons, the
+// " Added Rules " frame below a splitter, and the status bar. Every handler calls
+// one core operation through the seams (UserPrompt, ProgressSink, RunControl);
+// actions, keys and enabling rules are built in one place.
+
+#include "app/ScanFolder.h"
+#include "base/ItemList.h"
+#include "rules/RulesList.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFileSystemModel;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTreeView;
+
+namespace quelt {
+
+struct Settings;
+struct ScanState;
+class UserPrompt;
+class RulesPanel;
+class FileListItemModel;
+class FileTreeItemModel;
+class WindowProgressSink;
+
+/// What the main window works with; tests pass their own.
+struct MainWindowServices {
+    Settings& settings;
+    ScanState& scanState;
+    UserPrompt& prompt;
+};
+
+inline const QString ModeList = QStringLiteral("modeList");
+inline const QString ModeScan = QStringLiteral("modeScan");
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(const MainWindowServices& services, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    ItemList& fileList() { return list_; }
+    ItemList& fileTree() { return tree_; }
+    RulesList& rules() { return rules_; }
+    const ItemList& fileList() const { return list_; }
+    const ItemList& fileTree() const { return tree_; }
+    const RulesList& rules() const { return rules_; }
+    RulesPanel* rulesPanel() const { return rulesPanel_; }
+    /// "modeList" or "modeScan".
+    QString mode() const { return mode_; }
+    bool previewCompleted() const { return previewCompleted_; }
+    /// Number of previews that ran (tests and the benchmark).
+    int previewRuns() const { return previewRuns_; }
+
+    /// "/folder DIR": scan mode on DIR (without the switch question), then a scan.
+    void scanFolder(const QString& folder);
+    /// "/rulesfile FILE": loads the rules, replacing the current ones.
+    bool loadRulesFile(const QString& path);
+    /// Adds paths as a drop from a file manager does (list mode).
+    void addDroppedPaths(const QStringList& paths);
+    /// Stores the window size, splitters and mode in the settings (twips).
+    void storeWindowState();
+
+public Q_SLOTS:
+    void switchMode();
+    /// The instant preview request after a change of the list.
+    void InstantPreview();
+    void CancelInstantPreview();
+    /// The inline preview of list mode.
+    void PreviewNames();
+    void startScan();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct ActionEntry;
+    void buildActions();
+    QAction* action(const char* name) const;
+    void buildScanArea(QWidget* area);
+    void buildListArea(QWidget* area);
+    QWidget* buildMenuFrame();
+    void buildMenus();
+    void restoreWindowState();
+    void connectSignals();
+
+    // Commands (each a thin call into the core).
+    void addFiles();
+    void addFolders();
+    void importList();
+    void removeSelected();
+    void cropSelection();
+    void removeAll();
+    void removeDeadLinks();
+    void removeFilesPhysically();
+    void selectAll();
+    void selectNone();
+    void invertSelection();
+    void selectChecked(bool checked);
+    void checkRows(bool all, bool checked);
+    void uncheckInvalid();
+    void moveRows(MoveDirection direction);
+    void sortList(int modeValue);
+    void previewAndRename();
+    void checkTree(int how);
+    void onF5();
+    void onCtrlA();
+    void treeRenameSelected();
+    void chooseFolder(const QModelIndex& index);
+    void folderBoxEdited();
+    void setFoldersOnly(bool on, QCheckBox* box);
+    void setInstantPreviewBox(bool on);
+    void editAttributeFilter();
+    void overloadTick();
+
+    // Window state.
+    void MatchGUISettings(bool copyTree);
+    void MatchToInstantPreview();
+    void ListMatchButtons();
+    void TreeMatchButtons();
+    void ResizeListColumns();
+    void setStatus(const QString& text);
+    void showListStatus();
+    void showPreviewControls(bool on);
+    std::vector<bool> selectedRows() const;
+    ScanOptions scanOptions(bool recurse, bool attributeFilter) const;
+    bool foldersOnly() const;
+    bool instantPreviewOn() const;
+    bool listMode() const { return mode_ == ModeList; }
+    bool askFoldersModeSwitch(bool on);
+    void setFolderBox(const QString& folder);
+
+    Settings& settings_;
+    ScanState& scanState_;
+    UserPrompt& prompt_;
+    ItemList list_{ItemList::Shape::Flat};
+    ItemList tree_{ItemList::Shape::Tree};
+    RulesList rules_;
+    ScanCounters scanCounters_;
+    QString mode_ = ModeList;
+    QString savedFilter_;
+
+    // Instant preview state.
+    QTimer delayTimer_;
+    QTimer overloadTimer_;
+    int overloadSecs_ = 0;
+    bool overloadAsked_ = false;
+    bool previewCompleted_ = false;
+    int previewRuns_ = 0;
+    std::unique_ptr<WindowProgressSink> previewSink_;
+
+    QHash<QString, QAction*> actions_;
+    QMenu* listMenu_ = nullptr;
+    QMenu* treeMenu_ = nullptr;
+    QMenu* listAddMenu_ = nullptr;
+    QMenu* listSelectMenu_ = nullptr;
+    QMenu* listCheckMenu_ = nullptr;
+    QMenu* listRemoveMenu_ = nullptr;
+    QMenu* sortMenu_ = nullptr;
+    QMenu* treeCheckMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+
+    QSplitter* rulesSplitter_ = nullptr;
+    QSplitter* treeSplitter_ = nullptr;
+    QStackedWidget* itemArea_ = nullptr;
+    QWidget* scanArea_ = nullptr;
+    QGroupBox* listFrame_ = nullptr;
+    QTreeView* lvwAddFiles_ = nullptr;
+    QTreeView* tvwFiles_ = nullptr;
+    QTreeView* fldFolder_ = nullptr;
+    QFileSystemModel* folderModel_ = nullptr;
+    FileListItemModel* listModel_ = nullptr;
+    FileTreeItemModel* treeModel_ = nullptr;
+    QLineEdit* txtFolder_ = nullptr;
+    QString folderBoxBefore_;
+    QComboBox* cboFilter_ = nullptr;
+    QCheckBox* chkFilterAttributes_ = nullptr;
+    QPushButton* cmdEditFilter_ = nullptr;
+    QCheckBox* chkIncludeSubfolders_ = nullptr;
+    QCheckBox* chkSearchDirs_ = nullptr;
+    QCheckBox* chkListSearchDirs_ = nullptr;
+    QCheckBox* chkInstantPreview_ = nullptr;
+    QPushButton* cmdSwitchMode_ = nullptr;
+    QPushButton* cmdPreview_ = nullptr;
+    QPushButton* cmdScan_ = nullptr;
+    QPushButton* cmdTreeCheck_ = nullptr;
+    QPushButton* cmdEditID3_ = nullptr;
+    QList<QPushButton*> listButtons_;  // Select, Check, Sort by..., Remove
+    QList<QPushButton*> moveButtons_;
+    QWidget* previewPanel_ = nullptr;
+    QPushButton* cmdStop_ = nullptr;
+    QLabel* lblProgress_ = nullptr;
+    QProgressBar* prgItem_ = nullptr;
+    QProgressBar* prgTotal_ = nullptr;
+    QLabel* lblPercent_ = nullptr;
+    QLabel* lblTimeLeft_ = nullptr;
+    QLabel* statusText_ = nullptr;
+    QLabel* statusTip_ = nullptr;
+    RulesPanel* rulesPanel_ = nullptr;
+};
+
+} // namespace quelt

@@ -1,0 +1,216 @@
+#include "app/InlinePreview.h"
+#include "app/ListCommands.h"
+#include "base/Settings.h"
+#include "base/UserPrompt.h"
+#include "engine/PreviewEngine.h"
+#include "support/QtTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <set>
+
+using namespace quelt;
+
+namespace {
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+RuleLine UnderscoreRule()
+{
+    return RuleLine{Q("Title & Extension"), Q("Find and replace text: <Find What=_> <Replace With= > <Apply To=Title>"),
+                    QString(), true};
+}
+
+class ListFiles : public ::testing::Test {
+protected:
+    QString touch(const char* name)
+    {
+        const QString path = dir.filePath(Q(name));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+    QStringList names() const
+    {
+        QStringList result;
+        for (const ListRow& row : list.rows())
+            result << row.name;
+        return result;
+    }
+    QTemporaryDir dir;
+    ItemList list{ItemList::Shape::Flat};
+};
+
+TEST_F(ListFiles, SplitFullPathKeepsTheSlashWithTheFolder)
+{
+    EXPECT_EQ(SplitFullPath(Q("/a/b/c.txt")).folder, Q("/a/b/"));
+    EXPECT_EQ(SplitFullPath(Q("/a/b/c.txt")).name, Q("c.txt"));
+    EXPECT_EQ(SplitFullPath(Q("/a/b/")).name, Q("b"));
+    EXPECT_EQ(SplitFullPath(Q("/c.txt")).folder, Q("/"));
+}
+
+TEST_F(ListFiles, DroppedFolderAddsEveryFileBelowItWithoutAttributeFilter)
+{
+    const QString one = touch("one.txt");
+    touch("sub/.hidden.txt");
+    touch("sub/deeper/two.txt");
+    ScanOptions options;
+    options.attributes.enableAttrFilter = true;
+    options.attributes.showHidden = true;
+    EXPECT_EQ(AddDroppedPaths(list, {one, dir.filePath(Q("sub")), dir.filePath(Q("gone"))}, options), 3);
+    EXPECT_EQ(names(), (QStringList{Q("one.txt"), Q(".hidden.txt"), Q("two.txt")}));
+}
+
+TEST_F(ListFiles, DroppedFolderInFoldersModeAddsItsFolders)
+{
+    touch("sub/deeper/two.txt");
+    ScanOptions options;
+    options.foldersOnly = true;
+    AddDroppedPaths(list, {dir.path()}, options);
+    EXPECT_EQ(names(), (QStringList{Q("sub"), Q("deeper")}));
+}
+
+TEST_F(ListFiles, ImportListTakesFilesOrFoldersByMode)
+{
+    const QString file = touch("x.txt");
+    QDir(dir.path()).mkdir(Q("folder"));
+    const QString listFile = dir.filePath(Q("list.txt"));
+    QFile out(listFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write((file + "\n" + dir.filePath(Q("folder")) + "\n" + dir.filePath(Q("missing")) + "\n\n").toUtf8());
+    out.close();
+    ASSERT_TRUE(ImportListFile(listFile, list, false, true));
+    EXPECT_EQ(names(), QStringList{Q("x.txt")});
+    list.clear();
+    ASSERT_TRUE(ImportListFile(listFile, list, true, true));
+    EXPECT_EQ(names(), QStringList{Q("folder")});
+    EXPECT_FALSE(ImportListFile(dir.filePath(Q("nothing.txt")), list, false, true));
+}
+
+/// Records which files went where instead of touching the trash.
+struct FakeRemoval {
+    std::set<QString> noTrash, locked, trashed, deleted;
+    FileRemoval removal()
+    {
+        return {[this](const QString& p) {
+                    if (noTrash.count(p) || locked.count(p))
+                        return false;
+                    trashed.insert(p);
+                    return true;
+                },
+                [this](const QString& p) {
+                    if (locked.count(p))
+                        return false;
+                    deleted.insert(p);
+                    return true;
+                }};
+    }
+};
+
+TEST_F(ListFiles, RemovingFilesAsksFirstAndMovesThemToTheTrash)
+{
+    const QString a = touch("a.txt"), b = touch("b.txt");
+    list.appendItem(dir.path() + u'/', Q("a.txt"), true);
+    list.appendItem(dir.path() + u'/', Q("b.txt"), true);
+    FakeRemoval fake;
+    ScriptedPrompt no({PromptAnswer::No});
+    EXPECT_EQ(RemoveFilesPhysically(list, {true, false}, no, Q("cap"), fake.removal()), 0);
+    EXPECT_TRUE(fake.trashed.empty());
+    ASSERT_EQ(no.asked.size(), 1u);
+    EXPECT_EQ(no.asked[0].icon, PromptIcon::Warning);
+
+    ScriptedPrompt yes({PromptAnswer::Yes});
+    EXPECT_EQ(RemoveFilesPhysically(list, {true, false}, yes, Q("cap"), fake.removal()), 1);
+    EXPECT_EQ(fake.trashed, std::set<QString>{a});
+    EXPECT_EQ(names(), QStringList{Q("b.txt")});
+    EXPECT_EQ(yes.asked.size(), 1u);
+    (void)b;
+}
+
+TEST_F(ListFiles, WithoutATrashFilesAreDeletedOnlyAfterASecondYes)
+{
+    const QString a = touch("a.txt"), b = touch("b.txt");
+    list.appendItem(dir.path() + u'/', Q("a.txt"), true);
+    list.appendItem(dir.path() + u'/', Q("b.txt"), true);
+    FakeRemoval fake;
+    fake.noTrash = {a, b};
+    ScriptedPrompt keep({PromptAnswer::Yes, PromptAnswer::No});
+    EXPECT_EQ(RemoveFilesPhysically(list, {true, true}, keep, Q("cap"), fake.removal()), 0);
+    EXPECT_TRUE(fake.deleted.empty());
+    ASSERT_EQ(keep.asked.size(), 3u);
+    EXPECT_EQ(keep.asked[1].text, DeleteForGoodQuestion);
+    EXPECT_EQ(keep.asked[2].text, RemoveFilesFailed);
+
+    fake.locked = {b};
+    ScriptedPrompt go({PromptAnswer::Yes, PromptAnswer::Yes});
+    EXPECT_EQ(RemoveFilesPhysically(list, {true, true}, go, Q("cap"), fake.removal()), 1);
+    EXPECT_EQ(fake.deleted, std::set<QString>{a});
+    EXPECT_EQ(names(), QStringList{Q("b.txt")});
+    EXPECT_EQ(go.asked.back().icon, PromptIcon::Error);
+}
+
+TEST_F(ListFiles, NothingSelectedAsksNothing)
+{
+    list.appendItem(dir.path() + u'/', Q("a.txt"), true);
+    ScriptedPrompt prompt;
+    EXPECT_EQ(RemoveFilesPhysically(list, {false}, prompt, Q("cap")), 0);
+    EXPECT_TRUE(prompt.asked.empty());
+}
+
+class InlinePreviewTest : public ListFiles {
+protected:
+    PreviewColours colours{1, 2, 3};
+    RunControl control;
+    test::RecordingSink sink;
+};
+
+TEST_F(InlinePreviewTest, WritesNamesValidationAndColours)
+{
+    list.appendItem(Q("/f/"), Q("a_1.txt"), true);
+    list.appendItem(Q("/f/"), Q("b_2.txt"), false);
+    EXPECT_TRUE(PreviewNames(list, {UnderscoreRule()}, sink, control, false, colours, 100));
+    EXPECT_EQ(list.rows()[0].newName, Q("a 1.txt"));
+    EXPECT_EQ(list.rows()[0].validation, ValidationOk);
+    EXPECT_EQ(list.rows()[0].colour, 1u);
+    EXPECT_EQ(list.rows()[1].newName, QString());
+    EXPECT_EQ(list.rows()[1].validation, QString());
+    EXPECT_EQ(list.rows()[1].colour, 3u);
+    EXPECT_TRUE(sink.actions.contains(Q("Updating list, please wait...")));
+}
+
+TEST_F(InlinePreviewTest, AReorderedRowIsFoundByItsName)
+{
+    list.appendItem(Q("/f/"), Q("a_1.txt"), true);
+    list.appendItem(Q("/f/"), Q("b_2.txt"), true);
+    // The preview sees the list in one order; the rows are reordered at its first yield.
+    sink.onYield = [this] {
+        if (list.rows()[0].name == Q("a_1.txt") && !ThePreviewArray().empty() &&
+            ThePreviewArray()[0].newName == Q("a 1.txt"))
+            list.sortByColumn(1, false);
+    };
+    EXPECT_TRUE(PreviewNames(list, {UnderscoreRule()}, sink, control, false, colours, -1));
+    ASSERT_EQ(list.rows()[0].name, Q("b_2.txt"));
+    for (const ListRow& row : list.rows())
+        EXPECT_EQ(row.newName, QString(row.name).replace(u'_', u' ')) << row.name.toStdString();
+}
+
+TEST_F(InlinePreviewTest, AStopLeavesTheRemainingRowsAsTheyWere)
+{
+    for (int i = 0; i < 5; ++i)
+        list.appendItem(Q("/f/"), QStringLiteral("n_%1").arg(i), true);
+    int yields = 0;
+    sink.onYield = [&] {
+        if (sink.actions.contains(Q("Updating list, please wait...")) && ++yields == 2)
+            control.requestStop();
+    };
+    EXPECT_FALSE(PreviewNames(list, {UnderscoreRule()}, sink, control, false, colours, -1));
+    EXPECT_EQ(list.rows()[0].newName, Q("n 0"));
+    EXPECT_EQ(list.rows()[4].newName, QString());
+}
+
+} // namespace
