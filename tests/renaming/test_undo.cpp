@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false, true,
                     "Undo process completed with errors...\r\n\r\n1 name(s) were unable to restore... "
                     "(View the log file for more details)",
-                    false, {"a", "d"}},
+                    true, {"a", "d"}},
         RestoreCase{"PathLeavesItsFolder",
                     [](const RestoreMessageTest& r) {
                         return r.start(5) + r.entry("../a", "b");
@@ -446,20 +446,22 @@ TEST_F(UndoTest, RunKilledPartWayIsRestoredFromTheJournal)
     const RecoveryFileContent journal = ReadRecoveryFile(recoveryFile());
     ASSERT_EQ(journal.status, RecoveryFileContent::Status::Ok);
     EXPECT_EQ(journal.itemCount, Files);
-    const int renamed = int(journal.items.size());
-    ASSERT_GE(renamed, 10);
-    ASSERT_LT(renamed, Files);
+    // The journal is written ahead: it knows every rename made and perhaps a few
+    // more that were not made yet.
+    const int recorded = int(journal.items.size());
     int renamedOnDisk = 0;
     for (const QString& name : names())
         renamedOnDisk += name.startsWith("renamed-");
-    EXPECT_EQ(renamedOnDisk, renamed);
+    ASSERT_GE(renamedOnDisk, 10);
+    ASSERT_LT(renamedOnDisk, Files);
+    EXPECT_GE(recorded, renamedOnDisk);
 
     restart();
     RenameState().UndoFromRecoveryFile = true;
     prompt = ScriptedPrompt({PromptAnswer::Ok});
     EXPECT_TRUE(UndoLastRun(prompt, undoWindow()));
     EXPECT_EQ(lastMessage(), Success);
-    EXPECT_EQ(lastUndo.restored, renamed);
+    EXPECT_EQ(lastUndo.restored, recorded);
     const QStringList after = names();
     ASSERT_EQ(after.size(), Files);
     for (int i = 0; i < Files; ++i)
