@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <deque>
+#include <future>
 #include <optional>
 #include <unistd.h>
 
@@ -54,12 +55,12 @@ private:
 // `from` and `to` are the names as their bytes; `check`: the read-only and
 // existence checks apply (not to a step out of a cycle's temporary name).
 Outcome RenameStep(const platform::FolderHandle& folder, const QByteArray& from, const QByteArray& to,
-                   bool renameReadOnly, bool check = true)
+                   bool renameReadOnly, bool check = true, const platform::ItemPresence* known = nullptr)
 {
     // One stat answers both the read-only and the existence question; when
     // read-only items may be renamed, the rename itself tells a missing item.
     if (check && !renameReadOnly) {
-        const platform::ItemPresence presence = folder.presence(from);
+        const platform::ItemPresence presence = known ? *known : folder.presence(from);
         if (presence.readOnly)
             return {false, true, FailureCode::PathAccess, {}};
         if (!presence.exists)
@@ -207,7 +208,29 @@ struct Block {
     qsizetype end = 0;
     std::vector<Step> steps;
     QByteArray triples;
+    /// The read-only and existence checks of the single steps, made ahead on a
+    /// helper thread (empty: made at each step's turn).
+    std::vector<platform::ItemPresence> presence;
 };
+
+// Makes the checks of a block's single steps. Runs on a helper thread while the
+// block before is renamed; it reads only the items' folders, which do not change
+// outside folder mode, and the stat also brings the names into the kernel's cache
+// for the renames.
+void CheckAhead(Block& block, const PreviewArray& items)
+{
+    std::optional<platform::FolderHandle> folder;
+    block.presence.resize(block.steps.size());
+    for (std::size_t k = 0; k < block.steps.size(); ++k) {
+        const Step& step = block.steps[k];
+        if (step.role != Step::Single)
+            continue;
+        const QString& path = items[std::size_t(step.item)].folder;
+        if (!folder || folder->folder() != path)
+            folder.emplace(path);
+        block.presence[k] = folder->presence(step.fromBytes);
+    }
+}
 
 // A name for a cycle's temporary step that no entry of the folder has.
 QString TemporaryName(const platform::FolderHandle& folder)
@@ -239,7 +262,7 @@ private:
     void addStep(Block& block, int item, Step::Role role, const QString& from, const QString& to);
     // Carries out a block; false when the user stopped the run.
     bool execute(const Block& block);
-    void renameSingle(const Step& step);
+    void renameSingle(const Step& step, const platform::ItemPresence* known);
     void renameCycle(const Step* steps, int members);
     bool confirmStop();
     void recordDone(const Step& step);
@@ -364,11 +387,11 @@ void RenamingPhase::fail(const PreviewItem& item, const Outcome& outcome)
     ++state_.result.failedCount;
 }
 
-void RenamingPhase::renameSingle(const Step& step)
+void RenamingPhase::renameSingle(const Step& step, const platform::ItemPresence* known)
 {
     PreviewItem& item = items_[std::size_t(step.item)];
     const platform::FolderHandle& folder = current_.of(item.folder);
-    const Outcome outcome = RenameStep(folder, step.fromBytes, step.toBytes, settings_.RenameReadOnly);
+    const Outcome outcome = RenameStep(folder, step.fromBytes, step.toBytes, settings_.RenameReadOnly, true, known);
     if (!outcome.renamed) {
         fail(item, outcome);
         return;
@@ -451,8 +474,10 @@ bool RenamingPhase::execute(const Block& block)
             undo.order.push_back(i);
             PreviewItem& item = items_[std::size_t(i)];
             item.renameDone = false;
-            if (Processed(item))
-                renameSingle(block.steps[next++]);
+            if (Processed(item)) {
+                renameSingle(block.steps[next], block.presence.empty() ? nullptr : &block.presence[next]);
+                ++next;
+            }
         }
         if (progress_.due()) {
             FlushLog();
@@ -477,11 +502,17 @@ bool RenamingPhase::run()
     while (written) {
         const bool ahead = !context_.folderMode && block.end < positions;
         Block next;
+        std::future<void> checked;
         if (ahead) {
             next = build(block.end);
             written = journal_.submit(next.triples);
+            if (!settings_.RenameReadOnly)
+                checked = std::async(std::launch::async, CheckAhead, std::ref(next), std::cref(items_));
         }
-        if (!execute(block)) {
+        const bool goOn = execute(block);
+        if (checked.valid())
+            checked.wait();
+        if (!goOn) {
             stopped_ = true;
             break;
         }
@@ -510,11 +541,15 @@ void RebuildPhase(const PreviewArray& items, int count, RunOrigin origin, Progre
     view.setAction(QStringLiteral("Cleaning list..."));
     view.yield();
 
+    // A silent run has no window to show the list in: it is not rebuilt.
     ItemList* list = nullptr;
     if (RebuildsMainList(origin) && context.mainList) {
-        list = &context.mainList->itemList();
-        state.undo.listKind = list->isTree() ? ListKind::Tree : ListKind::FlatList;
-        list->clear();
+        ItemList& shown = context.mainList->itemList();
+        state.undo.listKind = shown.isTree() ? ListKind::Tree : ListKind::FlatList;
+        if (!context.silent) {
+            list = &shown;
+            list->clear();
+        }
     }
     if (host.isRenamingWindow())
         host.setStopEnabled(false);
@@ -523,7 +558,8 @@ void RebuildPhase(const PreviewArray& items, int count, RunOrigin origin, Progre
     ProgressMeter progress(view);
 
     state.undo.items.assign(items.begin(), items.begin() + count);
-    RebuildFromPreview(list, items, count, RebuildOptions{removeRenamed, true}, &progress);
+    if (list)
+        RebuildFromPreview(list, items, count, RebuildOptions{removeRenamed, true}, &progress);
 
     view.setItemProgress(count, count);
     view.setAction(QStringLiteral("Done!"));

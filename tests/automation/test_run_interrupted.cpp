@@ -227,6 +227,7 @@ TEST_F(RunInterrupted, KilledRecoveryIsFinishedByTheNextOne)
     ASSERT_EQ(renamed.exitCode, 0) << renamed.err.toStdString();
     ASSERT_EQ(renamedNow(), ManyFiles);
 
+    int killedMidway = 0;
     for (int delay : {0, 20}) {
         SCOPED_TRACE(delay);
         const qint64 logSize = FileSize(home + QStringLiteral("events.log"));
@@ -238,8 +239,10 @@ TEST_F(RunInterrupted, KilledRecoveryIsFinishedByTheNextOne)
         finish(p);
         if (renamedNow() == 0)
             break; // this recovery finished before the kill
+        killedMidway += renamedNow() < ManyFiles;
         ASSERT_TRUE(QFile::exists(recoveryFile()));
     }
+    EXPECT_GT(killedMidway, 0) << "no kill landed while the recovery was restoring";
     const Finished again = recover();
     if (QFile::exists(home + QStringLiteral("drinfo.dat")) || renamedNow() > 0)
         ADD_FAILURE() << again.err.toStdString();
