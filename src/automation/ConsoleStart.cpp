@@ -63,6 +63,19 @@ int QuickRename(const CommandLine& line, UserPrompt& prompt)
         PrintError(QStringLiteral("the recovery file \"%1\" could not be written; nothing was renamed")
                        .arg(RecoveryFilePath()));
         return ExitCannotRun;
+    case SilentOutcome::RecoveryFileFailed:
+        PrintError(QStringLiteral("the recovery file \"%1\" could not be written; the renaming was stopped "
+                                  "(%2 renamed, %3 failed)")
+                       .arg(RecoveryFilePath())
+                       .arg(RenameState().result.renamedCount)
+                       .arg(RenameState().result.failedCount));
+        break;
+    case SilentOutcome::Stopped:
+        PrintError(QStringLiteral("the renaming was stopped: %1 renamed, %2 failed; "
+                                  "quelt /disasterrecovery restores the names")
+                       .arg(RenameState().result.renamedCount)
+                       .arg(RenameState().result.failedCount));
+        break;
     case SilentOutcome::Incomplete:
         break;
     }
@@ -80,6 +93,8 @@ int DisasterRecovery(UserPrompt& prompt)
     progress.endLine();
     if (!fileThere)
         return ExitCannotRun;
+    if (outcome.stopped)
+        PrintError(QStringLiteral("the restore was stopped; drinfo.dat keeps the names left to restore"));
     if (!ran || outcome.failed > 0)
         return ExitIncomplete;
     return ExitDone;

@@ -181,11 +181,18 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
     const RenameRunState& state = RenameState();
     if (state.result.status == RenameStatus::RecoveryFileUnavailable)
         return SilentOutcome::CannotRename;
-    SaveUndoToFile();
+    // The run's journal already is the record of the run; it is written again only
+    // when the run could not finish it.
+    if (!state.recoveryFileCurrent)
+        SaveUndoToFile();
+    else if (AppSettings().EnableLogging)
+        LogEvent(QStringLiteral("INFO"), QStringLiteral("Disaster Recovery: Undo information succesfully recorded!"));
+    if (state.result.status == RenameStatus::RecoveryFileFailed)
+        return SilentOutcome::RecoveryFileFailed;
 
     if (state.control.stopRequested) {
         Log(QStringLiteral("INFO"), QStringLiteral("Renaming aborted by user in the renaming stage."));
-        return SilentOutcome::Incomplete;
+        return SilentOutcome::Stopped;
     }
     const QString complete = QStringLiteral("Renaming complete. ");
     Log(QStringLiteral("INFO"), complete + Counted(counters.foundItems, " file[s] processed."));

@@ -31,6 +31,8 @@ enum class SilentOutcome {
     CannotStart,  ///< no rules could be loaded
     NothingFound, ///< the scan found no item that matches the filter
     CannotRename, ///< the recovery file could not be written: nothing was renamed
+    RecoveryFileFailed, ///< writing the recovery file failed during the run, which stopped there
+    Stopped,      ///< the user or a stop signal stopped the renaming
 };
 
 /// Runs the quick rename of `request` (its folder exists and its rules file is

@@ -16,7 +16,25 @@ struct RunControl {
     bool running = false;
 
     void requestStop() { stopRequested = true; }
+    /// Reads the stop request, taking in a stop signal caught meanwhile
+    /// (StopSignalScope).
+    bool pollStop();
 };
+
+/// While it lives, SIGINT, SIGTERM and SIGHUP do not end the process: the handler
+/// only sets a flag that RunControl::pollStop() turns into a stop request, so a
+/// run stops between two of its steps. At its end the former handlers come back,
+/// and a signal caught but not taken is raised again for them.
+class StopSignalScope {
+public:
+    StopSignalScope();
+    ~StopSignalScope();
+    StopSignalScope(const StopSignalScope&) = delete;
+    StopSignalScope& operator=(const StopSignalScope&) = delete;
+};
+
+/// True once when a stop signal was caught since the last call.
+bool TakeStopSignal();
 
 /// Sets `running` for the lifetime of the scope, however the run ends.
 class RunningScope {

@@ -8,9 +8,11 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -60,6 +62,26 @@ private:
     qsizetype pos_ = 0;
 };
 
+// Reverses AppendEscapedLine; a backslash before any other character stays.
+QByteArray Unescaped(QByteArrayView line)
+{
+    if (!line.contains('\\'))
+        return line.toByteArray();
+    QByteArray out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+        if (c == '\\' && (next == '\\' || next == 'r' || next == 'n')) {
+            out.append(next == '\\' ? '\\' : next == 'r' ? '\r' : '\n');
+            ++i;
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
 bool IsItemName(QByteArrayView name)
 {
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
@@ -98,20 +120,28 @@ QByteArray RecoveryFileStart(int itemCount)
     return out;
 }
 
+void AppendEscapedLine(QByteArray& out, QByteArrayView name)
+{
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c != '\\' && c != '\r' && c != '\n')
+            continue;
+        out.append(name.sliced(plain, i - plain));
+        out.append(c == '\\' ? "\\\\" : c == '\r' ? "\\r" : "\\n");
+        plain = i + 1;
+    }
+    out.append(name.sliced(plain));
+    out.append(LineEnd);
+}
+
 QByteArray RecoveryFileTriple(QByteArrayView folder, QByteArrayView oldName, QByteArrayView newName)
 {
-    // One allocation and plain copies: this runs for every renamed item.
-    const QByteArrayView lines[] = {folder, LineEnd, oldName, LineEnd, newName, LineEnd};
-    qsizetype size = 0;
-    for (QByteArrayView line : lines)
-        size += line.size();
-    QByteArray out(size, Qt::Uninitialized);
-    char* at = out.data();
-    for (QByteArrayView line : lines) {
-        if (!line.isEmpty())
-            std::memcpy(at, line.data(), std::size_t(line.size()));
-        at += line.size();
-    }
+    QByteArray out;
+    out.reserve(folder.size() + oldName.size() + newName.size() + 3 * LineEnd.size());
+    AppendEscapedLine(out, folder);
+    AppendEscapedLine(out, oldName);
+    AppendEscapedLine(out, newName);
     return out;
 }
 
@@ -121,23 +151,86 @@ QByteArray RecoveryFileTriple(const RecoveryEntry& entry)
                               platform::EncodeName(entry.newName));
 }
 
+namespace {
+
+bool WriteAllTo(int fd, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+QByteArray FolderPart(const QByteArray& path)
+{
+    const qsizetype cut = path.lastIndexOf('/');
+    return cut < 0 ? QByteArray(".") : cut == 0 ? QByteArray("/") : path.first(cut);
+}
+
+void SyncFolderOf(const QByteArray& path)
+{
+    const int fd = ::open(FolderPart(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Something other than a regular file at the path (a folder, a symbolic link, a
+// pipe) is not ours to replace.
+bool PlaceIsFree(const QByteArray& path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+// Writes `bytes` to a new file beside `path`, syncs it and renames it over `path`.
+// Returns the open descriptor of the new file (positioned at its end) when
+// `keepOpen`, else closes it; -1 on failure, leaving the old file as it was.
+int ReplaceFile(const QByteArray& path, QByteArrayView bytes, bool keepOpen)
+{
+    if (path.isEmpty() || path.endsWith('/') || !PlaceIsFree(path))
+        return -1;
+    const QByteArray temporary = path + ".tmp" + QByteArray::number(::getpid());
+    const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (!WriteAllTo(fd, bytes) || ::fdatasync(fd) != 0 || ::rename(temporary.constData(), path.constData()) != 0) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return -1;
+    }
+    SyncFolderOf(path);
+    if (keepOpen)
+        return fd;
+    ::close(fd);
+    return 0;
+}
+
+} // namespace
+
 bool WriteRecoveryFile(const QString& path, int itemCount, const std::vector<RecoveryEntry>& entries)
 {
     QByteArray bytes = RecoveryFileStart(itemCount);
     for (const RecoveryEntry& entry : entries)
         bytes += RecoveryFileTriple(entry);
-    return platform::WriteFileAtomically(path, bytes);
+    return ReplaceFile(platform::EncodeName(path), bytes, false) == 0;
 }
 
-// Syncs the journal on request on its own thread, through its own descriptor
-// (a sync writes the file's data whichever descriptor asks).
-class RecoveryJournal::Syncer {
+// Writes and syncs the blocks of the journal on its own thread, one at a time, in
+// the order given.
+class RecoveryJournal::Writer {
 public:
-    explicit Syncer(const QString& path)
-        : fd_(::open(platform::EncodeName(path).constData(), O_RDONLY | O_CLOEXEC)), thread_([this] { work(); })
-    {
-    }
-    ~Syncer()
+    explicit Writer(int fd) : fd_(fd), thread_([this] { work(); }) {}
+    ~Writer()
     {
         {
             std::lock_guard lock(mutex_);
@@ -145,17 +238,25 @@ public:
         }
         wake_.notify_one();
         thread_.join();
-        if (fd_ >= 0)
-            ::close(fd_);
     }
-    /// Starts a sync unless one is waiting already.
-    void request()
+
+    bool submit(QByteArray block)
     {
-        {
-            std::lock_guard lock(mutex_);
-            wanted_ = true;
-        }
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return !busy_; });
+        if (!ok_)
+            return false;
+        block_ = std::move(block);
+        busy_ = true;
         wake_.notify_one();
+        return true;
+    }
+
+    bool wait()
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return !busy_; });
+        return ok_;
     }
 
 private:
@@ -163,66 +264,84 @@ private:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return wanted_ || stopping_; });
-            if (stopping_)
+            wake_.wait(lock, [this] { return busy_ || stopping_; });
+            if (!busy_)
                 return;
-            wanted_ = false;
+            const QByteArray block = std::move(block_);
             lock.unlock();
-            if (fd_ >= 0)
-                ::fdatasync(fd_);
+            const bool written = writeAndSync(block);
             lock.lock();
+            ok_ = written;
+            busy_ = false;
+            idle_.notify_all();
         }
+    }
+
+    bool writeAndSync(QByteArrayView block)
+    {
+        const off_t before = ::lseek(fd_, 0, SEEK_END);
+        if (before >= 0 && WriteAllTo(fd_, block) && ::fdatasync(fd_) == 0)
+            return true;
+        // A torn block is cut off, so the file ends after the last whole block.
+        if (before >= 0 && ::ftruncate(fd_, before) == 0)
+            ::fdatasync(fd_);
+        return false;
     }
 
     int fd_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool wanted_ = false;
+    std::condition_variable idle_;
+    QByteArray block_;
+    bool busy_ = false;
+    bool ok_ = true;
     bool stopping_ = false;
     std::thread thread_;
 };
 
 RecoveryJournal::RecoveryJournal() = default;
 
-RecoveryJournal::~RecoveryJournal() { finish(); }
+RecoveryJournal::~RecoveryJournal() { close(); }
 
 bool RecoveryJournal::begin(const QString& path, int itemCount)
 {
-    finish();
-    sinceSync_ = 0;
+    close();
+    path_ = path;
     // The start lines replace the old file atomically, so a crash right here leaves
     // either the old file or a valid empty journal.
-    if (!platform::WriteFileAtomically(path, RecoveryFileStart(itemCount)) || !file_.open(path))
+    fd_ = ReplaceFile(platform::EncodeName(path), RecoveryFileStart(itemCount), true);
+    if (fd_ < 0)
         return false;
-    syncer_ = std::make_unique<Syncer>(path);
+    writer_ = std::make_unique<Writer>(fd_);
     return true;
 }
 
-void RecoveryJournal::recordRenamed(const QString& folder, const QString& oldName, const QString& newName)
+bool RecoveryJournal::submit(QByteArray block) { return writer_ && writer_->submit(std::move(block)); }
+
+bool RecoveryJournal::waitWritten() { return writer_ && writer_->wait(); }
+
+bool RecoveryJournal::finish(bool complete, int itemCount, const std::vector<RecoveryEntry>& done)
 {
-    if (file_.isOpen())
-        recordRenamedBytes(platform::EncodeName(folder), platform::EncodeName(oldName), platform::EncodeName(newName));
+    if (fd_ < 0)
+        return false;
+    const bool written = waitWritten();
+    writer_.reset();
+    bool ok = false;
+    if (complete && written)
+        ok = ::fdatasync(fd_) == 0;
+    else
+        ok = WriteRecoveryFile(path_, itemCount, done);
+    ::close(fd_);
+    fd_ = -1;
+    return ok;
 }
 
-void RecoveryJournal::recordRenamedBytes(QByteArrayView folder, QByteArrayView oldName, QByteArrayView newName)
+void RecoveryJournal::close()
 {
-    if (!file_.isOpen())
-        return;
-    // One write per triple: a crash leaves whole triples and at most one torn one.
-    file_.append(RecoveryFileTriple(folder, oldName, newName));
-    if (++sinceSync_ >= SyncEvery) {
-        syncer_->request();
-        sinceSync_ = 0;
-    }
-}
-
-void RecoveryJournal::finish()
-{
-    syncer_.reset();
-    if (!file_.isOpen())
-        return;
-    file_.sync();
-    file_.close();
+    writer_.reset();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
 RecoveryFileContent ParseRecoveryFile(QByteArrayView bytes)
@@ -270,15 +389,18 @@ RecoveryFileContent ParseRecoveryFile(QByteArrayView bytes)
             content.items.clear();
             return content;
         }
-        if (!IsItemTriple(folder, oldName, newName)) {
+        const QByteArray folderBytes = Unescaped(folder);
+        const QByteArray oldBytes = Unescaped(oldName);
+        const QByteArray newBytes = Unescaped(newName);
+        if (!IsItemTriple(folderBytes, oldBytes, newBytes)) {
             content.status = Status::BadTriple;
             content.items.clear();
             return content;
         }
         PreviewItem item;
-        item.folder = platform::DecodeName(folder);
-        item.oldName = platform::DecodeName(oldName);
-        item.newName = platform::DecodeName(newName);
+        item.folder = platform::DecodeName(folderBytes);
+        item.oldName = platform::DecodeName(oldBytes);
+        item.newName = platform::DecodeName(newBytes);
         item.included = item.selected = item.renameDone = true;
         content.items.push_back(std::move(item));
     }

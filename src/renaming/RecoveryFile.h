@@ -21,45 +21,61 @@ inline const QString RecoveryFileName = QStringLiteral("drinfo.dat");
 /// Path of drinfo.dat in the program folder.
 QString RecoveryFilePath();
 
-/// Appends the triples of a running rename run to drinfo.dat as each rename
-/// succeeds, with no buffering in the program. Every SyncEvery triples a sync to
-/// disk is started on a helper thread, so the run does not wait for the disk
-/// (on ext4 the sync also commits the renames made so far); finish() syncs and
-/// waits.
+/// The write-ahead journal of a running rename run in drinfo.dat. The run hands
+/// it each block of triples (at most BlockItems items) before renaming them; a
+/// helper thread writes and syncs the block, and the run renames nothing of it
+/// until waitWritten() says it is on disk, so a crash at any instant leaves a
+/// file that knows every rename made. The run may give block b+1 while it renames
+/// block b. At the end the file is made to hold exactly the triples carried out.
 class RecoveryJournal {
 public:
-    static constexpr int SyncEvery = 1000;
+    static constexpr int BlockItems = 1000;
 
     RecoveryJournal();
     ~RecoveryJournal();
     RecoveryJournal(const RecoveryJournal&) = delete;
     RecoveryJournal& operator=(const RecoveryJournal&) = delete;
 
-    /// Replaces drinfo.dat with the header lines and `itemCount`. False when it
-    /// cannot be written (the run then goes on without a journal).
+    /// Replaces drinfo.dat atomically with the start lines for `itemCount` and
+    /// syncs it. False when it cannot be created or written (the program folder is
+    /// missing, read-only or full, or something other than a regular file stands
+    /// at `path`, a symbolic link included): the run must then rename nothing.
     bool begin(const QString& path, int itemCount);
-    bool isOpen() const { return file_.isOpen(); }
-    /// Records one renamed item right after its rename succeeded.
-    void recordRenamed(const QString& folder, const QString& oldName, const QString& newName);
-    /// The same with the three lines given as their bytes (platform::EncodeName).
-    void recordRenamedBytes(QByteArrayView folder, QByteArrayView oldName, QByteArrayView newName);
-    /// Syncs and closes the file.
-    void finish();
+    bool isOpen() const { return fd_ >= 0; }
+    /// Queues one block of triples (RecoveryFileTriple) for writing and syncing.
+    /// Waits for the block before it first.
+    bool submit(QByteArray block);
+    /// Waits for the last submitted block: true once it is written and synced;
+    /// false when its write or sync failed (the file is cut back to the blocks
+    /// before it, so it never holds a torn block the run goes on from).
+    bool waitWritten();
+    /// Ends the journal. `complete`: every triple written was carried out, so the
+    /// file already is the record of the run and only needs its last sync. Else
+    /// the file is replaced atomically by the start lines and `done`. False when
+    /// that fails (the journal then stays as it is: it still knows every rename).
+    bool finish(bool complete, int itemCount, const std::vector<RecoveryEntry>& done);
+    /// Closes without touching the file further.
+    void close();
 
 private:
-    class Syncer;
-    platform::TextAppender file_;
-    std::unique_ptr<Syncer> syncer_;
-    int sinceSync_ = 0;
+    class Writer;
+    QString path_;
+    int fd_ = -1;
+    std::unique_ptr<Writer> writer_;
 };
 
 /// The first four lines (header, current date and time, item count), CR LF ended.
 QByteArray RecoveryFileStart(int itemCount);
 /// One triple: folder, old name, new name, each written as its own bytes
-/// (platform::EncodeName), CR LF ended.
+/// (platform::EncodeName) with CR, LF and "\" escaped as `\r`, `\n`, `\\`,
+/// CR LF ended.
 QByteArray RecoveryFileTriple(const RecoveryEntry& entry);
 QByteArray RecoveryFileTriple(QByteArrayView folder, QByteArrayView oldName, QByteArrayView newName);
+/// Appends `name` and a line end to `out`, CR, LF and "\" escaped.
+void AppendEscapedLine(QByteArray& out, QByteArrayView name);
 /// Replaces the file at `path` atomically with the start lines and the triples.
+/// Something other than a regular file at `path` (a symbolic link included) is
+/// refused, not followed or replaced.
 bool WriteRecoveryFile(const QString& path, int itemCount, const std::vector<RecoveryEntry>& entries);
 
 /// What a recovery file holds, as read.
@@ -84,8 +100,11 @@ struct RecoveryFileContent {
     bool tornTail = false;
 };
 
-/// Parses the bytes of a recovery file: any line ends, a UTF-8 BOM skipped; each
-/// line decodes as a name does (platform::DecodeName), so bytes that are not
+/// Parses the bytes of a recovery file: any line ends, a UTF-8 BOM skipped; the
+/// folder and name lines are unescaped (`\r`, `\n`, `\\`; a backslash before
+/// any other character stays as it is, so files written before the escapes read
+/// as they were unless a name held one of the three pairs); each line decodes as
+/// a name does (platform::DecodeName), so bytes that are not
 /// UTF-8 come back as the same bytes on disk. The count line is read as its
 /// leading number (spaces around it do no harm). Never reads past the buffer.
 RecoveryFileContent ParseRecoveryFile(QByteArrayView bytes);

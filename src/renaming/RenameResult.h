@@ -27,6 +27,8 @@ enum class RenameStatus {
     Completed,
     /// The recovery file could not be written: nothing was renamed.
     RecoveryFileUnavailable,
+    /// Writing the recovery file failed during the run: the run stopped there.
+    RecoveryFileFailed,
 };
 
 struct RenameResult {
@@ -38,11 +40,17 @@ struct RenameResult {
 
 /// One rename as it was made: the folder the item had at that moment, its old and
 /// its new name. The recovery file holds these triples in the order of the run.
+/// A cycle (a swap) adds a step to and one from a temporary name; `item` is the
+/// index of the item the step belongs to (-1: unknown).
 struct RecoveryEntry {
     QString folder;
     QString oldName;
     QString newName;
-    friend bool operator==(const RecoveryEntry&, const RecoveryEntry&) = default;
+    int item = -1;
+    friend bool operator==(const RecoveryEntry& a, const RecoveryEntry& b)
+    {
+        return a.folder == b.folder && a.oldName == b.oldName && a.newName == b.newName;
+    }
 };
 
 struct UndoRecord {
@@ -59,7 +67,10 @@ struct UndoRecord {
     /// empty means array order.
     std::vector<int> order;
     /// The renames in the order they were made, as the recovery file records them.
+    /// The undo walks them backwards when there are any.
     std::vector<RecoveryEntry> journal;
+    /// Filled by the undo: which journal steps were restored.
+    std::vector<bool> journalRestored;
 };
 
 /// What a window hosting a rename or undo run offers the run besides its

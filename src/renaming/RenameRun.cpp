@@ -11,7 +11,9 @@
 #include <QLocale>
 #include <algorithm>
 #include <deque>
+#include <future>
 #include <optional>
+#include <unistd.h>
 
 namespace quelt {
 
@@ -49,21 +51,22 @@ private:
     std::optional<platform::FolderHandle> handle_;
 };
 
-// Decides and carries out one item's rename: read-only, missing, unchanged, renamed.
-// `from` and `to` are the old name and the target as their bytes.
-Outcome RenameOne(const platform::FolderHandle& folder, const PreviewItem& item, const QString& target,
-                  const QByteArray& from, const QByteArray& to, bool renameReadOnly)
+// Decides and carries out one rename step: read-only, missing, unchanged, renamed.
+// `from` and `to` are the names as their bytes; `check`: the read-only and
+// existence checks apply (not to a step out of a cycle's temporary name).
+Outcome RenameStep(const platform::FolderHandle& folder, const QByteArray& from, const QByteArray& to,
+                   bool renameReadOnly, bool check = true, const platform::ItemPresence* known = nullptr)
 {
     // One stat answers both the read-only and the existence question; when
     // read-only items may be renamed, the rename itself tells a missing item.
-    if (!renameReadOnly) {
-        const platform::ItemPresence presence = folder.presence(from);
+    if (check && !renameReadOnly) {
+        const platform::ItemPresence presence = known ? *known : folder.presence(from);
         if (presence.readOnly)
             return {false, true, platform::FailureCannotAccess, {}};
         if (!presence.exists)
             return Outcome::Failed(platform::FailureNotFound, NotFoundDescription);
     }
-    if (target == item.oldName) {
+    if (from == to) {
         if (renameReadOnly && !folder.presence(from).exists)
             return Outcome::Failed(platform::FailureNotFound, NotFoundDescription);
         return Outcome::Renamed();
@@ -178,60 +181,352 @@ private:
     int lastNumber_ = -1;
 };
 
-// The renaming phase: every item in run order until the end or a confirmed stop.
-void RenamingPhase(PreviewArray& items, int count, ProgressSink& sink, const RenameRunContext& context,
-                   RenameRunState& state, RecoveryJournal& journal)
-{
-    const Settings& settings = AppSettings();
-    UndoRecord& undo = state.undo;
-    RenameResult& result = state.result;
-    FolderIndex folders(items, count, context.folderMode);
-    ProgressMeter progress(sink);
+// The order of a run with its cycles marked: cycleLength holds, at the position
+// where a cycle starts, its number of members (0 elsewhere). A cycle's members
+// follow one another: the first moves to a temporary name, the others move in
+// turn into the name just freed, and the first moves from the temporary name last.
+struct RunPlan {
+    std::vector<int> order;
+    std::vector<int> cycleLength;
+    int cycles = 0;
+};
 
-    CurrentFolder current;
-    // Log lines reach the file in blocks and at each progress step.
-    const LogBatch logBatch;
-    const std::vector<int> order = RenameOrder(items, count);
-    undo.order.reserve(order.size());
-    for (qsizetype position = 0; position < qsizetype(order.size()); ++position) {
-        if (state.control.stopRequested) {
-            FlushLog();
-            if (AskToStop(*context.prompt))
+// One rename on disk as the journal records it.
+struct Step {
+    enum Role : unsigned char { Single, ToTemporary, Member, FromTemporary };
+    int item = -1;
+    Role role = Single;
+    QString from; // names as text, for the undo record and the log
+    QString to;
+    QByteArray fromBytes;
+    QByteArray toBytes;
+};
+
+// The items of one journal block: positions [first, end) of the run order.
+struct Block {
+    qsizetype first = 0;
+    qsizetype end = 0;
+    std::vector<Step> steps;
+    QByteArray triples;
+    /// The read-only and existence checks of the single steps, made ahead on a
+    /// helper thread (empty: made at each step's turn).
+    std::vector<platform::ItemPresence> presence;
+};
+
+// Makes the checks of a block's single steps. Runs on a helper thread while the
+// block before is renamed; it reads only the items' folders, which do not change
+// outside folder mode, and the stat also brings the names into the kernel's cache
+// for the renames.
+void CheckAhead(Block& block, const PreviewArray& items)
+{
+    std::optional<platform::FolderHandle> folder;
+    block.presence.resize(block.steps.size());
+    for (std::size_t k = 0; k < block.steps.size(); ++k) {
+        const Step& step = block.steps[k];
+        if (step.role != Step::Single)
+            continue;
+        const QString& path = items[std::size_t(step.item)].folder;
+        if (!folder || folder->folder() != path)
+            folder.emplace(path);
+        block.presence[k] = folder->presence(step.fromBytes);
+    }
+}
+
+// A name for a cycle's temporary step that no entry of the folder has.
+QString TemporaryName(const platform::FolderHandle& folder)
+{
+    static int counter = 0;
+    for (;;) {
+        const QString name = QStringLiteral(".quelt-swap-%1-%2").arg(::getpid()).arg(++counter);
+        if (!folder.presence(platform::EncodeName(name)).exists)
+            return name;
+    }
+}
+
+class RenamingPhase {
+public:
+    RenamingPhase(PreviewArray& items, int count, const RunPlan& plan, ProgressSink& sink,
+                  const RenameRunContext& context, RenameRunState& state, RecoveryJournal& journal)
+        : items_(items), count_(count), plan_(plan), context_(context), state_(state), journal_(journal),
+          settings_(AppSettings()), folders_(items, count, context.folderMode), progress_(sink)
+    {
+    }
+
+    /// Runs the phase; false when the journal failed and the run stopped there.
+    bool run();
+    /// Every triple written to the journal was carried out.
+    bool complete() const { return !stopped_ && !journalFailed_ && stepsWritten_ == state_.undo.journal.size(); }
+
+private:
+    Block build(qsizetype position);
+    void addStep(Block& block, int item, Step::Role role, const QString& from, const QString& to);
+    // Carries out a block; false when the user stopped the run.
+    bool execute(const Block& block);
+    void renameSingle(const Step& step, const platform::ItemPresence* known);
+    void renameCycle(const Step* steps, int members);
+    bool confirmStop();
+    void recordDone(const Step& step);
+    void succeed(PreviewItem& item, const QString& target, const platform::FolderHandle& folder,
+                 const QByteArray& from, const QByteArray& to);
+    void fail(const PreviewItem& item, const Outcome& outcome);
+    void correctFolders(int self, const PreviewItem& item, const QString& from, const QString& to);
+
+    PreviewArray& items_;
+    int count_;
+    const RunPlan& plan_;
+    const RenameRunContext& context_;
+    RenameRunState& state_;
+    RecoveryJournal& journal_;
+    const Settings& settings_;
+    FolderIndex folders_;
+    ProgressMeter progress_;
+    CurrentFolder current_;
+    CurrentFolder building_;
+    QString encodedFolder_;
+    QByteArray encodedFolderBytes_;
+    std::size_t stepsWritten_ = 0;
+    bool stopped_ = false;
+    bool journalFailed_ = false;
+};
+
+void RenamingPhase::addStep(Block& block, int item, Step::Role role, const QString& from, const QString& to)
+{
+    const QString& folder = items_[std::size_t(item)].folder;
+    if (folder != encodedFolder_ || encodedFolderBytes_.isEmpty()) {
+        encodedFolder_ = folder;
+        encodedFolderBytes_ = platform::EncodeName(folder);
+    }
+    Step step{item, role, from, to, platform::EncodeName(from), platform::EncodeName(to)};
+    AppendEscapedLine(block.triples, encodedFolderBytes_);
+    AppendEscapedLine(block.triples, step.fromBytes);
+    AppendEscapedLine(block.triples, step.toBytes);
+    block.steps.push_back(std::move(step));
+}
+
+Block RenamingPhase::build(qsizetype position)
+{
+    Block block;
+    block.first = position;
+    const qsizetype positions = qsizetype(plan_.order.size());
+    int taken = 0;
+    while (position < positions && taken < RecoveryJournal::BlockItems) {
+        const int members = plan_.cycleLength[std::size_t(position)];
+        if (members > 0) {
+            const int first = plan_.order[std::size_t(position)];
+            const PreviewItem& head = items_[std::size_t(first)];
+            const QString temporary = TemporaryName(building_.of(head.folder));
+            addStep(block, first, Step::ToTemporary, head.oldName, temporary);
+            for (int m = 1; m < members; ++m) {
+                const int i = plan_.order[std::size_t(position + m)];
+                const PreviewItem& item = items_[std::size_t(i)];
+                addStep(block, i, Step::Member, item.oldName, RenameTarget(item.newName));
+            }
+            addStep(block, first, Step::FromTemporary, temporary, RenameTarget(head.newName));
+            position += members;
+            taken += members;
+            // Folders renamed in a cycle move the items inside them.
+            if (context_.folderMode)
                 break;
-            state.control.stopRequested = false;
+            continue;
         }
-        const int i = order[std::size_t(position)];
-        PreviewItem& item = items[std::size_t(i)];
-        undo.order.push_back(i);
-        item.renameDone = false;
-        if (Processed(item)) {
-            const QString target = RenameTarget(item.newName);
-            const platform::FolderHandle& folder = current.of(item.folder);
-            const QByteArray from = platform::EncodeName(item.oldName);
-            const QByteArray to = platform::EncodeName(target);
-            const Outcome outcome = RenameOne(folder, item, target, from, to, settings.RenameReadOnly);
-            if (outcome.renamed) {
-                journal.recordRenamedBytes(folder.folderBytes(), from, to);
-                undo.journal.push_back({item.folder, item.oldName, target});
-                item.renameDone = true;
-                item.newName = target;
-                if (settings.EnableLogging)
-                    LogSuccess(item, target, folder, from, to);
-                ++result.renamedCount;
-                if (context.folderMode && target != item.oldName)
-                    folders.replacePrefix(items, i, item.folder + item.oldName + u'/', item.folder + target + u'/');
-            } else {
-                if (settings.EnableLogging)
-                    LogFailure(item, outcome);
-                result.failures.push_back(MakeFailure(item, outcome.code));
-                ++result.failedCount;
+        const int i = plan_.order[std::size_t(position)];
+        const PreviewItem& item = items_[std::size_t(i)];
+        ++position;
+        ++taken;
+        if (!Processed(item))
+            continue;
+        const QString target = RenameTarget(item.newName);
+        addStep(block, i, Step::Single, item.oldName, target);
+        // The triples of the items inside a renamed folder need its new path: they
+        // go into the next block, written after this one is carried out.
+        if (context_.folderMode && target != item.oldName && folders_.hasInside(item.folder + item.oldName + u'/'))
+            break;
+    }
+    block.end = position;
+    stepsWritten_ += block.steps.size();
+    return block;
+}
+
+bool RenamingPhase::confirmStop()
+{
+    if (!state_.control.pollStop())
+        return false;
+    FlushLog();
+    if (AskToStop(*context_.prompt))
+        return true;
+    state_.control.stopRequested = false;
+    return false;
+}
+
+void RenamingPhase::recordDone(const Step& step)
+{
+    state_.undo.journal.push_back({items_[std::size_t(step.item)].folder, step.from, step.to, step.item});
+}
+
+void RenamingPhase::correctFolders(int self, const PreviewItem& item, const QString& from, const QString& to)
+{
+    if (context_.folderMode && from != to)
+        folders_.replacePrefix(items_, self, item.folder + from + u'/', item.folder + to + u'/');
+}
+
+void RenamingPhase::succeed(PreviewItem& item, const QString& target, const platform::FolderHandle& folder,
+                            const QByteArray& from, const QByteArray& to)
+{
+    item.renameDone = true;
+    if (settings_.EnableLogging)
+        LogSuccess(item, target, folder, from, to);
+    item.newName = target;
+    ++state_.result.renamedCount;
+}
+
+void RenamingPhase::fail(const PreviewItem& item, const Outcome& outcome)
+{
+    if (settings_.EnableLogging)
+        LogFailure(item, outcome);
+    state_.result.failures.push_back(MakeFailure(item, outcome.code));
+    ++state_.result.failedCount;
+}
+
+void RenamingPhase::renameSingle(const Step& step, const platform::ItemPresence* known)
+{
+    PreviewItem& item = items_[std::size_t(step.item)];
+    const platform::FolderHandle& folder = current_.of(item.folder);
+    const Outcome outcome = RenameStep(folder, step.fromBytes, step.toBytes, settings_.RenameReadOnly, true, known);
+    if (!outcome.renamed) {
+        fail(item, outcome);
+        return;
+    }
+    recordDone(step);
+    succeed(item, step.to, folder, step.fromBytes, step.toBytes);
+    correctFolders(step.item, item, step.from, step.to);
+}
+
+// A cycle either completes or is taken back at once: a failed step undoes the
+// steps before it, and every member fails with that step's error.
+void RenamingPhase::renameCycle(const Step* steps, int members)
+{
+    const int stepCount = members + 1;
+    int done = 0;
+    Outcome failure;
+    for (; done < stepCount; ++done) {
+        const Step& step = steps[done];
+        const PreviewItem& item = items_[std::size_t(step.item)];
+        const Outcome outcome = RenameStep(current_.of(item.folder), step.fromBytes, step.toBytes,
+                                           settings_.RenameReadOnly, step.role != Step::FromTemporary);
+        if (!outcome.renamed) {
+            failure = outcome;
+            break;
+        }
+        correctFolders(step.item, item, step.from, step.to);
+    }
+    if (done == stepCount) {
+        for (int k = 0; k < stepCount; ++k)
+            recordDone(steps[k]);
+        for (int k = 0; k < stepCount; ++k) {
+            const Step& step = steps[k];
+            if (step.role == Step::ToTemporary)
+                continue;
+            PreviewItem& item = items_[std::size_t(step.item)];
+            const Step& start = step.role == Step::FromTemporary ? steps[0] : step;
+            succeed(item, step.to, current_.of(item.folder), start.fromBytes, step.toBytes);
+        }
+        return;
+    }
+    for (int k = done - 1; k >= 0; --k) {
+        const Step& step = steps[k];
+        const PreviewItem& item = items_[std::size_t(step.item)];
+        const platform::OpResult back = current_.of(item.folder).renameNoReplace(step.toBytes, step.fromBytes);
+        if (back.ok()) {
+            correctFolders(step.item, item, step.to, step.from);
+            continue;
+        }
+        // The step stays made: the record keeps it so the undo can still take it back.
+        LogEvent(QStringLiteral("ERROR"), QStringLiteral("Unable to restore the name of \"%1\" (Error %2: %3)")
+                                              .arg(LogPath(item.folder, step.from), QString::number(back.code),
+                                                   back.description));
+        for (int kept = 0; kept <= k; ++kept)
+            recordDone(steps[kept]);
+        break;
+    }
+    for (int k = 1; k < stepCount; ++k)
+        fail(items_[std::size_t(steps[k].item)], failure);
+}
+
+bool RenamingPhase::execute(const Block& block)
+{
+    UndoRecord& undo = state_.undo;
+    std::size_t next = 0;
+    for (qsizetype position = block.first; position < block.end; ++position) {
+        if (confirmStop())
+            return false;
+        const int members = plan_.cycleLength[std::size_t(position)];
+        const int i = plan_.order[std::size_t(position)];
+        if (members > 0) {
+            for (int m = 0; m < members; ++m) {
+                const int member = plan_.order[std::size_t(position + m)];
+                undo.order.push_back(member);
+                items_[std::size_t(member)].renameDone = false;
+            }
+            renameCycle(&block.steps[next], members);
+            next += std::size_t(members) + 1;
+            position += members - 1;
+        } else {
+            undo.order.push_back(i);
+            PreviewItem& item = items_[std::size_t(i)];
+            item.renameDone = false;
+            if (Processed(item)) {
+                renameSingle(block.steps[next], block.presence.empty() ? nullptr : &block.presence[next]);
+                ++next;
             }
         }
-        if (progress.due()) {
+        if (progress_.due()) {
             FlushLog();
-            progress.showStep(position, count, QuotedAction(QStringLiteral("Renaming"), item.oldName));
+            progress_.showStep(position, count_,
+                               QuotedAction(QStringLiteral("Renaming"), items_[std::size_t(i)].oldName));
         }
     }
+    return true;
+}
+
+// Each block reaches the disk before its first rename; outside folder mode the
+// next block is written while this one is renamed.
+bool RenamingPhase::run()
+{
+    // Log lines reach the file in blocks and at each progress step.
+    const LogBatch logBatch;
+    state_.undo.order.reserve(plan_.order.size());
+    state_.undo.journal.reserve(plan_.order.size());
+    const qsizetype positions = qsizetype(plan_.order.size());
+    Block block = build(0);
+    bool written = journal_.submit(block.triples) && journal_.waitWritten();
+    while (written) {
+        const bool ahead = !context_.folderMode && block.end < positions;
+        Block next;
+        std::future<void> checked;
+        if (ahead) {
+            next = build(block.end);
+            written = journal_.submit(next.triples);
+            if (!settings_.RenameReadOnly)
+                checked = std::async(std::launch::async, CheckAhead, std::ref(next), std::cref(items_));
+        }
+        const bool goOn = execute(block);
+        if (checked.valid())
+            checked.wait();
+        if (!goOn) {
+            stopped_ = true;
+            break;
+        }
+        if (block.end >= positions)
+            break;
+        if (!ahead) {
+            next = build(block.end);
+            written = journal_.submit(next.triples);
+        }
+        written = written && journal_.waitWritten();
+        block = std::move(next);
+    }
+    journalFailed_ = !written;
+    return written;
 }
 
 // Copies the items into the undo record and, for the origins that rebuild it,
@@ -246,11 +541,15 @@ void RebuildPhase(const PreviewArray& items, int count, RunOrigin origin, Progre
     view.setAction(QStringLiteral("Cleaning list..."));
     view.yield();
 
+    // A silent run has no window to show the list in: it is not rebuilt.
     ItemList* list = nullptr;
     if (RebuildsMainList(origin) && context.mainList) {
-        list = &context.mainList->itemList();
-        state.undo.listKind = list->isTree() ? ListKind::Tree : ListKind::FlatList;
-        list->clear();
+        ItemList& shown = context.mainList->itemList();
+        state.undo.listKind = shown.isTree() ? ListKind::Tree : ListKind::FlatList;
+        if (!context.silent) {
+            list = &shown;
+            list->clear();
+        }
     }
     if (host.isRenamingWindow())
         host.setStopEnabled(false);
@@ -259,7 +558,8 @@ void RebuildPhase(const PreviewArray& items, int count, RunOrigin origin, Progre
     ProgressMeter progress(view);
 
     state.undo.items.assign(items.begin(), items.begin() + count);
-    RebuildFromPreview(list, items, count, RebuildOptions{removeRenamed, true}, &progress);
+    if (list)
+        RebuildFromPreview(list, items, count, RebuildOptions{removeRenamed, true}, &progress);
 
     view.setItemProgress(count, count);
     view.setAction(QStringLiteral("Done!"));
@@ -290,6 +590,19 @@ void RefuseWithoutJournal(ProgressSink& view, RenameHost& host, UserPrompt& prom
     host.finishedRenaming();
 }
 
+// A journal write that fails mid-run stops the run: nothing more is renamed
+// without its record.
+void TellJournalFailed(UserPrompt& prompt, RenameRunState& state)
+{
+    state.result.status = RenameStatus::RecoveryFileFailed;
+    LogEvent(QStringLiteral("ERROR"),
+             QStringLiteral("Disaster Recovery: Unable to write \"%1\", the renaming was stopped.")
+                 .arg(RecoveryFilePath().trimmed()));
+    FlushLog();
+    prompt.ask({QStringLiteral("Disaster Recovery data could not be written! The renaming was stopped."),
+                QStringLiteral("Disaster Recovery"), PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+}
+
 } // namespace
 
 void MainListHost::prepareUndoRebuild(ListKind kind, bool folderMode)
@@ -317,7 +630,9 @@ QString RenameTarget(const QString& newName)
     return newName.endsWith(u'.') ? newName.chopped(1) : newName;
 }
 
-std::vector<int> RenameOrder(const PreviewArray& items, int count)
+namespace {
+
+RunPlan PlanRun(const PreviewArray& items, int count)
 {
     constexpr int None = -1;
     // The item each processed item must wait for: the one whose current name it takes.
@@ -344,8 +659,10 @@ std::vector<int> RenameOrder(const PreviewArray& items, int count)
 
     enum Mark : unsigned char { Unseen, OnPath, Placed };
     std::vector<Mark> mark(std::size_t(count), Unseen);
-    std::vector<int> order;
+    RunPlan plan;
+    std::vector<int>& order = plan.order;
     order.reserve(std::size_t(count));
+    plan.cycleLength.reserve(std::size_t(count));
     std::vector<int> path;
     for (int i = 0; i < count; ++i) {
         if (mark[std::size_t(i)] != Unseen)
@@ -361,19 +678,28 @@ std::vector<int> RenameOrder(const PreviewArray& items, int count)
         }
         auto chainEnd = path.end();
         if (x != None && mark[std::size_t(x)] == OnPath) {
-            // A cycle: its members keep array order and go first.
+            // A cycle goes first: its first member, then each member whose target
+            // the one before it freed.
             chainEnd = std::find(path.begin(), path.end(), x);
-            std::vector<int> cycle(chainEnd, path.end());
-            std::sort(cycle.begin(), cycle.end());
-            order.insert(order.end(), cycle.begin(), cycle.end());
+            plan.cycleLength.resize(order.size(), 0);
+            plan.cycleLength.push_back(int(path.end() - chainEnd));
+            ++plan.cycles;
+            order.push_back(*chainEnd);
+            for (auto it = path.end(); it != chainEnd + 1;)
+                order.push_back(*--it);
         }
         for (auto it = chainEnd; it != path.begin();)
             order.push_back(*--it);
         for (int placed : path)
             mark[std::size_t(placed)] = Placed;
     }
-    return order;
+    plan.cycleLength.resize(order.size(), 0);
+    return plan;
 }
+
+} // namespace
+
+std::vector<int> RenameOrder(const PreviewArray& items, int count) { return PlanRun(items, count).order; }
 
 void RunRename(PreviewArray& items, int count, RunOrigin origin, ProgressSink& view, RenameHost& host,
                const RenameRunContext& context)
@@ -393,14 +719,19 @@ void RunRename(PreviewArray& items, int count, RunOrigin origin, ProgressSink& v
     view.setItemProgress(0, count);
     view.yield();
 
+    // A stop signal ends the renaming between two steps, never inside a block.
+    const StopSignalScope signals;
     // Without the journal a crash would leave renames nobody can undo.
+    const RunPlan plan = PlanRun(items, count);
+    const int journalCount = count + plan.cycles;
     RecoveryJournal journal;
-    if (!journal.begin(RecoveryFilePath(), count)) {
+    if (!journal.begin(RecoveryFilePath(), journalCount)) {
         RefuseWithoutJournal(view, host, *ctx.prompt, state);
         return;
     }
 
     state.UndoFromRecoveryFile = false;
+    state.recoveryFileCurrent = false;
     state.result = RenameResult{};
     state.result.failures.reserve(std::size_t(count));
     state.undo = UndoRecord{};
@@ -409,11 +740,20 @@ void RunRename(PreviewArray& items, int count, RunOrigin origin, ProgressSink& v
         items[std::size_t(i)].restoreDone = false;
     }
 
-    RenamingPhase(items, count, view, ctx, state, journal);
-    journal.finish();
-    // A journal without a single rename offers nothing to restore.
-    if (state.result.renamedCount == 0)
+    RenamingPhase phase(items, count, plan, view, ctx, state, journal);
+    if (!phase.run())
+        TellJournalFailed(*ctx.prompt, state);
+    if (state.undo.journal.empty() && !ctx.silent) {
+        // A journal without a single rename offers nothing to restore.
+        journal.close();
         platform::DeletePath(RecoveryFilePath());
+    } else {
+        state.recoveryFileCurrent = journal.finish(phase.complete(), journalCount, state.undo.journal);
+        if (!state.recoveryFileCurrent)
+            LogEvent(QStringLiteral("ERROR"),
+                     QStringLiteral("Disaster Recovery: Unable to write \"%1\"; it still holds every rename of the run.")
+                         .arg(RecoveryFilePath().trimmed()));
+    }
 
     view.setBusy(false);
     view.setAction(QStringLiteral("Done!"));

@@ -79,6 +79,9 @@ struct RenameRunState {
     /// The "&Undo" button stands for drinfo.dat instead of the undo record. Set at
     /// start-up when the file exists; cleared by every run and by a restore.
     bool UndoFromRecoveryFile = false;
+    /// The last run left drinfo.dat holding exactly its renames (a silent run then
+    /// need not write it again).
+    bool recoveryFileCurrent = false;
     /// The state of the "&Undo" button: a run renamed something that was not undone
     /// yet (or UndoFromRecoveryFile is set).
     bool undoEnabled = false;
@@ -93,14 +96,18 @@ void RequestStop();
 /// the run is complete, after calling the host's finishedRenaming; the outcome is
 /// in RenameState(). A second call while a run is going on does nothing. When the
 /// recovery file cannot be opened, nothing is renamed: the result's status says
-/// so, the event log gets an "ERROR" line and the user is told.
+/// so, the event log gets an "ERROR" line and the user is told. Each block of
+/// renames is recorded in drinfo.dat before it is made; at the end the file holds
+/// the renames made, cycle steps through a temporary name included. SIGINT,
+/// SIGTERM and SIGHUP during the run are its stop request.
 void RunRename(PreviewArray& items, int count, RunOrigin origin, ProgressSink& progress, RenameHost& host,
                const RenameRunContext& context);
 
 /// The order in which a run takes the first `count` items: array order, except
 /// that an item whose target name is the current name of another item to be
 /// renamed in the same folder goes after that item (1 -> 2, 2 -> 3 renames 2
-/// first). Items on a cycle (a swap) keep array order and fail with 58.
+/// first). A cycle (a swap) comes as its first member, which the run moves to a
+/// temporary name, then each member whose target the one before it frees.
 std::vector<int> RenameOrder(const PreviewArray& items, int count);
 
 /// The name an item is renamed to: its new name without one trailing period.

@@ -36,4 +36,13 @@ void FolderIndex::replacePrefix(PreviewArray& items, qsizetype self, const QStri
     }
 }
 
+bool FolderIndex::hasInside(const QString& prefix) const
+{
+    for (auto it = byFolder_.cbegin(); it != byFolder_.cend(); ++it) {
+        if (it.key().startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
 } // namespace quelt

@@ -21,6 +21,8 @@ public:
     /// For every item except `self` whose folder begins with `from` (exact
     /// comparison), replaces that beginning by `to`.
     void replacePrefix(PreviewArray& items, qsizetype self, const QString& from, const QString& to);
+    /// Whether some indexed item's folder begins with `prefix`.
+    bool hasInside(const QString& prefix) const;
 
 private:
     QHash<QString, std::vector<qsizetype>> byFolder_;

@@ -78,6 +78,70 @@ void RestorePhase(UndoRecord& record, int count, ProgressSink& view, UndoOutcome
     }
 }
 
+// The undo walks the record's journal backwards, the steps of a cycle through its
+// temporary name included. A step whose new name is gone while its old name is
+// there was never made (or is back already): restored without a disk operation.
+// From the recovery file the run may have been cut short after writing triples it
+// never carried out: until the walk meets a step that was made, a step whose two
+// names both exist is one of those.
+void RestoreJournal(UndoRecord& record, int count, ProgressSink& view, RunControl& control, UndoOutcome& outcome)
+{
+    PreviewArray& items = record.items;
+    std::vector<RecoveryEntry>& journal = record.journal;
+    FolderIndex folders(items, count, record.folderMode);
+    ProgressMeter progress(view);
+    const bool fromFile = record.origin == RunOrigin::FromRecoveryFile;
+    bool beforeLastMade = fromFile;
+    for (const RecoveryEntry& entry : journal) {
+        if (entry.item >= 0 && entry.item < count)
+            items[std::size_t(entry.item)].restoreDone = true;
+    }
+    record.journalRestored.assign(journal.size(), false);
+    const qsizetype total = qsizetype(journal.size());
+    for (qsizetype k = total - 1; k >= 0; --k) {
+        if (control.pollStop()) {
+            for (qsizetype left = k; left >= 0; --left) {
+                const int i = journal[std::size_t(left)].item;
+                if (i >= 0 && i < count)
+                    items[std::size_t(i)].restoreDone = false;
+            }
+            // The names not reached are not restored: they count as such.
+            outcome.stopped = true;
+            outcome.failed += int(k + 1);
+            if (AppSettings().EnableLogging)
+                LogEvent(QStringLiteral("INFO"), QStringLiteral("Undo stopped: %1 name(s) left to restore.").arg(k + 1));
+            break;
+        }
+        const RecoveryEntry& entry = journal[std::size_t(k)];
+        const QString target = entry.folder + entry.oldName;
+        const QString current = entry.folder + entry.newName;
+        platform::OpResult r;
+        bool made = false;
+        if (current != target) {
+            r = platform::RenameNoReplace(current, target);
+            made = r.ok();
+            if (!r.ok() && platform::PathExists(target)
+                && (!platform::PathExists(current) || beforeLastMade))
+                r = platform::OpResult{};
+        }
+        if (made)
+            beforeLastMade = false;
+        LogRestore(target, r);
+        record.journalRestored[std::size_t(k)] = r.ok();
+        if (r.ok()) {
+            ++outcome.restored;
+            if (made && record.folderMode)
+                folders.replacePrefix(items, -1, current + u'/', target + u'/');
+        } else {
+            ++outcome.failed;
+            if (entry.item >= 0 && entry.item < count)
+                items[std::size_t(entry.item)].restoreDone = false;
+        }
+        if (progress.due())
+            progress.showStep(total - k, total, QuotedAction(QStringLiteral("Restoring"), entry.oldName));
+    }
+}
+
 void RebuildPhase(const UndoRecord& record, int count, ProgressSink& view, ItemList& list)
 {
     ProgressMeter progress(view);
@@ -115,6 +179,25 @@ bool ConfirmRestore(UserPrompt& prompt, const RecoveryFileContent& content)
         == PromptAnswer::Ok;
 }
 
+// After a restore from the file, the file holds exactly the triples that were not
+// restored, so the user can fix the cause and run it again; none left: deleted.
+void KeepWhatWasNotRestored(const UndoRecord& record, int itemCount, const QString& path)
+{
+    std::vector<RecoveryEntry> left;
+    for (std::size_t k = 0; k < record.journal.size(); ++k) {
+        if (k >= record.journalRestored.size() || !record.journalRestored[k])
+            left.push_back(record.journal[k]);
+    }
+    if (left.empty()) {
+        platform::DeletePath(path);
+        return;
+    }
+    if (!WriteRecoveryFile(path, itemCount, left))
+        LogEvent(QStringLiteral("ERROR"),
+                 QStringLiteral("Disaster Recovery: Unable to write \"%1\"; it still holds every name of the run.")
+                     .arg(path.trimmed()));
+}
+
 } // namespace
 
 UndoOutcome RunUndo(UndoRecord& record, ProgressSink& view, RenameHost& host, UserPrompt& prompt,
@@ -136,7 +219,13 @@ UndoOutcome RunUndo(UndoRecord& record, ProgressSink& view, RenameHost& host, Us
         item.restoreDone = false;
 
     UndoOutcome outcome;
-    RestorePhase(record, count, view, outcome);
+    // A stop signal ends a restore between two names; what is left stays recorded.
+    const StopSignalScope signals;
+    RunControl control;
+    if (record.journal.empty())
+        RestorePhase(record, count, view, outcome);
+    else
+        RestoreJournal(record, count, view, control, outcome);
     if (rebuild)
         RebuildPhase(record, count, view, mainList->itemList());
     if (record.origin != RunOrigin::FromRecoveryFile)
@@ -176,11 +265,10 @@ bool SaveUndoToFile(const UndoRecord& record, const QString& path)
                 entries.push_back({item.folder, item.oldName, item.newName});
         }
     }
-    if (!WriteRecoveryFile(path, record.itemCount, entries)) {
-        // Never leave a file that does not describe the last run.
-        platform::DeletePath(path);
+    // The file is replaced atomically: a failure leaves the one before, which the
+    // run's journal wrote and which still knows every rename.
+    if (!WriteRecoveryFile(path, record.itemCount, entries))
         return false;
-    }
     if (AppSettings().EnableLogging)
         LogEvent(QStringLiteral("INFO"), QStringLiteral("Disaster Recovery: Undo information succesfully recorded!"));
     return true;
@@ -213,6 +301,9 @@ UndoRecord UndoRecordFromFile(const PreviewArray& items)
     record.folderMode = false;
     record.order.resize(items.size());
     std::iota(record.order.begin(), record.order.end(), 0);
+    record.journal.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        record.journal.push_back({items[i].folder, items[i].oldName, items[i].newName, int(i)});
     return record;
 }
 
@@ -254,7 +345,7 @@ bool RestoreFromDR(UserPrompt& prompt, const UndoWindowLauncher& showUndoWindow,
     RenameRunState& state = RenameState();
     state.UndoFromRecoveryFile = false;
     state.undoEnabled = false;
-    platform::DeletePath(path);
+    KeepWhatWasNotRestored(record, content.itemCount, path);
     return true;
 }
 

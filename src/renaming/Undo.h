@@ -16,6 +16,8 @@ class MainListHost;
 struct UndoOutcome {
     int restored = 0;
     int failed = 0;
+    /// A stop signal ended the restore early.
+    bool stopped = false;
 };
 
 /// Runs an undo: every item of `record` whose renameDone is set is renamed back,
@@ -46,7 +48,9 @@ bool SaveUndoToFile(const UndoRecord& record, const QString& path);
 
 /// Restores the names recorded in drinfo.dat: checks the header, asks the user,
 /// shows the undo window for the items of the file (undone in reverse file
-/// order), then deletes the file and clears UndoFromRecoveryFile. A missing,
+/// order), clears UndoFromRecoveryFile, then deletes the file, or, when names
+/// could not be restored (or a stop signal cut the restore short), replaces it
+/// with exactly their triples. A missing,
 /// unreadable or malformed file shows its message and changes nothing on disk.
 /// `fromCommandLine`: a missing file gets "Disaster Recovery file could not be
 /// found. No names to restore!" (the "/disasterrecovery" switch). True when an

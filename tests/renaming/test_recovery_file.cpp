@@ -159,7 +159,7 @@ TEST(RecoveryFile, ReadOfAMissingOrUnreadablePath)
     EXPECT_EQ(ReadRecoveryFile(dir.file("folder.dat")).status, Status::Unreadable);
 }
 
-TEST(RecoveryJournal, WritesTheStartThenEachTripleAsItComes)
+TEST(RecoveryJournal, EachBlockIsInTheFileOnceWrittenAndTheEndKeepsWhatWasDone)
 {
     TempDir dir;
     const QString path = dir.file("drinfo.dat");
@@ -171,27 +171,93 @@ TEST(RecoveryJournal, WritesTheStartThenEachTripleAsItComes)
     EXPECT_EQ(content.itemCount, 3);
     EXPECT_TRUE(content.items.empty());
 
-    journal.recordRenamed("/a/", "1", "2");
-    // Nothing is held back in the program: the triple is in the file at once.
+    ASSERT_TRUE(journal.submit(RecoveryFileTriple("/a/", "1", "2") + RecoveryFileTriple("/a/", "\x80", "3")));
+    ASSERT_TRUE(journal.waitWritten());
+    content = ReadRecoveryFile(path);
+    ASSERT_EQ(content.items.size(), 2u);
+    EXPECT_EQ(content.items[1].oldName, platform::DecodeName("\x80"));
+
+    // Only the first intent was carried out: the end leaves exactly it.
+    ASSERT_TRUE(journal.finish(false, 3, {{"/a/", "1", "2"}}));
+    EXPECT_FALSE(journal.isOpen());
     content = ReadRecoveryFile(path);
     ASSERT_EQ(content.items.size(), 1u);
     EXPECT_EQ(content.items[0].newName, "2");
-
-    journal.recordRenamed("/a/", platform::DecodeName("\x80"), "3");
-    journal.finish();
-    EXPECT_FALSE(journal.isOpen());
-    EXPECT_TRUE(ReadBytes(Native(path)).endsWith("/a/\r\n\x80\r\n3\r\n"));
-    EXPECT_EQ(ReadRecoveryFile(path).items.size(), 2u);
 }
 
-TEST(RecoveryJournal, BeginFailsWhereTheFileCannotBeWritten)
+TEST(RecoveryJournal, ACompleteJournalIsKeptAsWritten)
+{
+    TempDir dir;
+    const QString path = dir.file("drinfo.dat");
+    RecoveryJournal journal;
+    ASSERT_TRUE(journal.begin(path, 1));
+    ASSERT_TRUE(journal.submit(RecoveryFileTriple("/a/", "1", "2")));
+    ASSERT_TRUE(journal.finish(true, 1, {{"/a/", "1", "2"}}));
+    EXPECT_TRUE(ReadBytes(Native(path)).endsWith("\r\n1\r\n/a/\r\n1\r\n2\r\n"));
+}
+
+TEST(RecoveryJournal, BeginRefusesWhatIsNoRegularFileOrCannotBeWritten)
 {
     TempDir dir;
     RecoveryJournal journal;
     EXPECT_FALSE(journal.begin(dir.file("missing/drinfo.dat"), 1));
     EXPECT_FALSE(journal.isOpen());
-    journal.recordRenamed("/a/", "b", "c"); // harmless without a file
-    journal.finish();
+    EXPECT_FALSE(journal.submit("x"));
+
+    ::mkdir(Native(dir.file("folder.dat")).c_str(), 0755);
+    EXPECT_FALSE(journal.begin(dir.file("folder.dat"), 1));
+
+    // A symbolic link in its place is neither followed nor replaced.
+    WriteBytes(Native(dir.file("elsewhere")), "keep");
+    ASSERT_EQ(::symlink("elsewhere", Native(dir.file("link.dat")).c_str()), 0);
+    EXPECT_FALSE(journal.begin(dir.file("link.dat"), 1));
+    EXPECT_FALSE(WriteRecoveryFile(dir.file("link.dat"), 1, {}));
+    EXPECT_EQ(ReadBytes(Native(dir.file("elsewhere"))), "keep");
+    struct stat st {};
+    ASSERT_EQ(::lstat(Native(dir.file("link.dat")).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// Names may hold line breaks and backslashes: the folder and name lines escape
+// them and read back byte for byte.
+struct EscapeCase {
+    const char* name;
+    QByteArray folder;
+    QByteArray oldName;
+    QByteArray newName;
+};
+
+class RecoveryEscapes : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(RecoveryEscapes, RoundTrip)
+{
+    const EscapeCase& c = GetParam();
+    const QByteArray bytes = RecoveryFileStart(1) + RecoveryFileTriple(c.folder, c.oldName, c.newName);
+    EXPECT_EQ(bytes.count('\n'), 7) << "one line per field";
+    const RecoveryFileContent content = ParseRecoveryFile(bytes);
+    ASSERT_EQ(content.status, Status::Ok);
+    ASSERT_EQ(content.items.size(), 1u);
+    EXPECT_EQ(platform::EncodeName(content.items[0].folder), c.folder);
+    EXPECT_EQ(platform::EncodeName(content.items[0].oldName), c.oldName);
+    EXPECT_EQ(platform::EncodeName(content.items[0].newName), c.newName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RecoveryEscapes,
+    ::testing::Values(EscapeCase{"LineFeed", "/a\nb/", "x\ny", "z\n"}, EscapeCase{"CarriageReturn", "/a/", "\rx", "y\r\n"},
+                      EscapeCase{"Backslashes", "/a\\b/", "\\n", "\\\\r\\"},
+                      EscapeCase{"NotUtf8", "/\xff/", "\x80\n", "\\\xfe"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecoveryFile, AFileWithoutEscapesReadsAsBefore)
+{
+    // A backslash before any character but "\", "r" and "n" stays as it is.
+    const QByteArray bytes = RecoveryFileStart(1) + "/old\\x/\r\na\\b\r\nc\\\r\n";
+    const RecoveryFileContent content = ParseRecoveryFile(bytes);
+    ASSERT_EQ(content.items.size(), 1u);
+    EXPECT_EQ(content.items[0].folder, "/old\\x/");
+    EXPECT_EQ(content.items[0].oldName, "a\\b");
+    EXPECT_EQ(content.items[0].newName, "c\\");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "RenamingTestSupport.h"
 
 #include "base/Progress.h"
+#include "renaming/Undo.h"
 
 #include <QElapsedTimer>
 
@@ -235,17 +236,62 @@ TEST_F(RenamingTest, ChainIsOrderedSoEveryNameIsFreedBeforeItIsTaken)
     EXPECT_EQ(journal.items[3].oldName, "1.txt");
 }
 
-TEST_F(RenamingTest, SwapFailsWithAlreadyExistsAndLosesNothing)
+// A swap and a longer cycle go through a temporary name; every step is in the
+// journal, and the undo walks it back.
+TEST_F(RenamingTest, SwapAndThreeCycleSucceedAndUndo)
 {
     makeFile("a", "A");
     makeFile("b", "B");
-    PreviewArray items{item("", "a", "b"), item("", "b", "a")};
+    makeFile("x", "X");
+    makeFile("y", "Y");
+    makeFile("z", "Z");
+    PreviewArray items{item("", "a", "b"), item("", "b", "a"), item("", "x", "y"), item("", "y", "z"),
+                       item("", "z", "x")};
     run(items);
-    EXPECT_EQ(RenameState().result.failedCount, 2);
-    EXPECT_EQ(RenameState().result.failures[0].code, 58);
-    EXPECT_EQ(RenameState().result.failures[1].code, 58);
+    EXPECT_EQ(RenameState().result.failedCount, 0);
+    EXPECT_EQ(RenameState().result.renamedCount, 5);
+    EXPECT_EQ(content("a"), "B");
+    EXPECT_EQ(content("b"), "A");
+    EXPECT_EQ(content("y"), "X");
+    EXPECT_EQ(content("z"), "Y");
+    EXPECT_EQ(content("x"), "Z");
+    EXPECT_EQ(names(), (QStringList{"a", "b", "x", "y", "z"})); // no temporary name is left
+    const RecoveryFileContent journal = ReadRecoveryFile(recoveryFile());
+    EXPECT_EQ(journal.itemCount, 7); // five items and a temporary step per cycle
+    EXPECT_EQ(journal.items.size(), 7u);
+    for (const PreviewItem& done : items)
+        EXPECT_TRUE(done.renameDone) << done.oldName.toStdString();
+
+    ScriptedPrompt undoPrompt({PromptAnswer::Ok});
+    test::RecordingView view;
+    const UndoOutcome outcome = RunUndo(RenameState().undo, view, view, undoPrompt, nullptr);
+    EXPECT_EQ(outcome.failed, 0);
     EXPECT_EQ(content("a"), "A");
     EXPECT_EQ(content("b"), "B");
+    EXPECT_EQ(content("x"), "X");
+    EXPECT_EQ(content("y"), "Y");
+    EXPECT_EQ(content("z"), "Z");
+    EXPECT_EQ(names(), (QStringList{"a", "b", "x", "y", "z"}));
+}
+
+// A cycle whose step fails is taken back at once: nothing changes on disk and
+// every member fails with that step's error.
+TEST_F(RenamingTest, CycleWithAFailingStepIsTakenBackWhole)
+{
+    makeFile("x", "X");
+    makeFile("y", "Y");
+    makeFile("z", "Z");
+    ASSERT_EQ(::chmod(Native(path("z")).c_str(), 0444), 0); // read-only: the third step fails
+    PreviewArray items{item("", "x", "y"), item("", "y", "z"), item("", "z", "x")};
+    run(items);
+    EXPECT_EQ(RenameState().result.failedCount, 3);
+    EXPECT_EQ(RenameState().result.renamedCount, 0);
+    for (const RenameFailure& failure : RenameState().result.failures)
+        EXPECT_EQ(failure.code, 75);
+    EXPECT_EQ(content("x"), "X");
+    EXPECT_EQ(content("y"), "Y");
+    EXPECT_EQ(content("z"), "Z");
+    EXPECT_EQ(names(), (QStringList{"x", "y", "z"}));
     EXPECT_FALSE(recoveryFileExists()); // nothing renamed, nothing to restore
 }
 
@@ -279,8 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"ChainForward", {{"1", "2"}, {"2", "3"}}, {1, 0}},
                       OrderCase{"ChainAlreadyInOrder", {{"2", "3"}, {"1", "2"}}, {0, 1}},
                       OrderCase{"Swap", {{"a", "b"}, {"b", "a"}}, {0, 1}},
-                      OrderCase{"ThreeCycle", {{"c", "a"}, {"a", "b"}, {"b", "c"}}, {0, 1, 2}},
-                      OrderCase{"ChainIntoCycle", {{"z", "a"}, {"b", "a"}, {"a", "b"}}, {1, 2, 0}},
+                      OrderCase{"ThreeCycle", {{"c", "a"}, {"a", "b"}, {"b", "c"}}, {0, 2, 1}},
+                      OrderCase{"ChainIntoCycle", {{"z", "a"}, {"b", "a"}, {"a", "b"}}, {2, 1, 0}},
                       OrderCase{"SameNameIsNoDependency", {{"a", "a"}, {"b", "a"}}, {0, 1}},
                       OrderCase{"TrailingPeriod", {{"a", "b."}, {"b", "c"}}, {1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false, true,
                     "Undo process completed with errors...\r\n\r\n1 name(s) were unable to restore... "
                     "(View the log file for more details)",
-                    false, {"a", "d"}},
+                    true, {"a", "d"}},
         RestoreCase{"PathLeavesItsFolder",
                     [](const RestoreMessageTest& r) {
                         return r.start(5) + r.entry("../a", "b");
@@ -399,6 +399,61 @@ TEST_F(UndoTest, StartOffersTheFileAndExitWritesOnlyTheRecord)
     EXPECT_EQ(saved.items[0].oldName, "c");
 }
 
+// After a restore with failures the file holds exactly the triples that failed,
+// so a second restore after the cause is fixed brings back the rest.
+TEST_F(UndoTest, RecoveryKeepsExactlyWhatItCouldNotRestore)
+{
+    makeFile("b");
+    makeFile("d");
+    makeFile("f");
+    writeRecoveryFile(recoveryStart(3) + triple("", "a", "b") + triple("", "x", "gone") + triple("", "e", "f"));
+    RenameState().UndoFromRecoveryFile = true;
+    prompt = ScriptedPrompt({PromptAnswer::Ok});
+    EXPECT_TRUE(UndoLastRun(prompt, undoWindow()));
+    EXPECT_EQ(lastUndo.failed, 1);
+    EXPECT_EQ(lastUndo.restored, 2);
+    EXPECT_EQ(names(), (QStringList{"a", "d", "e"}));
+    RecoveryFileContent left = ReadRecoveryFile(recoveryFile());
+    ASSERT_EQ(left.status, RecoveryFileContent::Status::Ok);
+    EXPECT_EQ(left.itemCount, 3);
+    ASSERT_EQ(left.items.size(), 1u);
+    EXPECT_EQ(left.items[0].newName, "gone");
+
+    makeFile("gone");
+    restart();
+    RenameState().UndoFromRecoveryFile = true;
+    prompt = ScriptedPrompt({PromptAnswer::Ok});
+    EXPECT_TRUE(UndoLastRun(prompt, undoWindow()));
+    EXPECT_EQ(lastMessage(), Success);
+    EXPECT_EQ(names(), (QStringList{"a", "d", "e", "x"}));
+    EXPECT_FALSE(recoveryFileExists());
+}
+
+// A journal cut short holds triples the run never carried out: their new name is
+// missing, or (a chain, a cycle) both names exist after the last rename made. They
+// count as restored without touching the disk; the renames made come back.
+TEST_F(UndoTest, TriplesNeverCarriedOutCountAsRestored)
+{
+    // The run 2 -> 3, 1 -> 2, then a swap p <-> q, was cut after 2 -> 3 and the
+    // swap's first step.
+    makeFile("1", "one");
+    makeFile("3", "two");
+    makeFile(".tmp", "p");
+    makeFile("q", "q");
+    writeRecoveryFile(recoveryStart(5) + triple("", "2", "3") + triple("", "1", "2") + triple("", "p", ".tmp")
+                      + triple("", "q", "p") + triple("", ".tmp", "q"));
+    RenameState().UndoFromRecoveryFile = true;
+    prompt = ScriptedPrompt({PromptAnswer::Ok});
+    EXPECT_TRUE(UndoLastRun(prompt, undoWindow()));
+    EXPECT_EQ(lastMessage(), Success);
+    EXPECT_EQ(lastUndo.failed, 0);
+    EXPECT_EQ(names(), (QStringList{"1", "2", "p", "q"}));
+    EXPECT_EQ(content("2"), "two");
+    EXPECT_EQ(content("p"), "p");
+    EXPECT_EQ(content("q"), "q");
+    EXPECT_FALSE(recoveryFileExists());
+}
+
 // A run killed part-way (a real process, SIGKILL) leaves a journal from which a
 // fresh start restores every item it renamed. The child's event log is a FIFO
 // nobody reads, so the child blocks in its log once the pipe is full: after its
@@ -446,20 +501,22 @@ TEST_F(UndoTest, RunKilledPartWayIsRestoredFromTheJournal)
     const RecoveryFileContent journal = ReadRecoveryFile(recoveryFile());
     ASSERT_EQ(journal.status, RecoveryFileContent::Status::Ok);
     EXPECT_EQ(journal.itemCount, Files);
-    const int renamed = int(journal.items.size());
-    ASSERT_GE(renamed, 10);
-    ASSERT_LT(renamed, Files);
+    // The journal is written ahead: it knows every rename made and perhaps a few
+    // more that were not made yet.
+    const int recorded = int(journal.items.size());
     int renamedOnDisk = 0;
     for (const QString& name : names())
         renamedOnDisk += name.startsWith("renamed-");
-    EXPECT_EQ(renamedOnDisk, renamed);
+    ASSERT_GE(renamedOnDisk, 10);
+    ASSERT_LT(renamedOnDisk, Files);
+    EXPECT_GE(recorded, renamedOnDisk);
 
     restart();
     RenameState().UndoFromRecoveryFile = true;
     prompt = ScriptedPrompt({PromptAnswer::Ok});
     EXPECT_TRUE(UndoLastRun(prompt, undoWindow()));
     EXPECT_EQ(lastMessage(), Success);
-    EXPECT_EQ(lastUndo.restored, renamed);
+    EXPECT_EQ(lastUndo.restored, recorded);
     const QStringList after = names();
     ASSERT_EQ(after.size(), Files);
     for (int i = 0; i < Files; ++i)
