@@ -76,12 +76,12 @@ Outcome RenameOne(const platform::FolderHandle& folder, const PreviewItem& item,
     return Outcome::Failed(r.code, r.description);
 }
 
-RenameFailure MakeFailure(const PreviewItem& item, int code)
+RenameFailure MakeFailure(const PreviewItem& item, int code, const QString& cause)
 {
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
     return RenameFailure{item.folder, item.oldName, code, locale.toString(now.time(), QLocale::LongFormat),
-                         locale.toString(now.date(), QLocale::ShortFormat)};
+                         locale.toString(now.date(), QLocale::ShortFormat), cause};
 }
 
 void LogFailure(const PreviewItem& item, const Outcome& outcome)
@@ -223,7 +223,7 @@ void RenamingPhase(PreviewArray& items, int count, ProgressSink& sink, const Ren
             } else {
                 if (settings.EnableLogging)
                     LogFailure(item, outcome);
-                result.failures.push_back(MakeFailure(item, outcome.code));
+                result.failures.push_back(MakeFailure(item, outcome.code, outcome.description));
                 ++result.failedCount;
             }
         }
