@@ -6,6 +6,7 @@
 #include "engine/ExistingNames.h"
 #include "engine/ListRules.h"
 #include "engine/NameParts.h"
+#include "engine/NameValidation.h"
 #include "engine/NumberingDuplicates.h"
 #include "engine/PreviewRunState.h"
 #include "engine/RuleCatalogue.h"
@@ -86,7 +87,7 @@ private:
     void applyToItem(qsizetype ruleIndex, PreparedRule& rule, qsizetype i, bool& passEnds);
     void ruleProgress(const PreparedRule& rule, qsizetype i);
     void numberDuplicates();
-    void checkTitles();
+    void checkNames();
 
     PreviewArray& items_;
     const std::vector<RuleLine>& rules_;
@@ -154,7 +155,7 @@ qsizetype PreviewRun::run(const ItemList& list)
     view_.yield();
 
     numberDuplicates();
-    checkTitles();
+    checkNames();
 
     meter_.setItemValue(n_);
     meter_.setTotalValue(n_);
@@ -233,7 +234,10 @@ void PreviewRun::applyToItem(qsizetype ruleIndex, PreparedRule& rule, qsizetype 
 
     if (!rule.sortingCategory) {
         item.newName = parts.toName();
-        ConvertTextInPlace(item, options_);
+        // A name the rules have left as it is on disk is kept character for
+        // character: cleaning or expanding it would rename a file no rule changed.
+        if (item.newName != item.oldName)
+            ConvertTextInPlace(item, options_);
         if (skipping && !item.valid) {
             item.valid = wasValid;
             item.newName = fallback;
@@ -302,12 +306,22 @@ void PreviewRun::numberDuplicates()
     }
 }
 
-void PreviewRun::checkTitles()
+// An empty title, and the names the disk would refuse (too long, "." or ".."),
+// make the item invalid; the last two are logged with their reason, since the
+// preview shows only "Failed".
+void PreviewRun::checkNames()
 {
     for (qsizetype i = 0; i < n_; ++i) {
         PreviewItem& item = items_[std::size_t(i)];
-        if (item.included && GetFileTitle(item.newName).isEmpty())
-            item.valid = false;
+        if (!item.included)
+            continue;
+        const NameProblem problem = CheckNewName(item.newName);
+        if (problem == NameProblem::None)
+            continue;
+        if (item.valid && problem != NameProblem::EmptyTitle && options_.enableLogging)
+            LogEvent(QStringLiteral("ERROR"), QStringLiteral("Generate Preview: %1 for \"%2\"")
+                                                  .arg(NameProblemText(problem), (item.folder + item.oldName).trimmed()));
+        item.valid = false;
     }
 }
 

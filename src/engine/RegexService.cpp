@@ -606,6 +606,12 @@ void AppendReplacement(QString& out, QStringView replacement, QStringView subjec
 
 } // namespace
 
+// Steps one match may take (PCRE2's match limit). Patterns that backtrack
+// without end, such as (a+)+$ on a long name, give up after about a
+// millisecond instead of tens; ordinary patterns on names need far fewer.
+constexpr int MatchStepLimit = 10000;
+const QString MatchLimitPrefix = QStringLiteral("(*LIMIT_MATCH=%1)").arg(MatchStepLimit);
+
 std::optional<QString> TranslateScriptPattern(QStringView pattern, bool multiLine, QString* error)
 {
     return PatternTranslator(pattern, multiLine).run(error);
@@ -616,7 +622,9 @@ ScriptRegex::ScriptRegex(const QString& pattern, bool ignoreCase, bool multiLine
     const std::optional<QString> translated = TranslateScriptPattern(pattern, multiLine, &error_);
     if (!translated)
         return;
-    regex_.setPattern(*translated);
+    // PCRE2 reads the start-of-pattern limit before the pattern itself; the script
+    // syntax has no way to write one, so a pattern cannot lift it.
+    regex_.setPattern(MatchLimitPrefix + *translated);
     regex_.setPatternOptions(ignoreCase ? QRegularExpression::CaseInsensitiveOption
                                         : QRegularExpression::NoPatternOption);
     if (!regex_.isValid()) {
@@ -630,7 +638,8 @@ ScriptRegex::ScriptRegex(const QString& pattern, bool ignoreCase, bool multiLine
     valid_ = true;
 }
 
-std::optional<QString> ScriptRegex::replace(const QString& subject, const QString& replacement, bool global) const
+std::optional<QString> ScriptRegex::replace(const QString& subject, const QString& replacement, bool global,
+                                            bool* limitHit) const
 {
     if (!valid_)
         return std::nullopt;
@@ -640,6 +649,12 @@ std::optional<QString> ScriptRegex::replace(const QString& subject, const QStrin
     qsizetype offset = 0;
     while (offset <= searched.size()) {
         const QRegularExpressionMatch m = regex_.match(searched, offset);
+        if (!m.isValid()) {
+            // The matcher gave up (step limit): whether the pattern matches is unknown.
+            if (limitHit)
+                *limitHit = true;
+            return std::nullopt;
+        }
         if (!m.hasMatch()) {
             if (offset == 0)
                 return subject; // no match at all: the subject as it is, not a copy

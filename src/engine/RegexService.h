@@ -43,9 +43,10 @@ public:
 
     /// Replaces the first match (every match when `global`) in `subject` by the
     /// expanded `replacement` ($1..$99, $&, $`, $', $$, $<name>). Nothing when
-    /// the pattern is invalid. A search that exceeds the matcher's limits finds
-    /// no match there.
-    std::optional<QString> replace(const QString& subject, const QString& replacement, bool global) const;
+    /// the pattern is invalid, and nothing with *limitHit set when a search
+    /// exceeds the matcher's step limit (whether it matches is then unknown).
+    std::optional<QString> replace(const QString& subject, const QString& replacement, bool global,
+                                   bool* limitHit = nullptr) const;
 
 private:
     QRegularExpression regex_;
@@ -56,7 +57,8 @@ private:
 };
 
 /// The regular-expression service of the rules: `subject` with `pattern`
-/// replaced by `replacement` under `options`; nothing for a bad pattern.
+/// replaced by `replacement` under `options`; nothing for a bad pattern or a
+/// search that exceeds the step limit.
 /// Compiles the pattern on every call: a rule applied to many names compiles a
 /// ScriptRegex once instead.
 std::optional<QString> RegexReplace(const QString& subject, const QString& pattern, const QString& replacement,

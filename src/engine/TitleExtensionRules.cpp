@@ -130,7 +130,7 @@ void CompileRegex(CompiledRule& rule, const PreviewRunState& state)
     rule.data.emplace<ScriptRegex>(rule.value(0).text, state.ignoreCase, false);
 }
 
-void RegexReplaceRule(RuleOpContext&, const CompiledRule& rule, NameParts& parts)
+void RegexReplaceRule(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)
 {
     ParamReader read(rule);
     read.text(); // Search Pattern: compiled by CompileRegex
@@ -141,11 +141,16 @@ void RegexReplaceRule(RuleOpContext&, const CompiledRule& rule, NameParts& parts
     if (!regex)
         return;
     // This rule treats title and extension separately even in full-name mode.
+    // A search that gives up at the step limit fails the rule for this item: the
+    // name must not pass as done while the pattern was never decided.
+    bool limitHit = false;
     ApplyToParts(parts, applyTo, false, [&](QString& part) {
-        if (std::optional<QString> replaced = regex->replace(part, with, global))
+        if (std::optional<QString> replaced = regex->replace(part, with, global, &limitHit))
             part = std::move(*replaced);
         return true;
     });
+    if (limitHit)
+        context.failed = true;
 }
 
 void AttachText(RuleOpContext& context, const CompiledRule& rule, NameParts& parts)

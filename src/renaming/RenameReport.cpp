@@ -78,6 +78,18 @@ FailureExplanation ExplainFailure(int code, bool folders)
     return {Fill(row->error, item, code), Fill(row->reason, item, code), Fill(row->solution, item, code)};
 }
 
+FailureExplanation ExplainFailure(const RenameFailure& failure, bool folders)
+{
+    FailureExplanation e = ExplainFailure(failure.code, folders);
+    // Code 75 and the unknown class stand for several system errors, so their
+    // reason is a guess; the system's own description names the real cause.
+    const platform::FailureKind kind = platform::KindOfFailure(failure.code);
+    const bool reasonIsGuess = kind == FailureKind::CannotAccess || kind == FailureKind::Unknown;
+    if (reasonIsGuess && !failure.cause.isEmpty())
+        e.reason = failure.cause.endsWith(u'.') ? failure.cause : failure.cause + u'.';
+    return e;
+}
+
 ReportSummary SummarizeReport(const RenameResult& result, bool folders)
 {
     ReportSummary s;
@@ -111,7 +123,7 @@ QString FormatReportText(const RenameResult& result, bool folders)
     const int count = std::min<int>(result.failedCount, int(result.failures.size()));
     for (int i = 0; i < count; ++i) {
         const RenameFailure& f = result.failures[size_t(i)];
-        const FailureExplanation e = ExplainFailure(f.code, folders);
+        const FailureExplanation e = ExplainFailure(f, folders);
         lines << QString();
         lines << QStringLiteral("%1%2  [%3 %4]").arg(f.folder, f.name, f.date, f.time);
         lines << QStringLiteral("  Error: %1").arg(e.error);

@@ -18,6 +18,9 @@ struct FailureExplanation {
 QString ReportItemWord(bool folders);
 /// The explanation of a failure code, with the item word filled in.
 FailureExplanation ExplainFailure(int code, bool folders);
+/// The explanation of one failure: where the code stands for several system
+/// errors, the reason is the system's description of this one when it is known.
+FailureExplanation ExplainFailure(const RenameFailure& failure, bool folders);
 
 struct ReportSummary {
     QString typeOfItems; // "Files" or "Folders"

@@ -20,6 +20,7 @@ struct RenameFailure {
     int code = 0;
     QString time; // long time format of the system, when recorded
     QString date; // short date format of the system, when recorded
+    QString cause; // the system's description of the error ("File name too long"), when known
 };
 
 /// How a run ended as a whole.

@@ -79,12 +79,12 @@ Outcome RenameStep(const platform::FolderHandle& folder, const QByteArray& from,
     return Outcome::Failed(r.code, r.description);
 }
 
-RenameFailure MakeFailure(const PreviewItem& item, int code)
+RenameFailure MakeFailure(const PreviewItem& item, int code, const QString& cause)
 {
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
     return RenameFailure{item.folder, item.oldName, code, locale.toString(now.time(), QLocale::LongFormat),
-                         locale.toString(now.date(), QLocale::ShortFormat)};
+                         locale.toString(now.date(), QLocale::ShortFormat), cause};
 }
 
 void LogFailure(const PreviewItem& item, const Outcome& outcome)
@@ -383,7 +383,7 @@ void RenamingPhase::fail(const PreviewItem& item, const Outcome& outcome)
 {
     if (settings_.EnableLogging)
         LogFailure(item, outcome);
-    state_.result.failures.push_back(MakeFailure(item, outcome.code));
+    state_.result.failures.push_back(MakeFailure(item, outcome.code, outcome.description));
     ++state_.result.failedCount;
 }
 

@@ -162,6 +162,26 @@ TEST_F(QuickRenameCli, FailedItemGivesStatusOneAndKeepsBothFiles)
     EXPECT_EQ(names(), (QStringList{"Trip 1.jpg", "Trip 2.jpg", "holiday 2.jpg", "notes.txt"}));
 }
 
+// A new name the disk would refuse (256 bytes) fails in the dry run, and the run
+// leaves the file as it is.
+TEST_F(QuickRenameCli, NameOverTheByteLimitFailsAndIsLeftAlone)
+{
+    const QByteArray longText(256 - int(sizeof("holiday 1.jpg") - 1), 'x'); // "holiday 1" + text + ".jpg" = 256 bytes
+    const QByteArray rule = "Attach text to edge of name: <Insert This=" + longText
+        + "> <Insert Where=End> <Apply To=Title>";
+    writeRules(rules, {rule.constData()});
+    const RunResult dry = run(quick({"filter=holiday 1.jpg", "--dry-run"}));
+    EXPECT_TRUE(dry.out.startsWith("Failed\t" + folder.toUtf8() + "\tholiday 1.jpg\tholiday 1" + longText + ".jpg\n"))
+        << dry.out.toStdString();
+
+    const RunResult renamed = run(quick({"filter=holiday 1.jpg", "showreport=on"}));
+    EXPECT_FALSE(renamed.out.contains("Successfully Renamed: 1")) << renamed.out.toStdString();
+    EXPECT_EQ(names(), (QStringList{"holiday 1.jpg", "holiday 2.jpg", "notes.txt"}));
+    QFile log(home.file(QStringLiteral("events.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("File name too long"));
+}
+
 // In the arguments "<folder>", "<rules>" and "<junk>" stand for the fixture's photo
 // folder, its rules file and a file that holds no rules.
 struct CannotRunCase {

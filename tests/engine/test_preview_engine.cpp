@@ -244,13 +244,104 @@ TEST_F(PreviewEngineTest, NamesWithoutATitleAreInvalid)
 
 TEST_F(PreviewEngineTest, UnknownRulesStillExpandExceptInTheSortingCategory)
 {
+    // A name the rules changed is expanded again after an unknown rule; one they
+    // left as it is on disk is never touched.
     const ItemList list = FlatList({{"/f/", "a%%b"}});
-    run(list, {Rule("Title & Extension", "No such rule: <X=1>")});
-    EXPECT_EQ(newNames(), QStringList{"a%b"});
-    run(list, {Rule("Letters", "Find and replace text: <Find What=a> <Replace With=b> <Apply To=Title>")});
-    EXPECT_EQ(newNames(), QStringList{"a%b"}); // a rule under the wrong category is unknown
-    run(list, {Rule("Sorting", "No such rule: <X=1>")});
+    const RuleLine unknown = Rule("Title & Extension", "No such rule: <X=1>");
+    run(list, {Attach("%%x%%", "End", "Title"), unknown});
+    EXPECT_EQ(newNames(), QStringList{"ax%"}); // "a%%b%%x%%" -> "a%b%x%" -> "a" + unresolved "%b%" + "x%"
+    run(list, {unknown});
     EXPECT_EQ(newNames(), QStringList{"a%%b"});
+    run(list, {Attach("c", "End", "Title"), Rule("Letters", "Find and replace text: <Find What=a> <Replace With=b> <Apply To=Title>")});
+    EXPECT_EQ(newNames(), QStringList{"a%bc"}); // a rule under the wrong category is unknown
+    run(list, {Attach("c", "End", "Title"), Rule("Sorting", "No such rule: <X=1>")});
+    EXPECT_EQ(newNames(), QStringList{"a%bc"});
+}
+
+// Names no rule changed stay as they are on disk, character for character, even
+// with characters a new name may not hold; a name a rule changed is cleaned.
+struct KeptNameCase {
+    const char* label;
+    const char* oldName;
+    std::vector<RuleLine> rules;
+    bool replaceInvalid;
+    bool foldersOnly;
+    const char* newName;
+    bool valid;
+};
+
+void PrintTo(const KeptNameCase& c, std::ostream* os) { *os << c.label; }
+
+class UnchangedNames : public PreviewEngineTest, public ::testing::WithParamInterface<KeptNameCase> {};
+
+TEST_P(UnchangedNames, AreKeptAndChangedOnesCleaned)
+{
+    const KeptNameCase& c = GetParam();
+    AppSettings().ReplaceInvalidChars = c.replaceInvalid;
+    AppSettings().ReplaceWith = QStringLiteral("_");
+    run(FlatList({{"/f/", c.oldName}}), c.rules, c.foldersOnly);
+    EXPECT_EQ(items[0].newName, QString::fromUtf8(c.newName));
+    EXPECT_EQ(items[0].valid, c.valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreviewEngine, UnchangedNames,
+    ::testing::Values(
+        KeptNameCase{"NoMatchKeepsAColon", "12:30 meeting.txt", {FindReplace("zzz", "y")}, false, false,
+                     "12:30 meeting.txt", true},
+        KeptNameCase{"NoMatchKeepsPercentSigns", "50% off 100%.txt", {FindReplace("zzz", "y")}, false, false,
+                     "50% off 100%.txt", true},
+        KeptNameCase{"NoMatchKeepsControlCharacters", "a\tb|c.txt", {FindReplace("zzz", "y")}, false, false,
+                     "a\tb|c.txt", true},
+        KeptNameCase{"FolderKeepsItsName", "12:30", {FindReplace("zzz", "y")}, false, true, "12:30", true},
+        KeptNameCase{"PartlyChangedIsCleaned", "12:30 meeting.txt", {FindReplace("meeting", "call")}, false, false,
+                     "1230 call.txt", true},
+        KeptNameCase{"PartlyChangedIsCleanedWithReplacement", "12:30 meeting.txt", {FindReplace("meeting", "call")},
+                     true, false, "12_30 call.txt", true},
+        KeptNameCase{"ChangedThenUntouchedStaysCleaned", "12:30 meeting.txt",
+                     {FindReplace("meeting", "call"), FindReplace("zzz", "y")}, false, false, "1230 call.txt", true},
+        KeptNameCase{"ChangedBackIsKept", "a:b.txt", {FindReplace("a", "q"), FindReplace("q", "a")}, false, false,
+                     "ab.txt", true}),
+    [](const ::testing::TestParamInfo<KeptNameCase>& info) { return std::string(info.param.label); });
+
+// A regular expression that gives up at the step limit fails its rule for that
+// item (and only that item), so the name is never reported as done.
+TEST_F(PreviewEngineTest, RegexThatRunsAwayFailsTheRuleForItsItem)
+{
+    const QByteArray runaway = QByteArray(60, 'a') + "b.txt";
+    const ItemList list = FlatList({{"/f/", runaway.constData()}, {"/f/", "ab.txt"}});
+    const RuleLine regex = Rule("Title & Extension", "Find and replace using Regular Expression: <Search Pattern=(a+)+$> "
+                                                     "<Replace With=x> <Replace All=True> <Apply To=Title>");
+    run(list, {regex});
+    EXPECT_EQ(newNames(), (QStringList{QString::fromLatin1(runaway), "ab.txt"}));
+    EXPECT_EQ(validity(), (std::vector<bool>{false, true}));
+    run(list, {SkipFailed, regex, FindReplace("b", "c")});
+    EXPECT_EQ(validity(), (std::vector<bool>{true, true}));
+    EXPECT_EQ(newNames(), (QStringList{QString(60, u'a') + "c.txt", "ac.txt"}));
+}
+
+// What the disk would refuse is invalid in the preview: a name over 255 bytes as
+// the rename writes it, and "." or ".." once one trailing period is dropped.
+TEST_F(PreviewEngineTest, NamesTheDiskWouldRefuseAreInvalid)
+{
+    struct Case { const char* label; const char* oldName; const char* rule; QString text; bool valid; };
+    const char* attach = "Attach text to edge of name: <Insert This=%1> <Insert Where=End> <Apply To=Title>";
+    const char* create = "Create a new name: <New Text=%1> <Apply To=Title>";
+    const Case cases[] = {
+        {"255 bytes", "a.txt", attach, QString(250, u'x'), true},
+        {"256 bytes", "a.txt", attach, QString(251, u'x'), false},
+        {"two-byte characters at 255 bytes", "a.txt", attach, QString(125, QChar(0xE9)), true},
+        {"two-byte characters over 255 bytes", "a.txt", attach, QString(126, QChar(0xE9)), false},
+        {"255 bytes and the period the rename drops", "a", attach, QString(254, u'x') + u'.', true},
+        {"three periods become \"..\"", "a", create, QStringLiteral("..."), false},
+        {"two periods become \".\"", "a", create, QStringLiteral(".."), false},
+        {"four periods are a name", "a", create, QStringLiteral("...."), true},
+    };
+    for (const Case& c : cases) {
+        const QString rule = QString::fromUtf8(c.rule).arg(c.text);
+        run(FlatList({{"/f/", c.oldName}}), {Rule("Title & Extension", rule.toUtf8().constData())});
+        EXPECT_EQ(items[0].valid, c.valid) << c.label << ": " << items[0].newName.toStdString();
+    }
 }
 
 TEST_F(PreviewEngineTest, SortingComesBeforeNumbering)

@@ -243,14 +243,38 @@ TEST(RegexService, MultiLineSwitch)
               QStringLiteral("a<\nb<"));
 }
 
-TEST(RegexService, RunawayBacktrackingLeavesTheTextAlone)
+// A pattern that backtracks without end gives up at the step limit and says so;
+// patterns that can end still work on names of full length.
+TEST(RegexService, RunawayBacktrackingHitsTheStepLimit)
 {
-    const QString name = QString(40, u'a') + u'!';
+    struct Case {
+        const char* label;
+        const char16_t* pattern;
+        QString subject;
+        const char16_t* replacement;
+        std::optional<QString> result; // nothing: the limit was hit
+    };
+    const QString as(254, u'a');
+    const QString a120(120, u'a');
+    const QString b120(120, u'b');
+    const Case cases[] = {
+        {"alternation", u"^(a|aa)*$", QString(40, u'a') + u'!', u"x", std::nullopt},
+        {"nested plus", u"(a+)+$", as + u'b', u"x", std::nullopt},
+        {"nested plus that matches", u"(a+)+b", as + u'b', u"x", QStringLiteral("x")},
+        {"word pair on one long word", u"(\\w+)\\s(\\w+)", as, u"x", as},
+        {"three wildcards", u"^(.*)-(.*)-(.*)$", a120 + u'-' + b120 + QStringLiteral("-c"), u"$3-$2-$1",
+         QStringLiteral("c-") + b120 + u'-' + a120},
+    };
+    for (const Case& c : cases) {
+        const ScriptRegex regex(QString::fromUtf16(c.pattern), false, false);
+        ASSERT_TRUE(regex.isValid()) << c.label;
+        bool limitHit = false;
+        EXPECT_EQ(regex.replace(c.subject, QString::fromUtf16(c.replacement), true, &limitHit), c.result) << c.label;
+        EXPECT_EQ(limitHit, !c.result.has_value()) << c.label;
+    }
     RegexOptions options;
     options.global = true;
-    const std::optional<QString> got = RegexReplace(name, QStringLiteral("^(a|aa)*$"), QStringLiteral("x"), options);
-    ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(*got, name);
+    EXPECT_EQ(RegexReplace(as + u'b', QStringLiteral("(a+)+$"), QStringLiteral("x"), options), std::nullopt);
 }
 
 TEST(RegexService, TranslationReportsWhy)

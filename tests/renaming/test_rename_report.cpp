@@ -38,7 +38,7 @@ TEST(RenameReport, TotalsCountProcessedItemsOnly)
     result.failedCount = 1;
     result.failures.resize(10);
     result.failures[0] = {QStringLiteral("/music/"), QStringLiteral("a.mp3"), 58, QStringLiteral("10:00:00"),
-                          QStringLiteral("12/11/26")};
+                          QStringLiteral("12/11/26"), QStringLiteral("File exists")};
     const ReportSummary s = SummarizeReport(result, false);
     EXPECT_EQ(s.totalSelected, 5);
     EXPECT_FALSE(s.success);
@@ -49,9 +49,30 @@ TEST(RenameReport, TotalsCountProcessedItemsOnly)
     EXPECT_TRUE(text.contains(QStringLiteral("/music/a.mp3")));
     EXPECT_TRUE(text.contains(QStringLiteral("File name already exists (error #58)")));
     EXPECT_EQ(text.count(QStringLiteral("Error: ")), 1) << "only recorded failures are listed";
+    EXPECT_TRUE(text.contains(QStringLiteral("Reason: The generated new name already exists")))
+        << "a code with one cause keeps its own reason";
 
     const ReportSummary clean = SummarizeReport(RenameResult{{}, 3, 0}, true);
     EXPECT_TRUE(clean.success);
     EXPECT_EQ(clean.typeOfItems, QStringLiteral("Folders"));
     EXPECT_EQ(clean.resultLine, QStringLiteral("The renaming process has been successfully completed!"));
+}
+
+// Code 75 and unknown codes stand for several system errors: the report names the
+// one the system gave instead of guessing.
+TEST(RenameReport, ReasonIsTheSystemCauseWhereTheCodeHasSeveral)
+{
+    struct Case { int code; const char* cause; const char* reason; };
+    const Case cases[] = {
+        {75, "File name too long", "File name too long."},
+        {75, "", "The target file is write protected or being used/locked by another program."},
+        {51, "Too many levels of symbolic links", "Too many levels of symbolic links."},
+        {53, "File not found!", "The file has been deleted from disk, moved to another location or renamed."},
+    };
+    for (const Case& c : cases) {
+        RenameFailure failure{QStringLiteral("/d/"), QStringLiteral("a"), c.code, {}, {}, QString::fromUtf8(c.cause)};
+        EXPECT_EQ(ExplainFailure(failure, false).reason, QString::fromUtf8(c.reason)) << c.code << " " << c.cause;
+        RenameResult result{{failure}, 0, 1};
+        EXPECT_TRUE(FormatReportText(result, false).contains(QStringLiteral("  Reason: ") + QString::fromUtf8(c.reason)));
+    }
 }
