@@ -76,28 +76,6 @@ bool MakeFolders(const QString& folder)
     return IsFolder(bytes);
 }
 
-bool WriteAll(int fd, QByteArrayView data)
-{
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-QByteArray FolderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral("./");
-    return path.left(slash + 1);
-}
-
 // Creates a new file with a random hidden name in `folder`; returns its descriptor.
 int CreateTemporaryIn(const QByteArray& folder, mode_t mode, QByteArray& name)
 {
@@ -109,15 +87,6 @@ int CreateTemporaryIn(const QByteArray& folder, mode_t mode, QByteArray& name)
             return fd;
     }
     return -1;
-}
-
-void SyncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // The file a write to `path` should replace: the target of a symbolic link, so
@@ -152,6 +121,37 @@ QByteArrayView WithoutBom(QByteArrayView bytes)
 
 
 } // namespace
+
+bool WriteAll(int fd, QByteArrayView data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral("./");
+    return path.left(slash + 1);
+}
+
+void SyncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
 
 QString DecodeWindows1252(QByteArrayView bytes)
 {

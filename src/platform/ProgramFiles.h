@@ -60,6 +60,13 @@ bool ReadTextFile(const QString& path, QStringList& lines);
 /// Reads a whole text file into lines decoded by DecodeTextWithNameBytes.
 bool ReadTextFileWithNameBytes(const QString& path, QStringList& lines);
 
+/// Writes all of `data` to `fd`, going on after interrupted or short writes.
+bool WriteAll(int fd, QByteArrayView data);
+/// The folder part of a path, ending in "/" ("./" for a bare name).
+QByteArray FolderOf(const QByteArray& path);
+/// Commits a folder's entries (a rename into it) to disk; failures are ignored.
+void SyncFolder(const QByteArray& folder);
+
 /// Writes bytes through a temporary file in the same folder, flushed and synced,
 /// then renamed over the old file (keeping its permissions). On failure the old
 /// file is left as it was and false is returned.

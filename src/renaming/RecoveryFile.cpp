@@ -153,35 +153,6 @@ QByteArray RecoveryFileTriple(const RecoveryEntry& entry)
 
 namespace {
 
-bool WriteAllTo(int fd, QByteArrayView bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-QByteArray FolderPart(const QByteArray& path)
-{
-    const qsizetype cut = path.lastIndexOf('/');
-    return cut < 0 ? QByteArray(".") : cut == 0 ? QByteArray("/") : path.first(cut);
-}
-
-void SyncFolderOf(const QByteArray& path)
-{
-    const int fd = ::open(FolderPart(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Something other than a regular file at the path (a folder, a symbolic link, a
 // pipe) is not ours to replace.
 bool PlaceIsFree(const QByteArray& path)
@@ -203,12 +174,12 @@ int ReplaceFile(const QByteArray& path, QByteArrayView bytes, bool keepOpen)
     const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
-    if (!WriteAllTo(fd, bytes) || ::fdatasync(fd) != 0 || ::rename(temporary.constData(), path.constData()) != 0) {
+    if (!platform::WriteAll(fd, bytes) || ::fdatasync(fd) != 0 || ::rename(temporary.constData(), path.constData()) != 0) {
         ::close(fd);
         ::unlink(temporary.constData());
         return -1;
     }
-    SyncFolderOf(path);
+    platform::SyncFolder(platform::FolderOf(path));
     if (keepOpen)
         return fd;
     ::close(fd);
@@ -280,7 +251,7 @@ private:
     bool writeAndSync(QByteArrayView block)
     {
         const off_t before = ::lseek(fd_, 0, SEEK_END);
-        if (before >= 0 && WriteAllTo(fd_, block) && ::fdatasync(fd_) == 0)
+        if (before >= 0 && platform::WriteAll(fd_, block) && ::fdatasync(fd_) == 0)
             return true;
         // A torn block is cut off, so the file ends after the last whole block.
         if (before >= 0 && ::ftruncate(fd_, before) == 0)
