@@ -58,6 +58,19 @@ DuplicateNamer::DuplicateNamer(DuplicateNumbering numbering, PathExistsFunction 
     numbering_.width = std::min(numbering_.width, MaxNumberWidth);
 }
 
+DuplicateNamer::DuplicateNamer(DuplicateNumbering numbering, ExistingNames& onDisk)
+    : numbering_(std::move(numbering)), onDisk_(&onDisk)
+{
+    numbering_.width = std::min(numbering_.width, MaxNumberWidth);
+}
+
+bool DuplicateNamer::existsOnDisk(const QString& folder, const QString& name)
+{
+    if (onDisk_)
+        return onDisk_->exists(QStringView(folder), QStringView(name));
+    return pathExists_ && pathExists_(QString(folder % name));
+}
+
 DuplicateNamer::NameSet& DuplicateNamer::namesIn(const QString& folder)
 {
     if (!lastFolderNames_ || folder != lastFolder_) {
@@ -85,7 +98,7 @@ void DuplicateNamer::addName(const QString& folder, const QString& newName)
 
 bool DuplicateNamer::taken(const QString& folder, const QString& candidate)
 {
-    return namesIn(folder).contains(folded(candidate)) || (pathExists_ && pathExists_(QString(folder % candidate)));
+    return namesIn(folder).contains(folded(candidate)) || existsOnDisk(folder, candidate);
 }
 
 QString DuplicateNamer::numberText(std::int64_t n) const
@@ -126,8 +139,7 @@ DuplicateNamer::Result DuplicateNamer::number(const QString& folder, const QStri
 {
     const bool needsNumber =
         namesIn(folder).contains(folded(newName))
-        || (pathExists_ && pathExists_(QString(folder % newName))
-            && newName.toCaseFolded() != oldName.toCaseFolded());
+        || (existsOnDisk(folder, newName) && newName.toCaseFolded() != oldName.toCaseFolded());
     if (!needsNumber)
         return {};
 
