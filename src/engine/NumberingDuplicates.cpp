@@ -13,6 +13,23 @@ namespace {
 
 const QString NumberMarker = QStringLiteral("%number%");
 
+// CaseFolded for ASCII text, written into `out` so that its buffer serves again;
+// false (and `out` unusable) for other text.
+bool FoldAsciiInto(const QString& text, QString& out)
+{
+    const qsizetype size = text.size();
+    out.resize(size);
+    const QChar* in = text.constData();
+    QChar* o = out.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i].unicode();
+        if (c >= 0x80)
+            return false;
+        o[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c);
+    }
+    return true;
+}
+
 } // namespace
 
 DuplicateNumbering DuplicateNumbering::FromRule(const QString& typeLower, const QString& startWith,
@@ -85,7 +102,8 @@ const QString& DuplicateNamer::folded(const QString& name)
 {
     if (!haveLastName_ || name != lastName_) {
         lastName_ = name;
-        lastNameFolded_ = CaseFolded(name);
+        if (!FoldAsciiInto(name, lastNameFolded_))
+            lastNameFolded_ = CaseFolded(name);
         haveLastName_ = true;
     }
     return lastNameFolded_;
