@@ -61,4 +61,14 @@ bool ExistingNames::exists(const QString& path)
     return folder.names->contains(QString::fromRawData(name.data(), name.size()));
 }
 
+bool ExistingNames::exists(QStringView folder, QStringView name)
+{
+    if (!folder.endsWith(u'/') || name.contains(u'/') || !ListingAnswers(name))
+        return exists(QString(folder.toString() + name.toString()));
+    Folder& entry = folderOf(folder);
+    if (!entry.names)
+        return platform::PathExists(folder.toString() + name.toString());
+    return entry.names->contains(QString::fromRawData(name.data(), name.size()));
+}
+
 } // namespace quelt

@@ -24,6 +24,9 @@ public:
 
     /// Whether something is at `path` (lstat semantics: a dangling symlink exists).
     bool exists(const QString& path);
+    /// The same for `folder` (ending in "/") + `name`, without building the path
+    /// when the folder is listed.
+    bool exists(QStringView folder, QStringView name);
 
 private:
     struct Folder {

@@ -53,7 +53,7 @@ QString CaseChanger::run(const QString& text) const
     char32_t next = 0;
     std::size_t p = 0;
     while (p < len && (o_.wordLimit == -1 || words < o_.wordLimit)) {
-        if (const std::size_t matched = matchException(p)) {
+        if (const std::size_t matched = exceptions_.empty() ? 0 : matchException(p)) {
             out_.insert(out_.end(), t_.begin() + std::ptrdiff_t(p), t_.begin() + std::ptrdiff_t(p + matched));
             p += matched;
             seenWord = true;

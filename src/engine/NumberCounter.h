@@ -14,6 +14,7 @@
 namespace quelt {
 
 class DuplicateNamer;
+class ExistingNames;
 
 /// Largest minimum width (in characters) a number text is padded to.
 inline constexpr int MaxNumberWidth = 10000;
@@ -34,6 +35,8 @@ struct NumberCounter {
     /// Hashed index of the names earlier items hold, for "Auto-number duplicated
     /// names"; created at the rule's first checked item.
     std::shared_ptr<DuplicateNamer> duplicates;
+    /// What is on disk, asked by `duplicates`.
+    std::shared_ptr<ExistingNames> onDisk;
     /// Items below this index are already in `duplicates`.
     std::int64_t duplicatesIndexedUpTo = 0;
 };

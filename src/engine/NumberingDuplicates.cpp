@@ -13,6 +13,23 @@ namespace {
 
 const QString NumberMarker = QStringLiteral("%number%");
 
+// CaseFolded for ASCII text, written into `out` so that its buffer serves again;
+// false (and `out` unusable) for other text.
+bool FoldAsciiInto(const QString& text, QString& out)
+{
+    const qsizetype size = text.size();
+    out.resize(size);
+    const QChar* in = text.constData();
+    QChar* o = out.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i].unicode();
+        if (c >= 0x80)
+            return false;
+        o[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c);
+    }
+    return true;
+}
+
 } // namespace
 
 DuplicateNumbering DuplicateNumbering::FromRule(const QString& typeLower, const QString& startWith,
@@ -58,6 +75,19 @@ DuplicateNamer::DuplicateNamer(DuplicateNumbering numbering, PathExistsFunction 
     numbering_.width = std::min(numbering_.width, MaxNumberWidth);
 }
 
+DuplicateNamer::DuplicateNamer(DuplicateNumbering numbering, ExistingNames& onDisk)
+    : numbering_(std::move(numbering)), onDisk_(&onDisk)
+{
+    numbering_.width = std::min(numbering_.width, MaxNumberWidth);
+}
+
+bool DuplicateNamer::existsOnDisk(const QString& folder, const QString& name)
+{
+    if (onDisk_)
+        return onDisk_->exists(QStringView(folder), QStringView(name));
+    return pathExists_ && pathExists_(QString(folder % name));
+}
+
 DuplicateNamer::NameSet& DuplicateNamer::namesIn(const QString& folder)
 {
     if (!lastFolderNames_ || folder != lastFolder_) {
@@ -72,7 +102,8 @@ const QString& DuplicateNamer::folded(const QString& name)
 {
     if (!haveLastName_ || name != lastName_) {
         lastName_ = name;
-        lastNameFolded_ = CaseFolded(name);
+        if (!FoldAsciiInto(name, lastNameFolded_))
+            lastNameFolded_ = CaseFolded(name);
         haveLastName_ = true;
     }
     return lastNameFolded_;
@@ -85,7 +116,7 @@ void DuplicateNamer::addName(const QString& folder, const QString& newName)
 
 bool DuplicateNamer::taken(const QString& folder, const QString& candidate)
 {
-    return namesIn(folder).contains(folded(candidate)) || (pathExists_ && pathExists_(QString(folder % candidate)));
+    return namesIn(folder).contains(folded(candidate)) || existsOnDisk(folder, candidate);
 }
 
 QString DuplicateNamer::numberText(std::int64_t n) const
@@ -126,8 +157,7 @@ DuplicateNamer::Result DuplicateNamer::number(const QString& folder, const QStri
 {
     const bool needsNumber =
         namesIn(folder).contains(folded(newName))
-        || (pathExists_ && pathExists_(QString(folder % newName))
-            && newName.toCaseFolded() != oldName.toCaseFolded());
+        || (existsOnDisk(folder, newName) && newName.toCaseFolded() != oldName.toCaseFolded());
     if (!needsNumber)
         return {};
 

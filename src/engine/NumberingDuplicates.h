@@ -22,6 +22,7 @@
 // candidate cannot change any more (no "%number%", a step of 0, a counter at its
 // limit) and is taken, the item gets no free name and its caller marks it invalid.
 
+#include "engine/ExistingNames.h"
 #include "engine/NumberCounter.h"
 
 #include <QHash>
@@ -90,6 +91,9 @@ public:
     };
 
     DuplicateNamer(DuplicateNumbering numbering, PathExistsFunction pathExists);
+    /// Asks `onDisk`, which must outlive the namer, with folder and name apart, so
+    /// no path is built per test.
+    DuplicateNamer(DuplicateNumbering numbering, ExistingNames& onDisk);
     DuplicateNamer(const DuplicateNamer&) = delete;
     DuplicateNamer& operator=(const DuplicateNamer&) = delete;
 
@@ -122,10 +126,12 @@ private:
     NameSet& namesIn(const QString& folder);
     const QString& folded(const QString& name);
     bool taken(const QString& folder, const QString& candidate);
+    bool existsOnDisk(const QString& folder, const QString& name);
     Family makeFamily(const QString& newName) const;
 
     DuplicateNumbering numbering_;
     PathExistsFunction pathExists_;
+    ExistingNames* onDisk_ = nullptr;
     // Case-folded names by case-folded folder. Items come folder by folder, so the
     // set of the last folder is kept at hand and only names are hashed; the map's
     // nodes do not move, so the pointer stays good while folders are added.

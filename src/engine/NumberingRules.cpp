@@ -168,7 +168,8 @@ void AutoNumberDuplicatedNames(RuleOpContext& context, const CompiledRule& rule,
                 onDisk->countItem(item.folder);
         counter->duplicates = std::make_shared<DuplicateNamer>(
             DuplicateNumbering::FromRule(counter->type, counter->start, counter->step, counter->width, counter->format),
-            [onDisk](const QString& path) { return onDisk->exists(path); });
+            *onDisk);
+        counter->onDisk = std::move(onDisk);
         counter->duplicatesIndexedUpTo = 0;
     }
     // Earlier items hold their final names for this rule once the pass has moved past them.

@@ -274,8 +274,7 @@ void PreviewRun::numberDuplicates()
         if (items_[std::size_t(i)].included)
             onDisk.countItem(items_[std::size_t(i)].folder);
     }
-    DuplicateNamer namer(DuplicateNumbering::ForPhase(format),
-                         [&onDisk](const QString& path) { return onDisk.exists(path); });
+    DuplicateNamer namer(DuplicateNumbering::ForPhase(format), onDisk);
     double left = 0;
     for (qsizetype i = 0; i < n_ && !stop_; ++i) {
         PreviewItem& item = items_[std::size_t(i)];

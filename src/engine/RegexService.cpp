@@ -648,7 +648,10 @@ std::optional<QString> ScriptRegex::replace(const QString& subject, const QStrin
     qsizetype copied = 0; // subject text up to here is in the result
     qsizetype offset = 0;
     while (offset <= searched.size()) {
-        const QRegularExpressionMatch m = regex_.match(searched, offset);
+        // `searched` is valid UTF-16 (no lone surrogates) and every offset is at a
+        // code point boundary, so the library's check of the subject is skipped.
+        const QRegularExpressionMatch m = regex_.match(searched, offset, QRegularExpression::NormalMatch,
+                                                       QRegularExpression::DontCheckSubjectStringMatchOption);
         if (!m.isValid()) {
             // The matcher gave up (step limit): whether the pattern matches is unknown.
             if (limitHit)
