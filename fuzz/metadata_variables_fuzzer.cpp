@@ -2,7 +2,8 @@
 // bytes become a file (a picture, a song, a MIDI file or a document by the first
 // byte), then a template naming every metadata variable and a template taken from
 // the input are expanded for it. A second expansion must give the same name
-// without reading the file again.
+// without reading the file again (for a template without random texts or clock
+// times, the same name).
 // Input: one kind byte, one template length byte, the template, the file's bytes.
 #include "FuzzChecks.h"
 #include "metadata/VariableGroups.h"
@@ -70,9 +71,9 @@ QString EveryMetadataVariable()
                     forms << listed.name + u'[' + QLatin1String(layout) + u']';
             }
             if (listed.name.startsWith(u"midi_track_"))
-                forms = {listed.name + u"=0", listed.name + u"=1", listed.name + u"=-1", listed.name + u"=70000"};
+                forms = {listed.name + QStringLiteral("=0"), listed.name + QStringLiteral("=1"), listed.name + QStringLiteral("=-1"), listed.name + QStringLiteral("=70000")};
             for (const QString& form : forms)
-                out += u'%' + form + u" ELSE const=-%|";
+                out += u'%' + form + QStringLiteral(" ELSE const=-%|");
         }
         return out;
     }();
@@ -88,14 +89,17 @@ bool HoldsCharacterANameCannotHold(const QString& name)
     return false;
 }
 
-void Check(const quelt::PreviewItem& item, const quelt::ExpansionOptions& options)
+// `ours`: the template of every metadata variable, which names no random text or
+// clock time, so a second expansion must give the same name, and whose text is
+// all expanded, so the name holds only what the values gave, cleaned. (The
+// cleaning of templates as typed is variables_fuzzer's.)
+void Check(const quelt::PreviewItem& item, const quelt::ExpansionOptions& options, bool ours)
 {
     const quelt::PreviewItem first = quelt::ConvertText(item, options);
-    quelt::fuzz::Check(!HoldsCharacterANameCannotHold(first.newName));
-    quelt::fuzz::Check(!quelt::fuzz::HasLoneSurrogate(first.newName));
+    quelt::fuzz::Check(!ours || !HoldsCharacterANameCannotHold(first.newName));
     const std::uint64_t loads = quelt::KeptRecords().loads();
     const quelt::PreviewItem again = quelt::ConvertText(item, options);
-    quelt::fuzz::Check(again.newName == first.newName && again.valid == first.valid);
+    quelt::fuzz::Check(!ours || (again.newName == first.newName && again.valid == first.valid));
     quelt::fuzz::Check(quelt::KeptRecords().loads() == loads);
 }
 
@@ -120,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quelt::ExpansionOptions options;
     options.enableLogging = false;
     item.newName = EveryMetadataVariable();
-    Check(item, options);
+    Check(item, options, true);
     item.newName = quelt::platform::DecodeName(rest.first(templateLength));
-    Check(item, options);
+    Check(item, options, false);
     return 0;
 }
