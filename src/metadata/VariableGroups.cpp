@@ -90,10 +90,14 @@ KeptRecordStore::FileStamp KeptRecordStore::StampOf(const QString& path)
 KeptRecordStore::Record KeptRecordStore::find(const void* group, const QString& path, const FileStamp& stamp) const
 {
     const QMutexLocker lock(&mutex_);
-    const auto found = kept_.constFind(Key{quintptr(group), path});
+    const auto found = kept_.constFind(path);
     if (found == kept_.constEnd() || !(found->stamp == stamp))
         return {};
-    return found->record;
+    for (const auto& [owner, record] : found->records) {
+        if (owner == quintptr(group))
+            return record;
+    }
+    return {};
 }
 
 void KeptRecordStore::keep(const void* group, const QString& path, const FileStamp& stamp, const Record& record)
@@ -112,7 +116,13 @@ void KeptRecordStore::keep(const void* group, const QString& path, const FileSta
         const std::uint64_t limit = *middle;
         kept_.removeIf([limit](const auto& it) { return it.value().age < limit; });
     }
-    kept_.insert(Key{quintptr(group), path}, Kept{stamp, record, loads_});
+    Kept& file = kept_[path];
+    if (!(file.stamp == stamp))
+        file.records.clear();
+    file.stamp = stamp;
+    file.age = loads_;
+    std::erase_if(file.records, [group](const auto& r) { return r.first == quintptr(group); });
+    file.records.emplace_back(quintptr(group), record);
 }
 
 void KeptRecordStore::clear()

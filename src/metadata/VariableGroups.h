@@ -67,6 +67,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace quelt {
 
@@ -124,7 +125,7 @@ enum class RecordLifetime : std::uint8_t {
     KeptWithFile, // read once per file and kept while the file stays the same
 };
 
-/// Files whose records are kept at most; beyond, the oldest half is forgotten.
+/// Files whose records are kept at most; beyond, the older half is forgotten.
 inline constexpr qsizetype MaxKeptRecords = 40'000;
 
 /// The records kept with their files, shared by every KeptWithFile group.
@@ -150,6 +151,7 @@ public:
     void clear();
     /// Records read so far through get() (a test seam for the read-once rule).
     std::uint64_t loads() const;
+    /// Files with kept records.
     qsizetype size() const;
 
     /// What identifies a version of a file; all zero for a path that cannot be read.
@@ -166,14 +168,14 @@ private:
     Record find(const void* group, const QString& path, const FileStamp& stamp) const;
     void keep(const void* group, const QString& path, const FileStamp& stamp, const Record& record);
 
+    // The records of one file, one per group that read it.
     struct Kept {
         FileStamp stamp;
-        Record record;
+        std::vector<std::pair<quintptr, Record>> records;
         std::uint64_t age = 0;
     };
-    using Key = std::pair<quintptr, QString>;
     mutable QMutex mutex_;
-    QHash<Key, Kept> kept_;
+    QHash<QString, Kept> kept_;
     std::uint64_t loads_ = 0;
 };
 

@@ -521,9 +521,8 @@ TEST(MetadataVariables, KeptRecordsStayBounded)
 {
     KeptRecordStore store;
     const auto read = [](const QString&) { return std::make_shared<const int>(1); };
-    const QString path = QStringLiteral("/nonexistent-quelt/x");
     for (qsizetype i = 0; i <= MaxKeptRecords; ++i)
-        store.get(reinterpret_cast<const void*>(quintptr(i + 1)), path, read);
+        store.get(&store, QStringLiteral("/nonexistent-quelt/%1").arg(i), read);
     EXPECT_LE(store.size(), MaxKeptRecords);
     EXPECT_GT(store.size(), MaxKeptRecords / 4);
 }
