@@ -1,5 +1,11 @@
 #include "metadata/VariableGroups.h"
 
+#include <QFile>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <sys/stat.h>
+
 namespace quelt {
 
 // Groups defined beside their readers. A new group adds its declaration here and
@@ -8,6 +14,12 @@ const VariableGroup& GeneralVariableGroup();
 const VariableGroup& FileTimeVariableGroup();
 const VariableGroup& FileSizeVariableGroup();
 const VariableGroup& HtmlVariableGroup();
+const VariableGroup& ID3v1VariableGroup();
+const VariableGroup& ID3v2VariableGroup();
+const VariableGroup& MPEGVariableGroup();
+const VariableGroup& JPEGVariableGroup();
+const VariableGroup& MIDIVariableGroup();
+const VariableGroup& DocumentVariableGroup();
 
 std::span<const VariableGroup* const> VariableGroups()
 {
@@ -16,6 +28,12 @@ std::span<const VariableGroup* const> VariableGroups()
         &FileTimeVariableGroup(),
         &FileSizeVariableGroup(),
         &HtmlVariableGroup(),
+        &ID3v1VariableGroup(),
+        &ID3v2VariableGroup(),
+        &MPEGVariableGroup(),
+        &JPEGVariableGroup(),
+        &MIDIVariableGroup(),
+        &DocumentVariableGroup(),
     };
     return groups;
 }
@@ -44,6 +62,91 @@ const VariableSet::Entry* VariableSet::find(const QString& name) const
 QStringList VariableSet::duplicateNames() const
 {
     return duplicates_;
+}
+
+QList<VariableSet::Listed> VariableSet::list() const
+{
+    QList<Listed> out;
+    for (qsizetype g = 0; g < qsizetype(groups_.size()); ++g) {
+        const VariableGroup& group = *groups_[std::size_t(g)];
+        for (qsizetype r = 0; r < group.rowCount(); ++r) {
+            const VariableInfo info = group.row(r);
+            out.append(Listed{group.prefix().toString() + info.name.toString(), g, group.prefix(), info});
+        }
+    }
+    return out;
+}
+
+KeptRecordStore::FileStamp KeptRecordStore::StampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    constexpr std::int64_t NsPerSecond = 1'000'000'000;
+    return {std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * NsPerSecond + st.st_mtim.tv_nsec,
+            std::int64_t(st.st_ctim.tv_sec) * NsPerSecond + st.st_ctim.tv_nsec, std::uint64_t(st.st_ino)};
+}
+
+KeptRecordStore::Record KeptRecordStore::find(const void* group, const QString& path, const FileStamp& stamp) const
+{
+    const QMutexLocker lock(&mutex_);
+    const auto found = kept_.constFind(path);
+    if (found == kept_.constEnd() || !(found->stamp == stamp))
+        return {};
+    for (const auto& [owner, record] : found->records) {
+        if (owner == quintptr(group))
+            return record;
+    }
+    return {};
+}
+
+void KeptRecordStore::keep(const void* group, const QString& path, const FileStamp& stamp, const Record& record)
+{
+    const QMutexLocker lock(&mutex_);
+    ++loads_;
+    if (kept_.size() >= MaxKeptRecords) {
+        // Forget the older half: a preview run goes through its items in order, so
+        // the records read last are the ones a following run asks for first.
+        std::vector<std::uint64_t> ages;
+        ages.reserve(std::size_t(kept_.size()));
+        for (const Kept& k : std::as_const(kept_))
+            ages.push_back(k.age);
+        auto middle = ages.begin() + std::ptrdiff_t(ages.size() / 2);
+        std::nth_element(ages.begin(), middle, ages.end());
+        const std::uint64_t limit = *middle;
+        kept_.removeIf([limit](const auto& it) { return it.value().age < limit; });
+    }
+    Kept& file = kept_[path];
+    if (!(file.stamp == stamp))
+        file.records.clear();
+    file.stamp = stamp;
+    file.age = loads_;
+    std::erase_if(file.records, [group](const auto& r) { return r.first == quintptr(group); });
+    file.records.emplace_back(quintptr(group), record);
+}
+
+void KeptRecordStore::clear()
+{
+    const QMutexLocker lock(&mutex_);
+    kept_.clear();
+}
+
+std::uint64_t KeptRecordStore::loads() const
+{
+    const QMutexLocker lock(&mutex_);
+    return loads_;
+}
+
+qsizetype KeptRecordStore::size() const
+{
+    const QMutexLocker lock(&mutex_);
+    return kept_.size();
+}
+
+KeptRecordStore& KeptRecords()
+{
+    static KeptRecordStore store;
+    return store;
 }
 
 const VariableSet& StandardVariables()

@@ -3,7 +3,10 @@
 // name prefix, a table of rows (one per variable) and a loader that reads what its
 // variables need from the item's file. The loader runs at most once per ConvertText
 // call, and only when a reference names one of the group's variables; its record is
-// kept for the rest of that call and dropped when the call ends.
+// kept for the rest of that call and dropped when the call ends. A group whose reader
+// is costly (the metadata groups) keeps its record with the file instead: the record
+// is read once per file and used by every later call until the file changes (its
+// size, modification or change time), see RecordLifetime.
 //
 // Adding a group (for example the ID3v1 variables), in a .cpp file of your own:
 //
@@ -52,6 +55,8 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -61,6 +66,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace quelt {
 
@@ -112,6 +119,69 @@ struct VariableInfo {
     unsigned flags = 0;
 };
 
+/// How long a group's record is used.
+enum class RecordLifetime : std::uint8_t {
+    Call,         // read again for every ConvertText call (cheap readers: file times, size)
+    KeptWithFile, // read once per file and kept while the file stays the same
+};
+
+/// Files whose records are kept at most; beyond, the older half is forgotten.
+inline constexpr qsizetype MaxKeptRecords = 40'000;
+
+/// The records kept with their files, shared by every KeptWithFile group.
+/// Thread-safe; a record is read outside the lock.
+class KeptRecordStore {
+public:
+    using Record = std::shared_ptr<const void>;
+
+    /// The record of `group` for `path`: the kept one when the file is unchanged,
+    /// else read(path), kept and returned.
+    template <typename Read>
+    Record get(const void* group, const QString& path, Read&& read)
+    {
+        const FileStamp stamp = StampOf(path);
+        if (Record kept = find(group, path, stamp))
+            return kept;
+        Record record = read(path);
+        keep(group, path, stamp, record);
+        return record;
+    }
+
+    /// Forgets every kept record (the start of a new preview run may call it).
+    void clear();
+    /// Records read so far through get() (a test seam for the read-once rule).
+    std::uint64_t loads() const;
+    /// Files with kept records.
+    qsizetype size() const;
+
+    /// What identifies a version of a file; all zero for a path that cannot be read.
+    struct FileStamp {
+        std::int64_t size = 0;
+        std::int64_t modifiedNs = 0;
+        std::int64_t changedNs = 0;
+        std::uint64_t inode = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    static FileStamp StampOf(const QString& path);
+
+private:
+    Record find(const void* group, const QString& path, const FileStamp& stamp) const;
+    void keep(const void* group, const QString& path, const FileStamp& stamp, const Record& record);
+
+    // The records of one file, one per group that read it.
+    struct Kept {
+        FileStamp stamp;
+        std::vector<std::pair<quintptr, Record>> records;
+        std::uint64_t age = 0;
+    };
+    mutable QMutex mutex_;
+    QHash<QString, Kept> kept_;
+    std::uint64_t loads_ = 0;
+};
+
+/// The store of the running program.
+KeptRecordStore& KeptRecords();
+
 /// A group of variables; see the top of this file. Use TableVariableGroup to make one.
 class VariableGroup {
 public:
@@ -143,8 +213,9 @@ public:
         unsigned flags = 0;
     };
 
-    TableVariableGroup(QStringView prefix, Loader loader, std::span<const Row> rows)
-        : prefix_(prefix), loader_(loader), rows_(rows) {}
+    TableVariableGroup(QStringView prefix, Loader loader, std::span<const Row> rows,
+                       RecordLifetime lifetime = RecordLifetime::Call)
+        : prefix_(prefix), loader_(loader), rows_(rows), lifetime_(lifetime) {}
 
     QStringView prefix() const override { return prefix_; }
     qsizetype rowCount() const override { return qsizetype(rows_.size()); }
@@ -159,7 +230,12 @@ public:
             static const Record none{};
             return std::shared_ptr<const void>(std::shared_ptr<const void>(), &none);
         }
-        return std::make_shared<const Record>(loader_(path));
+        const auto read = [this](const QString& p) -> std::shared_ptr<const void> {
+            return std::make_shared<const Record>(loader_(p));
+        };
+        if (lifetime_ == RecordLifetime::KeptWithFile)
+            return KeptRecords().get(this, path, read);
+        return read(path);
     }
     VariableValue value(qsizetype index, const void* record,
                         const VariableRequest& request) const override
@@ -171,6 +247,7 @@ private:
     QStringView prefix_;
     Loader loader_;
     std::span<const Row> rows_;
+    RecordLifetime lifetime_;
 };
 
 /// Every group the expander knows, the general ones first.
@@ -193,6 +270,14 @@ public:
     const Entry* find(const QString& name) const;
     /// Full names that more than one row defines.
     QStringList duplicateNames() const;
+    /// Every variable in table order (group by group), for menus that list them.
+    struct Listed {
+        QString name;        // full lower-case name, without "[layout]"
+        qsizetype group = 0; // index in groups()
+        QStringView prefix;  // the group's prefix, e.g. "jpeg_"; empty for the general ones
+        VariableInfo info;
+    };
+    QList<Listed> list() const;
 
 private:
     std::span<const VariableGroup* const> groups_;
