@@ -443,8 +443,8 @@ void RulesPanel::editSelectedRule()
         return;
     const RuleLine rule = rules_.at(row);
     // As the rule editor: a rule it does not offer is not opened.
-    const RuleSpec* spec = FindRuleSpec(rule.category, RuleName(rule.text));
-    if (!spec || (spec->advanced && !AppSettings().AdvancedRules))
+    const RuleSpec* catalogued = FindRuleSpec(rule.category, RuleName(rule.text));
+    if (!catalogued || (catalogued->advanced && !AppSettings().AdvancedRules))
         return;
     frmRuleLine dialog(frmRuleLine::Mode::Edit, rule, prompt_, this);
     if (dialog.exec() != QDialog::Accepted || row >= rules_.size())

@@ -106,17 +106,17 @@ void frmRuleLine::fillTemplates()
 {
     const QSignalBlocker quiet(template_);
     template_->clear();
-    for (const RuleSpec* spec : CategoryRules(category_->currentText(), true))
-        template_->addItem(spec->name.toString());
+    for (const RuleSpec* catalogued : CategoryRules(category_->currentText(), true))
+        template_->addItem(catalogued->name.toString());
 }
 
 void frmRuleLine::startFromTemplate(int index)
 {
-    const RuleSpec* spec = FindRuleSpec(category_->currentText(), template_->itemText(index));
-    if (!spec)
+    const RuleSpec* catalogued = FindRuleSpec(category_->currentText(), template_->itemText(index));
+    if (!catalogued)
         return;
     template_->setCurrentIndex(index);
-    line_->setText(DefaultLine(*spec));
+    line_->setText(DefaultLine(*catalogued));
 }
 
 RuleLine frmRuleLine::rule() const
