@@ -76,8 +76,9 @@ void RulesList::append(const RuleLine& rule)
 void RulesList::insert(qsizetype row, const RuleLine& rule)
 {
     row = std::clamp<qsizetype>(row, 0, size());
+    RuleLine copy = rule; // `rule` may be one of our own rules (duplicating), which the observers may read
     tell([&](RulesListObserver& o) { o.ruleAboutToBeInserted(row); });
-    rules_.insert(rules_.begin() + row, rule);
+    rules_.insert(rules_.begin() + row, std::move(copy));
     tell([&](RulesListObserver& o) { o.ruleInserted(row); });
 }
 

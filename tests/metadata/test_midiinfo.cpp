@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidCase{"NotATrackChunk", Header(0, 1, 96) + QByteArray("MTrx") + Be32(4) + EndOfTrack},
                     InvalidCase{"TrackPastTheEnd", Header(0, 1, 96) + QByteArray("MTrk") + Be32(1000) + EndOfTrack},
                     InvalidCase{"FewerTracksThanCounted", Header(1, 3, 96) + Track(EndOfTrack)},
-                    InvalidCase{"Jpeg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01", 15)},
+                    InvalidCase{"Jpeg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01", 13)},
                     InvalidCase{"Mp3", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00\xFF\xFB\x90\x00", 14)}),
     [](const testing::TestParamInfo<InvalidCase>& p) { return std::string(p.param.name); });
 

@@ -418,7 +418,8 @@ void frmMain::buildScanArea(QWidget* area)
     tvwFiles_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tvwFiles_->setContextMenuPolicy(Qt::CustomContextMenu);
     tvwFiles_->setAcceptDrops(true);
-    tvwFiles_->viewport()->installEventFilter(this);
+    treeViewport_ = tvwFiles_->viewport();
+    treeViewport_->installEventFilter(this);
     tvwFiles_->setMinimumWidth(TwipsToPixelsX(this, FileTreeMinTwips));
     tvwFiles_->addAction(action("actTreeRename"));
     ToggleChecksWithSpace(tvwFiles_);
@@ -478,7 +479,8 @@ void frmMain::buildListArea(QWidget* area)
     lvwAddFiles_->header()->setSortIndicatorShown(false);
     lvwAddFiles_->setContextMenuPolicy(Qt::CustomContextMenu);
     lvwAddFiles_->setAcceptDrops(true);
-    lvwAddFiles_->viewport()->installEventFilter(this);
+    listViewport_ = lvwAddFiles_->viewport();
+    listViewport_->installEventFilter(this);
     lvwAddFiles_->installEventFilter(this);
     for (const char* key : {"actRemoveSelected", "actRemoveAll", "actSelectNone", "actCheckSelected", "actMoveTop",
                             "actMoveUp", "actMoveDown", "actMoveBottom"})
@@ -1495,8 +1497,8 @@ bool frmMain::loadRulesFile(const QString& path)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool onList = lvwAddFiles_ && watched == lvwAddFiles_->viewport();
-    const bool onTree = tvwFiles_ && watched == tvwFiles_->viewport();
+    const bool onList = listViewport_ && watched == listViewport_;
+    const bool onTree = treeViewport_ && watched == treeViewport_;
     const bool onFolderBox = txtFolder_ && watched == txtFolder_;
     if (!onList && !onTree && !onFolderBox)
         return QMainWindow::eventFilter(watched, event);

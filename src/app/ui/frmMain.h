@@ -184,6 +184,9 @@ private:
     QGroupBox* listFrame_ = nullptr;
     QTreeView* lvwAddFiles_ = nullptr;
     QTreeView* tvwFiles_ = nullptr;
+    // The views' viewports, kept so the event filter never calls into a view being destroyed.
+    QWidget* listViewport_ = nullptr;
+    QWidget* treeViewport_ = nullptr;
     QTreeView* fldFolder_ = nullptr;
     QFileSystemModel* folderModel_ = nullptr;
     FileListItemModel* listModel_ = nullptr;
