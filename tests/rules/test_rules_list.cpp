@@ -191,7 +191,7 @@ TEST(RulesList, EveryChangeTellsTheObservers)
     EXPECT_EQ(seen.events, (QStringList{"changed 1-1", "changed 0-2", "changed 2-2", "insert? 1", "insert 1", "move?",
                                         "move 3", "reset?", "reset", "reset?", "reset", "reset?", "reset"}));
     list.removeObserver(&seen);
-    list.append(list.at(0));
+    list.append(Numbered(1).at(0)); // the list is empty here
     EXPECT_EQ(seen.events.size(), 13);
 
     const RulesList copy = list; // a copy has no observers
