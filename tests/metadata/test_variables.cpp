@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 using namespace quelt;
+using namespace Qt::StringLiterals;
 
 void PrintTo(const QString& text, std::ostream* os)
 {
@@ -339,6 +340,10 @@ TEST(ExpansionFailure, UnclosedReferenceStillCleansTheName)
                                         ExpansionOptions{false, QStringLiteral("_"), false});
     EXPECT_EQ(out.newName, QStringLiteral("..x50% off"));
     EXPECT_TRUE(out.valid);
+    // Control characters (C0 and C1) go too, also next to the stray "%".
+    const PreviewItem controls = ConvertText(Item(MissingFolder, QStringLiteral("a"), u"\x01%\x1f a\u0085b/c"_s),
+                                             ExpansionOptions{true, QStringLiteral("_"), false});
+    EXPECT_EQ(controls.newName, u"% ab_c"_s);
 }
 
 TEST(ExpansionFailure, UnclosedReferenceLogsOneErrorLineWhenLoggingIsOn)
