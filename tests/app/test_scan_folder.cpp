@@ -2,6 +2,7 @@
 
 #include "platform/NameCodec.h"
 
+#include "RowName.h"
 #include "TestSupport.h"
 #include "support/QtTestSupport.h"
 
@@ -78,26 +79,39 @@ const QString FF = platform::DecodeName("\xff.txt");
 
 } // namespace
 
-TEST_F(ScanTree, FilesOfOneFolder)
+namespace {
+
+struct FilterRow {
+    const char* label;
+    const char* filter;
+    QStringList items;
+};
+
+const FilterRow FilterRows[] = {
+    {"dot star", "*.*", {Q(".hidden.txt"), Q("B.TXT"), Q("a.txt"), Q("c.mp3"), Q("file-link"), Q("ro.txt"), FF}},
+    {"star", "*", {Q(".hidden.txt"), Q("B.TXT"), Q("a.txt"), Q("c.mp3"), Q("file-link"), Q("ro.txt"), FF}},
+    {"extension in any case", "*.TXT", {Q(".hidden.txt"), Q("B.TXT"), Q("a.txt"), Q("ro.txt"), FF}},
+    {"an escaped byte is one character", "?.txt", {Q("B.TXT"), Q("a.txt"), FF}},
+    {"system files never listed", "pagefile.*", {}},
+    {"no match", "*.none", {}},
+};
+
+class FilesOfOneFolder : public ScanTree, public ::testing::WithParamInterface<FilterRow> {};
+
+} // namespace
+
+TEST_P(FilesOfOneFolder, MatchTheFilter)
 {
-    struct Case { const char* filter; QStringList items; };
-    const Case cases[] = {
-        {"*.*", {Q(".hidden.txt"), Q("B.TXT"), Q("a.txt"), Q("c.mp3"), Q("file-link"), Q("ro.txt"), FF}},
-        {"*", {Q(".hidden.txt"), Q("B.TXT"), Q("a.txt"), Q("c.mp3"), Q("file-link"), Q("ro.txt"), FF}},
-        {"*.TXT", {Q(".hidden.txt"), Q("B.TXT"), Q("a.txt"), Q("ro.txt"), FF}},
-        {"?.txt", {Q("B.TXT"), Q("a.txt"), FF}}, // an escaped byte is one character
-        {"pagefile.*", {}},
-        {"*.none", {}},
-    };
-    for (const Case& c : cases) {
-        const ItemList list = scan(Q(c.filter), ScanOptions{});
-        QStringList expected = c.items;
-        expected.sort();
-        EXPECT_EQ(found(list), expected) << c.filter;
-        EXPECT_EQ(counters.foundItems, expected.size()) << c.filter;
-        EXPECT_EQ(counters.foundFolders, 0) << c.filter;
-    }
+    const FilterRow& row = GetParam();
+    const ItemList list = scan(Q(row.filter), ScanOptions{});
+    QStringList expected = row.items;
+    expected.sort();
+    EXPECT_EQ(found(list), expected) << row.filter;
+    EXPECT_EQ(counters.foundItems, expected.size()) << row.filter;
+    EXPECT_EQ(counters.foundFolders, 0) << row.filter;
 }
+
+INSTANTIATE_TEST_SUITE_P(ScanTree, FilesOfOneFolder, ::testing::ValuesIn(FilterRows), test::ByLabel());
 
 TEST_F(ScanTree, NameThatIsNotUtf8KeepsItsBytes)
 {
@@ -147,26 +161,39 @@ TEST_F(ScanTree, HiddenFlagKeepsHiddenFoldersOutEvenWithTheFilterOff)
     EXPECT_EQ(counters.foundFolders, 5);
 }
 
-TEST_F(ScanTree, AttributeFilter)
+namespace {
+
+struct AttributeRow {
+    const char* label;
+    AttributeFilter filter;
+    QStringList missing;
+};
+
+const AttributeRow AttributeRows[] = {
+    {"off", {false, true, false, true, true}, {}},
+    {"read-only", {true, true, false, false, false}, {Q("ro.txt")}},
+    {"hidden", {true, false, true, false, false}, {Q(".hidden.txt")}},
+    {"both", {true, true, true, false, false}, {Q("ro.txt"), Q(".hidden.txt")}},
+    {"system and archive only", {true, false, false, true, true}, {}}, // no such bits here
+};
+
+class AttributesFilter : public ScanTree, public ::testing::WithParamInterface<AttributeRow> {};
+
+} // namespace
+
+TEST_P(AttributesFilter, LeavesOutWhatItFilters)
 {
-    struct Case { const char* label; AttributeFilter filter; QStringList missing; };
-    const Case cases[] = {
-        {"off", {false, true, false, true, true}, {}},
-        {"read-only", {true, true, false, false, false}, {Q("ro.txt")}},
-        {"hidden", {true, false, true, false, false}, {Q(".hidden.txt")}},
-        {"both", {true, true, true, false, false}, {Q("ro.txt"), Q(".hidden.txt")}},
-        {"system and archive only", {true, false, false, true, true}, {}}, // no such bits here
-    };
+    const AttributeRow& row = GetParam();
     const QStringList all = found(scan(Q("*.*"), ScanOptions{}));
-    for (const Case& c : cases) {
-        ScanOptions options;
-        options.attributes = c.filter;
-        QStringList expected = all;
-        for (const QString& name : c.missing)
-            expected.removeAll(name);
-        EXPECT_EQ(found(scan(Q("*.*"), options)), expected) << c.label;
-    }
+    ScanOptions options;
+    options.attributes = row.filter;
+    QStringList expected = all;
+    for (const QString& name : row.missing)
+        expected.removeAll(name);
+    EXPECT_EQ(found(scan(Q("*.*"), options)), expected) << row.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(ScanTree, AttributesFilter, ::testing::ValuesIn(AttributeRows), test::ByLabel());
 
 TEST_F(ScanTree, FoldersOnly)
 {

@@ -1,6 +1,7 @@
 // Runs the program on the console with input a user or a hostile world gives it:
 // relative folders, pipes and folders where files belong, unknown parameters, a
 // scan that reaches the program folder, and the order in which a scan numbers.
+#include "RowName.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <vector>
 
 using quelt::test::TempDir;
 
@@ -124,7 +127,38 @@ TEST_F(QuickRenameInput, RelativeFolderIsRecordedAbsoluteAndUndoesFromAnywhere)
     EXPECT_EQ(Names(folder), (QStringList{"a.txt", "b.txt"}));
 }
 
-TEST_F(QuickRenameInput, BadInputIsRefusedWithOneLineAndNothingRenamed)
+// Arguments name the files of the fixture by placeholders: <folder> the scanned
+// folder, <rules> a good rules file, <pipe> a named pipe, <files> a folder,
+// <utf16> a UTF-16 rules file, <notes> a text file with no rules header and
+// <a-file> a file where the folder belongs.
+struct BadInputRow {
+    const char* label;
+    std::vector<const char*> args;
+    const char* mentions;
+};
+
+const BadInputRow BadInputRows[] = {
+    {"rules from a pipe", {"/quickrename", "folder=<folder>", "rules=<pipe>"}, "is not a regular file"},
+    {"rules from a folder", {"/quickrename", "folder=<folder>", "rules=<files>"}, "is not a regular file"},
+    {"unknown parameter", {"/quickrename", "folder=<folder>", "rules=<rules>", "renamefolder=on"},
+     "unknown quick-rename parameter \"renamefolder\""},
+    {"switch neither on nor off", {"/quickrename", "folder=<folder>", "rules=<rules>", "includesubfolders=yes"},
+     "must be \"on\" or \"off\""},
+    {"folder that is a file", {"/quickrename", "folder=<a-file>", "rules=<rules>"}, "is not a folder"},
+    {"UTF-16 rules", {"/quickrename", "folder=<folder>", "rules=<utf16>"}, "UTF-16"},
+    {"rules without their header", {"/quickrename", "folder=<folder>", "rules=<notes>"},
+     "first line is \"shopping list\""},
+    {"nothing matches the filter", {"/quickrename", "folder=<folder>", "rules=<rules>", "filter=*.mp3"},
+     "matches the filter \"*.mp3\""},
+    {"nothing matches the filter in a dry run",
+     {"/quickrename", "folder=<folder>", "rules=<rules>", "filter=*.mp3", "--dry-run"}, "matches the filter \"*.mp3\""},
+    {"recovery with a quick rename", {"/quickrename", "folder=<folder>", "rules=<rules>", "/disasterrecovery"},
+     "cannot be combined"},
+};
+
+class BadInput : public QuickRenameInput, public ::testing::WithParamInterface<BadInputRow> {};
+
+TEST_P(BadInput, IsRefusedWithOneLineAndNothingRenamed)
 {
     touch(folder + QStringLiteral("a.txt"));
     const QString rules = rulesFile(PrefixRule);
@@ -134,33 +168,25 @@ TEST_F(QuickRenameInput, BadInputIsRefusedWithOneLineAndNothingRenamed)
     writeFile(utf16, QByteArray("\xFF\xFE#\0Q\0", 6));
     const QString wrongHeader = files.path() + QStringLiteral("notes.rls");
     writeFile(wrongHeader, "shopping list\r\nmilk\r\n");
-    const QString aFile = folder + QStringLiteral("a.txt");
-    const QString folderArg = QStringLiteral("folder=") + folder;
-    const QString rulesArg = QStringLiteral("rules=") + rules;
-
-    struct Case {
-        QStringList args;
-        const char* mentions;
+    const std::pair<const char*, QString> places[] = {
+        {"<folder>", folder}, {"<rules>", rules},  {"<pipe>", pipe},
+        {"<files>", files.path()}, {"<utf16>", utf16}, {"<notes>", wrongHeader},
+        {"<a-file>", folder + QStringLiteral("a.txt")},
     };
-    const Case cases[] = {
-        {{"/quickrename", folderArg, "rules=" + pipe}, "is not a regular file"},
-        {{"/quickrename", folderArg, "rules=" + files.path()}, "is not a regular file"},
-        {{"/quickrename", folderArg, rulesArg, "renamefolder=on"}, "unknown quick-rename parameter \"renamefolder\""},
-        {{"/quickrename", folderArg, rulesArg, "includesubfolders=yes"}, "must be \"on\" or \"off\""},
-        {{"/quickrename", "folder=" + aFile, rulesArg}, "is not a folder"},
-        {{"/quickrename", folderArg, "rules=" + utf16}, "UTF-16"},
-        {{"/quickrename", folderArg, "rules=" + wrongHeader}, "first line is \"shopping list\""},
-        {{"/quickrename", folderArg, rulesArg, "filter=*.mp3"}, "matches the filter \"*.mp3\""},
-        {{"/quickrename", folderArg, rulesArg, "filter=*.mp3", "--dry-run"}, "matches the filter \"*.mp3\""},
-        {{"/quickrename", folderArg, rulesArg, "/disasterrecovery"}, "cannot be combined"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.join(u' ').toStdString());
-        ExpectRefused(run(c.args), c.mentions);
+    QStringList args;
+    for (const char* arg : GetParam().args) {
+        QString text = QString::fromUtf8(arg);
+        for (const auto& [placeholder, path] : places)
+            text.replace(QString::fromUtf8(placeholder), path);
+        args << text;
     }
+    SCOPED_TRACE(args.join(u' ').toStdString());
+    ExpectRefused(run(args), GetParam().mentions);
     EXPECT_EQ(Names(folder), (QStringList{"a.txt"}));
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("drinfo.dat"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(QuickRenameInput, BadInput, ::testing::ValuesIn(BadInputRows), quelt::test::ByLabel());
 
 TEST_F(QuickRenameInput, ScanOfAFolderHoldingTheProgramFolderLeavesItsFilesAlone)
 {

@@ -4,6 +4,7 @@
 #include "platform/NameCodec.h"
 #include "platform/ProgramFiles.h"
 
+#include "RowName.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -71,44 +72,61 @@ TEST_F(EventLogTest, FirstOpenWritesTheHeaderAndLaterOpensAppend)
 TEST_F(EventLogTest, LineFormsByLevel)
 {
     OpenLog();
-    const QTime before = QTime::currentTime();
     LogEvent("NOTHING", "ignored text");
     LogEvent("STRING", "  kept exactly as passed  ");
     LogEvent("INFO", "  Renamed a to b  ");
     LogEvent(" ERROR ", "\tfailed\t");
     LogEvent("WARN", "   "); // nothing but spaces
     CloseLog();
-    const QTime after = QTime::currentTime();
 
     const QStringList lines = platform::SplitLines(platform::DecodeText(file("events.log")));
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "  kept exactly as passed  ");
-
-    const QRegularExpression stamped(R"(^\[(\w+) - (.+), (.+)\] (.*)$)");
-    const struct {
-        int line;
-        const char* level;
-        QString text;
-    } cases[] = {
-        {3, "INFO", "Renamed a to b"},
-        {4, "ERROR", "\tfailed\t"}, // only spaces are trimmed
-        {5, "WARN", ""},
-    };
-    const QLocale locale = QLocale::system();
-    for (const auto& c : cases) {
-        const QRegularExpressionMatch m = stamped.match(lines[c.line]);
-        ASSERT_TRUE(m.hasMatch()) << lines[c.line].toStdString();
-        EXPECT_EQ(m.captured(1), c.level);
-        EXPECT_EQ(m.captured(2), locale.toString(QDate::currentDate(), QLocale::ShortFormat).trimmed());
-        QStringList times;
-        QTime t = before.addMSecs(-before.msec());
-        for (int second = 0; second <= before.secsTo(after) + 1; ++second, t = t.addSecs(1))
-            times << locale.toString(t, QLocale::LongFormat).trimmed();
-        EXPECT_TRUE(times.contains(m.captured(3))) << m.captured(3).toStdString();
-        EXPECT_EQ(m.captured(4), c.text);
-    }
 }
+
+struct StampedLineRow {
+    const char* label;
+    const char* level;
+    const char* text;
+    const char* expectedLevel;
+    QString expectedText;
+};
+
+const StampedLineRow StampedLineRows[] = {
+    {"info trimmed", "INFO", "  Renamed a to b  ", "INFO", "Renamed a to b"},
+    {"error: only spaces are trimmed", " ERROR ", "\tfailed\t", "ERROR", "\tfailed\t"},
+    {"warn of nothing but spaces", "WARN", "   ", "WARN", ""},
+};
+
+class StampedLine : public EventLogTest, public ::testing::WithParamInterface<StampedLineRow> {};
+
+TEST_P(StampedLine, CarriesLevelDateTimeAndText)
+{
+    const StampedLineRow& row = GetParam();
+    OpenLog();
+    const QTime before = QTime::currentTime();
+    LogEvent(row.level, row.text);
+    CloseLog();
+    const QTime after = QTime::currentTime();
+
+    const QStringList lines = platform::SplitLines(platform::DecodeText(file("events.log")));
+    ASSERT_EQ(lines.size(), 2);
+    const QRegularExpression stamped(R"(^\[(\w+) - (.+), (.+)\] (.*)$)");
+    const QLocale locale = QLocale::system();
+    const QRegularExpressionMatch m = stamped.match(lines[1]);
+    ASSERT_TRUE(m.hasMatch()) << lines[1].toStdString();
+    EXPECT_EQ(m.captured(1), row.expectedLevel);
+    EXPECT_EQ(m.captured(2), locale.toString(QDate::currentDate(), QLocale::ShortFormat).trimmed());
+    QStringList times;
+    QTime t = before.addMSecs(-before.msec());
+    for (int second = 0; second <= before.secsTo(after) + 1; ++second, t = t.addSecs(1))
+        times << locale.toString(t, QLocale::LongFormat).trimmed();
+    EXPECT_TRUE(times.contains(m.captured(3))) << m.captured(3).toStdString();
+    EXPECT_EQ(m.captured(4), row.expectedText);
+}
+
+INSTANTIATE_TEST_SUITE_P(EventLogTest, StampedLine, ::testing::ValuesIn(StampedLineRows), test::ByLabel());
 
 // The stamp is formatted once a second and reused: a line written after the clock's
 // second has moved on must carry the new time, never the one kept from before.

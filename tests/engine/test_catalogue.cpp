@@ -2,6 +2,8 @@
 #include "engine/RuleLine.h"
 #include "engine/RuleOps.h"
 
+#include "RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -383,29 +385,46 @@ TEST(Catalogue, TextsKeepTheirExactCharacters)
               u"Select the numbering format:\r\n    Decimal=0..9\r\n    Hexadecimal=0..F\r\n    Alphabetical=A..Z");
 }
 
-TEST(Catalogue, RulesOfACategoryWithAndWithoutAdvanced)
+namespace {
+
+struct CategoryRow {
+    const char* label;
+    const char* category;
+    QStringList basic;
+};
+
+const CategoryRow CategoryRows[] = {
+    {"title and extension", "Title & Extension",
+     {"Create a new name", "Find and replace text", "Attach text to edge of name", "Add text at position"}},
+    {"auto numbering", "Auto Numbering",
+     {"Set title as auto-number", "Insert auto-number at edge of title", "Add zero padding to numbers"}},
+    {"letters", "Letters", {"Change capitalization"}},
+    {"sorting", "Sorting", {"Sort the list"}},
+    {"spaces", "Spaces", {"Remove spaces", "Convert multiple spaces into one"}},
+    {"miscellaneous", "Miscellaneous", {"Set maximum name length"}},
+};
+
+class RulesOfACategory : public ::testing::TestWithParam<CategoryRow> {};
+
+} // namespace
+
+TEST_P(RulesOfACategory, WithAndWithoutAdvanced)
 {
-    struct Case { const char* category; QStringList basic; };
-    const Case cases[] = {
-        {"Title & Extension", {"Create a new name", "Find and replace text", "Attach text to edge of name",
-                               "Add text at position"}},
-        {"Auto Numbering", {"Set title as auto-number", "Insert auto-number at edge of title",
-                            "Add zero padding to numbers"}},
-        {"Letters", {"Change capitalization"}},
-        {"Sorting", {"Sort the list"}},
-        {"Spaces", {"Remove spaces", "Convert multiple spaces into one"}},
-        {"Miscellaneous", {"Set maximum name length"}},
-    };
-    for (const Case& c : cases) {
-        const QString category = QString::fromUtf8(c.category);
-        EXPECT_EQ(Names(CategoryRules(category, false)), c.basic) << c.category;
-        QStringList all;
-        for (const ExpectedRule& e : ExpectedRules) {
-            if (category == QString::fromUtf8(e.category))
-                all.append(QString::fromUtf8(e.name));
-        }
-        EXPECT_EQ(Names(CategoryRules(category, true)), all) << c.category;
+    const CategoryRow& row = GetParam();
+    const QString category = QString::fromUtf8(row.category);
+    EXPECT_EQ(Names(CategoryRules(category, false)), row.basic) << row.category;
+    QStringList all;
+    for (const ExpectedRule& e : ExpectedRules) {
+        if (category == QString::fromUtf8(e.category))
+            all.append(QString::fromUtf8(e.name));
     }
+    EXPECT_EQ(Names(CategoryRules(category, true)), all) << row.category;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, RulesOfACategory, ::testing::ValuesIn(CategoryRows), quelt::test::ByLabel());
+
+TEST(Catalogue, UnknownCategoryHasNoRules)
+{
     EXPECT_TRUE(CategoryRules(u"Nonsense", true).empty());
 }
 
@@ -422,41 +441,58 @@ TEST(Catalogue, SplitAllowedValuesTrimsAndDropsTheTail)
     EXPECT_EQ(types[6], QStringLiteral("Numeric Value (Ascending)"));
 }
 
-TEST(Catalogue, LoadersFillTheTableFromTheirOwnCategoryOnly)
-{
+namespace {
+
+struct LoaderRow {
     using Loader = bool (*)(QStringView, EditorParamTable&);
-    struct Case { const char* category; Loader load; };
-    const Case loaders[] = {
-        {"Title & Extension", LoadFileTitleParams},
-        {"Auto Numbering", LoadAutoNumberingParams},
-        {"Letters", LoadLettersParams},
-        {"Sorting", [](QStringView n, EditorParamTable& t) { return LoadSortingParams(n, t); }},
-        {"Spaces", LoadSpacesParams},
-        {"Miscellaneous", LoadMiscParams},
-    };
-    for (const Case& loader : loaders) {
-        for (const RuleSpec& rule : Catalogue()) {
-            EditorParamTable table;
-            table.count = 99;
-            table.ruleTemplate = QStringLiteral("previous");
-            const bool own = rule.category == QString::fromUtf8(loader.category);
-            SCOPED_TRACE(std::string(loader.category) + " loading " + rule.name.toString().toStdString());
-            EXPECT_EQ(loader.load(rule.name, table), own);
-            if (own) {
-                EXPECT_EQ(table.count, int(rule.params.size()));
-                EXPECT_EQ(table.ruleTemplate, rule.ruleTemplate);
-                ASSERT_EQ(table.params.size(), rule.params.size());
-                EXPECT_EQ(table.params.front().name, rule.params.front().name);
-            } else {
-                EXPECT_EQ(table.count, 99);
-                EXPECT_EQ(table.ruleTemplate, QStringLiteral("previous"));
-                EXPECT_TRUE(table.params.empty());
-            }
-            EditorParamTable viaCategory;
-            EXPECT_EQ(LoadCategoryParams(rule.category, rule.name, viaCategory), true);
-            EXPECT_EQ(viaCategory.ruleTemplate, rule.ruleTemplate);
+    const char* label;
+    const char* category;
+    Loader load;
+};
+
+const LoaderRow LoaderRows[] = {
+    {"title and extension", "Title & Extension", LoadFileTitleParams},
+    {"auto numbering", "Auto Numbering", LoadAutoNumberingParams},
+    {"letters", "Letters", LoadLettersParams},
+    {"sorting", "Sorting", [](QStringView n, EditorParamTable& t) { return LoadSortingParams(n, t); }},
+    {"spaces", "Spaces", LoadSpacesParams},
+    {"miscellaneous", "Miscellaneous", LoadMiscParams},
+};
+
+class Loaders : public ::testing::TestWithParam<LoaderRow> {};
+
+} // namespace
+
+TEST_P(Loaders, FillTheTableFromTheirOwnCategoryOnly)
+{
+    const LoaderRow& loader = GetParam();
+    for (const RuleSpec& rule : Catalogue()) {
+        EditorParamTable table;
+        table.count = 99;
+        table.ruleTemplate = QStringLiteral("previous");
+        const bool own = rule.category == QString::fromUtf8(loader.category);
+        SCOPED_TRACE(std::string(loader.category) + " loading " + rule.name.toString().toStdString());
+        EXPECT_EQ(loader.load(rule.name, table), own);
+        if (own) {
+            EXPECT_EQ(table.count, int(rule.params.size()));
+            EXPECT_EQ(table.ruleTemplate, rule.ruleTemplate);
+            ASSERT_EQ(table.params.size(), rule.params.size());
+            EXPECT_EQ(table.params.front().name, rule.params.front().name);
+        } else {
+            EXPECT_EQ(table.count, 99);
+            EXPECT_EQ(table.ruleTemplate, QStringLiteral("previous"));
+            EXPECT_TRUE(table.params.empty());
         }
+        EditorParamTable viaCategory;
+        EXPECT_EQ(LoadCategoryParams(rule.category, rule.name, viaCategory), true);
+        EXPECT_EQ(viaCategory.ruleTemplate, rule.ruleTemplate);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, Loaders, ::testing::ValuesIn(LoaderRows), quelt::test::ByLabel());
+
+TEST(Catalogue, LoadersRefuseUnknownCategoriesAndNames)
+{
     EditorParamTable table;
     EXPECT_FALSE(LoadCategoryParams(u"Nonsense", u"Create a new name", table));
     EXPECT_FALSE(LoadFileTitleParams(u"create a new name", table)) << "names match exactly";
@@ -473,28 +509,57 @@ TEST(Catalogue, SortingTypesInFoldersOnlyMode)
     EXPECT_EQ(table.params[1].allowedValues, u"Old Name; New Name;");
 }
 
-TEST(KeyFilters, AcceptOrTransformTypedCharacters)
+namespace {
+
+struct KeyRow {
+    const char* label;
+    KeyFilter filter;
+    char32_t key;
+    char32_t result; // 0: refused
+};
+
+const KeyRow KeyRows[] = {
+    {"any key takes a slash", KeyFilter::AnyKey, U'/', U'/'},
+    {"any key takes an emoji", KeyFilter::AnyKey, U'\U0001F600', U'\U0001F600'},
+    {"letters only takes lower case", KeyFilter::LettersOnly, U'q', U'q'},
+    {"letters only takes upper case", KeyFilter::LettersOnly, U'Q', U'Q'},
+    {"letters only refuses a digit", KeyFilter::LettersOnly, U'1', 0},
+    {"letters only refuses an accented letter", KeyFilter::LettersOnly, U'\u00e9', 0},
+    {"digits only takes a digit", KeyFilter::DigitsOnly, U'7', U'7'},
+    {"digits only refuses a letter", KeyFilter::DigitsOnly, U'a', 0},
+    {"digits only refuses a minus", KeyFilter::DigitsOnly, U'-', 0},
+    {"digits only refuses an Arabic digit", KeyFilter::DigitsOnly, U'\u0663', 0},
+    {"name chars take a letter", KeyFilter::NameChars, U'a', U'a'},
+    {"name chars take a space", KeyFilter::NameChars, U' ', U' '},
+    {"name chars take an accented letter", KeyFilter::NameChars, U'\u00e9', U'\u00e9'},
+    {"name chars take a percent sign", KeyFilter::NameChars, U'%', U'%'},
+    {"letters and digits take a letter", KeyFilter::LettersDigits, U'z', U'z'},
+    {"letters and digits take a digit", KeyFilter::LettersDigits, U'5', U'5'},
+    {"letters and digits refuse an underscore", KeyFilter::LettersDigits, U'_', 0},
+    {"hex digits take a digit", KeyFilter::HexDigits, U'9', U'9'},
+    {"hex digits raise a lower-case letter", KeyFilter::HexDigits, U'f', U'F'},
+    {"hex digits take an upper-case letter", KeyFilter::HexDigits, U'C', U'C'},
+    {"hex digits refuse g", KeyFilter::HexDigits, U'g', 0},
+    {"upper letters raise a lower-case letter", KeyFilter::UpperLetters, U'b', U'B'},
+    {"upper letters take an upper-case letter", KeyFilter::UpperLetters, U'Z', U'Z'},
+    {"upper letters refuse a digit", KeyFilter::UpperLetters, U'3', 0},
+};
+
+class TypedKey : public ::testing::TestWithParam<KeyRow> {};
+
+} // namespace
+
+TEST_P(TypedKey, IsAcceptedOrTransformed)
 {
-    struct Case { KeyFilter filter; char32_t key; char32_t result; }; // result 0 = refused
-    const Case cases[] = {
-        {KeyFilter::AnyKey, U'/', U'/'},        {KeyFilter::AnyKey, U'\U0001F600', U'\U0001F600'},
-        {KeyFilter::LettersOnly, U'q', U'q'},   {KeyFilter::LettersOnly, U'Q', U'Q'},
-        {KeyFilter::LettersOnly, U'1', 0},      {KeyFilter::LettersOnly, U'\u00e9', 0},
-        {KeyFilter::DigitsOnly, U'7', U'7'},    {KeyFilter::DigitsOnly, U'a', 0},
-        {KeyFilter::DigitsOnly, U'-', 0},       {KeyFilter::DigitsOnly, U'\u0663', 0},
-        {KeyFilter::NameChars, U'a', U'a'},     {KeyFilter::NameChars, U' ', U' '},
-        {KeyFilter::NameChars, U'\u00e9', U'\u00e9'}, {KeyFilter::NameChars, U'%', U'%'},
-        {KeyFilter::LettersDigits, U'z', U'z'}, {KeyFilter::LettersDigits, U'5', U'5'},
-        {KeyFilter::LettersDigits, U'_', 0},
-        {KeyFilter::HexDigits, U'9', U'9'},     {KeyFilter::HexDigits, U'f', U'F'},
-        {KeyFilter::HexDigits, U'C', U'C'},     {KeyFilter::HexDigits, U'g', 0},
-        {KeyFilter::UpperLetters, U'b', U'B'},  {KeyFilter::UpperLetters, U'Z', U'Z'},
-        {KeyFilter::UpperLetters, U'3', 0},
-    };
-    for (const Case& c : cases) {
-        const std::optional<char32_t> got = FilterKey(c.filter, c.key);
-        EXPECT_EQ(got.value_or(0), c.result) << int(c.filter) << " key " << uint(c.key);
-    }
+    const KeyRow& row = GetParam();
+    const std::optional<char32_t> got = FilterKey(row.filter, row.key);
+    EXPECT_EQ(got.value_or(0), row.result) << int(row.filter) << " key " << uint(row.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyFilters, TypedKey, ::testing::ValuesIn(KeyRows), quelt::test::ByLabel());
+
+TEST(KeyFilters, NameCharsRefuseWhatANameCannotHold)
+{
     for (const char32_t refused : std::u32string_view(U"/\\:*?\"<>|"))
         EXPECT_FALSE(FilterKey(KeyFilter::NameChars, refused)) << uint(refused);
 }
@@ -515,15 +580,38 @@ TEST(KeyFilters, FilterKeysOverPastedText)
     EXPECT_EQ(FilterKeys(KeyFilter::DigitsOnly, u"1 2a3"), QStringLiteral("123"));
 }
 
-TEST(KeyFilters, DigitsValuesClampedAndShownAsNumbers)
+namespace {
+
+struct ClampRow {
+    const char* label;
+    const char* in;
+    const char* out;
+};
+
+const ClampRow ClampRows[] = {
+    {"empty", "", "1"},
+    {"zero", "0", "1"},
+    {"negative", "-5", "1"},
+    {"in range", "7", "7"},
+    {"leading zeros", "007", "7"},
+    {"maximum", "10000", "10000"},
+    {"above the maximum", "10001", "10000"},
+    {"far above the maximum", "99999999999999", "10000"},
+    {"digits then letters", "12ab", "12"},
+    {"letters", "abc", "1"},
+};
+
+class DigitsValue : public ::testing::TestWithParam<ClampRow> {};
+
+} // namespace
+
+TEST_P(DigitsValue, ClampedAndShownAsANumber)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"", "1"}, {"0", "1"}, {"-5", "1"}, {"7", "7"}, {"007", "7"}, {"10000", "10000"},
-        {"10001", "10000"}, {"99999999999999", "10000"}, {"12ab", "12"}, {"abc", "1"},
-    };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(ClampDigitsValue(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    const ClampRow& row = GetParam();
+    EXPECT_EQ(ClampDigitsValue(QString::fromUtf8(row.in)), QString::fromUtf8(row.out)) << row.in;
 }
+
+INSTANTIATE_TEST_SUITE_P(KeyFilters, DigitsValue, ::testing::ValuesIn(ClampRows), quelt::test::ByLabel());
 
 TEST(EditorTable, ParamsListUpdateAndPreviewRule)
 {

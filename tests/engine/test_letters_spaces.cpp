@@ -4,6 +4,8 @@
 #include "engine/RuleLine.h"
 #include "engine/RuleOps.h"
 
+#include "RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,7 +17,7 @@ namespace {
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct CaseRow {
-    const char* name;
+    const char* label;
     const char* type;
     const char* text;
     const char* expected;
@@ -42,74 +44,78 @@ QString RunCase(const CaseRow& row)
 }
 
 const CaseRow CaseRows[] = {
-    {.name = "upper", .type = "upper case", .text = "my song-title", .expected = "MY SONG-TITLE"},
-    {.name = "lower", .type = "lower case", .text = "My SONG", .expected = "my song"},
-    {.name = "first up", .type = "first letter up", .text = "my song-title", .expected = "My Song-Title"},
-    {.name = "first up lowers the rest", .type = "first letter up", .text = "mY SONG", .expected = "My Song"},
-    {.name = "first down", .type = "first letter down", .text = "my song-title", .expected = "mY sONG-tITLE"},
-    {.name = "word up-down", .type = "word up-down", .text = "one two three", .expected = "ONE two THREE"},
-    {.name = "word down-up", .type = "word down-up", .text = "one two three", .expected = "one TWO three"},
-    {.name = "letter up-down carries across words", .type = "letter up-down", .text = "letter up-down",
+    {.label = "upper", .type = "upper case", .text = "my song-title", .expected = "MY SONG-TITLE"},
+    {.label = "lower", .type = "lower case", .text = "My SONG", .expected = "my song"},
+    {.label = "first up", .type = "first letter up", .text = "my song-title", .expected = "My Song-Title"},
+    {.label = "first up lowers the rest", .type = "first letter up", .text = "mY SONG", .expected = "My Song"},
+    {.label = "first down", .type = "first letter down", .text = "my song-title", .expected = "mY sONG-tITLE"},
+    {.label = "word up-down", .type = "word up-down", .text = "one two three", .expected = "ONE two THREE"},
+    {.label = "word down-up", .type = "word down-up", .text = "one two three", .expected = "one TWO three"},
+    {.label = "letter up-down carries across words", .type = "letter up-down", .text = "letter up-down",
      .expected = "LEtTeR Up-DOwN"},
-    {.name = "letter down-up", .type = "letter down-up", .text = "letter", .expected = "leTtEr"},
-    {.name = "limit 1 from left", .type = "upper case", .text = "ab cd ef", .expected = "AB cd ef", .limit = 1},
-    {.name = "limit 1 from right", .type = "upper case", .text = "ab cd ef", .expected = "ab cd EF", .limit = 1,
+    {.label = "letter down-up", .type = "letter down-up", .text = "letter", .expected = "leTtEr"},
+    {.label = "limit 1 from left", .type = "upper case", .text = "ab cd ef", .expected = "AB cd ef", .limit = 1},
+    {.label = "limit 1 from right", .type = "upper case", .text = "ab cd ef", .expected = "ab cd EF", .limit = 1,
      .rightToLeft = true},
-    {.name = "one-letter last word is a word", .type = "upper case", .text = "ab c", .expected = "AB c", .limit = 1},
-    {.name = "first letters read forwards from the right", .type = "first letter up", .text = " ab",
+    {.label = "one-letter last word is a word", .type = "upper case", .text = "ab c", .expected = "AB c", .limit = 1},
+    {.label = "first letters read forwards from the right", .type = "first letter up", .text = " ab",
      .expected = " Ab", .limit = 1, .rightToLeft = true},
-    {.name = "limit 0 changes nothing", .type = "upper case", .text = "ab cd", .expected = "ab cd", .limit = 0},
-    {.name = "leading separators do not count a word", .type = "upper case", .text = "  ab cd",
+    {.label = "limit 0 changes nothing", .type = "upper case", .text = "ab cd", .expected = "ab cd", .limit = 0},
+    {.label = "leading separators do not count a word", .type = "upper case", .text = "  ab cd",
      .expected = "  AB cd", .limit = 1},
-    {.name = "exception kept", .type = "first letter up", .text = "war of worlds", .expected = "War of Worlds",
+    {.label = "exception kept", .type = "first letter up", .text = "war of worlds", .expected = "War of Worlds",
      .exceptions = "of"},
-    {.name = "exception keeps the name's case", .type = "lower case", .text = "WAR OF WORLDS",
+    {.label = "exception keeps the name's case", .type = "lower case", .text = "WAR OF WORLDS",
      .expected = "war OF worlds", .exceptions = "of"},
-    {.name = "exception inside a word", .type = "lower case", .text = "PROOF", .expected = "proOF",
+    {.label = "exception inside a word", .type = "lower case", .text = "PROOF", .expected = "proOF",
      .exceptions = "of"},
-    {.name = "case-sensitive exception does not match", .type = "lower case", .text = "WAR OF WORLDS",
+    {.label = "case-sensitive exception does not match", .type = "lower case", .text = "WAR OF WORLDS",
      .expected = "war of worlds", .exceptions = "of", .ignoreCase = false},
-    {.name = "exception toggles word case", .type = "word up-down", .text = "war of the worlds",
+    {.label = "exception toggles word case", .type = "word up-down", .text = "war of the worlds",
      .expected = "WAR of the WORLDS", .exceptions = "of"},
-    {.name = "skipped word not counted", .type = "upper case", .text = "the cat sat", .expected = "the CAT sat",
+    {.label = "skipped word not counted", .type = "upper case", .text = "the cat sat", .expected = "the CAT sat",
      .limit = 1, .exceptions = "the", .countSkipped = false},
-    {.name = "skipped word counted", .type = "upper case", .text = "the cat sat", .expected = "the cat sat",
+    {.label = "skipped word counted", .type = "upper case", .text = "the cat sat", .expected = "the cat sat",
      .limit = 1, .exceptions = "the", .countSkipped = true},
-    {.name = "first listed exception wins", .type = "upper case", .text = "abc", .expected = "abC",
+    {.label = "first listed exception wins", .type = "upper case", .text = "abc", .expected = "abC",
      .exceptions = "ab:abc"},
-    {.name = "exception matched reversed from the right", .type = "upper case", .text = "yy xab",
+    {.label = "exception matched reversed from the right", .type = "upper case", .text = "yy xab",
      .expected = "YY Xab", .limit = 2, .rightToLeft = true, .exceptions = "ab"},
-    {.name = "no separators: one word", .type = "first letter up", .text = "my song", .expected = "My song",
+    {.label = "no separators: one word", .type = "first letter up", .text = "my song", .expected = "My song",
      .separators = ""},
-    {.name = "custom separators", .type = "first letter up", .text = "a_b c", .expected = "A_B c", .separators = "_"},
-    {.name = "separators beyond ASCII", .type = "first letter up", .text = "ab\xE2\x80\x93" "cd\xC2\xB7" "ef",
+    {.label = "custom separators", .type = "first letter up", .text = "a_b c", .expected = "A_B c", .separators = "_"},
+    {.label = "separators beyond ASCII", .type = "first letter up", .text = "ab\xE2\x80\x93" "cd\xC2\xB7" "ef",
      .expected = "Ab\xE2\x80\x93" "Cd\xC2\xB7" "Ef", .separators = "\xE2\x80\x93\xC2\xB7"},
-    {.name = "en dash is no default separator", .type = "first letter up", .text = "ab\xE2\x80\x93" "cd",
+    {.label = "en dash is no default separator", .type = "first letter up", .text = "ab\xE2\x80\x93" "cd",
      .expected = "Ab\xE2\x80\x93" "cd"},
-    {.name = "word limit ends at a separator beyond ASCII", .type = "upper case", .text = "ab\xC2\xB7" "cd ef",
+    {.label = "word limit ends at a separator beyond ASCII", .type = "upper case", .text = "ab\xC2\xB7" "cd ef",
      .expected = "AB\xC2\xB7" "cd ef", .limit = 1, .separators = " \xC2\xB7"},
-    {.name = "separator beyond ASCII counted from the right", .type = "upper case",
+    {.label = "separator beyond ASCII counted from the right", .type = "upper case",
      .text = "ab\xE2\x80\x93" "cd", .expected = "ab\xE2\x80\x93" "CD", .limit = 1, .rightToLeft = true,
      .separators = "\xE2\x80\x93"},
-    {.name = "accented letters", .type = "first letter up", .text = "élan ÉTÉ", .expected = "Élan Été"},
-    {.name = "full mapping to several letters", .type = "upper case", .text = "straße", .expected = "STRASSE"},
-    {.name = "letters beyond the BMP", .type = "upper case", .text = "\xF0\x90\x90\xA8\xF0\x90\x90\xA9",
+    {.label = "accented letters", .type = "first letter up", .text = "élan ÉTÉ", .expected = "Élan Été"},
+    {.label = "full mapping to several letters", .type = "upper case", .text = "straße", .expected = "STRASSE"},
+    {.label = "letters beyond the BMP", .type = "upper case", .text = "\xF0\x90\x90\xA8\xF0\x90\x90\xA9",
      .expected = "\xF0\x90\x90\x80\xF0\x90\x90\x81"},
-    {.name = "a pair is one character", .type = "letter up-down", .text = "a\xF0\x9F\x98\x80" "b",
+    {.label = "a pair is one character", .type = "letter up-down", .text = "a\xF0\x9F\x98\x80" "b",
      .expected = "A\xF0\x9F\x98\x80" "b"},
-    {.name = "pairs survive reversal", .type = "upper case", .text = "ab c\xF0\x9F\x98\x80",
+    {.label = "pairs survive reversal", .type = "upper case", .text = "ab c\xF0\x9F\x98\x80",
      .expected = "ab C\xF0\x9F\x98\x80", .limit = 1, .rightToLeft = true},
-    {.name = "several-letter mapping keeps its order reversed", .type = "upper case", .text = "x \xC5\x89" "a",
+    {.label = "several-letter mapping keeps its order reversed", .type = "upper case", .text = "x \xC5\x89" "a",
      .expected = "x \xCA\xBCNA", .limit = 1, .rightToLeft = true},
-    {.name = "digits and symbols have no case", .type = "upper case", .text = "a1#b", .expected = "A1#B"},
-    {.name = "empty text", .type = "first letter up", .text = "", .expected = ""},
+    {.label = "digits and symbols have no case", .type = "upper case", .text = "a1#b", .expected = "A1#B"},
+    {.label = "empty text", .type = "first letter up", .text = "", .expected = ""},
 };
 
-TEST(ChangeCase, Table)
+class ChangeCaseTable : public ::testing::TestWithParam<CaseRow> {};
+
+TEST_P(ChangeCaseTable, Changes)
 {
-    for (const CaseRow& row : CaseRows)
-        EXPECT_EQ(RunCase(row), Q(row.expected)) << row.name;
+    const CaseRow& row = GetParam();
+    EXPECT_EQ(RunCase(row), Q(row.expected)) << row.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(ChangeCase, ChangeCaseTable, ::testing::ValuesIn(CaseRows), quelt::test::ByLabel());
 
 TEST(ChangeCase, LoneSurrogateStaysInPlace)
 {
@@ -128,18 +134,30 @@ TEST(ChangeCase, UnknownTypeHasNoOptions)
     EXPECT_FALSE(CaseOptionsForType(NotFound));
 }
 
-TEST(ExceptionsList, Pieces)
+struct ExceptionsRow {
+    const char* label;
+    const char* words;
+    QStringList expected;
+};
+
+const ExceptionsRow ExceptionsRows[] = {
+    {"empty", "", {}},
+    {"one word", "of", {"of"}},
+    {"two words", "of:the", {"of", "the"}},
+    {"empty pieces dropped", "::of::the:", {"of", "the"}},
+    {"spaces kept", " of : the", {" of ", " the"}},
+};
+
+class ExceptionsListPieces : public ::testing::TestWithParam<ExceptionsRow> {};
+
+TEST_P(ExceptionsListPieces, Parse)
 {
-    const std::pair<const char*, QStringList> cases[] = {
-        {"", {}},
-        {"of", {"of"}},
-        {"of:the", {"of", "the"}},
-        {"::of::the:", {"of", "the"}},
-        {" of : the", {" of ", " the"}},
-    };
-    for (const auto& [words, expected] : cases)
-        EXPECT_EQ(ParseExceptionsList(Q(words)), expected) << words;
+    const ExceptionsRow& row = GetParam();
+    EXPECT_EQ(ParseExceptionsList(Q(row.words)), row.expected) << row.words;
 }
+
+INSTANTIATE_TEST_SUITE_P(ExceptionsList, ExceptionsListPieces, ::testing::ValuesIn(ExceptionsRows),
+                         quelt::test::ByLabel());
 
 TEST(SpaceHelpers, RemoveAndCollapse)
 {
@@ -194,27 +212,43 @@ protected:
     PreviewArray items;
 };
 
-TEST_F(LetterRules, CapitalizationThroughApplyTo)
+struct ApplyToRow {
+    const char* label;
+    const char* rule;
+    const char* expected;
+};
+
+const ApplyToRow ApplyToRows[] = {
+    {"title", "Change capitalization: <Capitalization Type=UPPER CASE> <Apply To=Title>", "MY SONG.mp3"},
+    {"extension", "Change capitalization: <Capitalization Type=UPPER CASE> <Apply To=Extension>", "my song.MP3"},
+    {"title and extension",
+     "Change capitalization: <Capitalization Type=First Letter Up> <Apply To=Title & Extension>", "My Song.Mp3"},
+    {"unknown type", "Change capitalization: <Capitalization Type=Title Case> <Apply To=Title>", "my song.mp3"},
+    {"no apply to", "Change capitalization: <Capitalization Type=UPPER CASE>", "my song.mp3"},
+    {"advanced one word from the left",
+     "Change capitalization (Advanced): <Capitalization Type=UPPER CASE> <Apply To=Title> <Number of Words=1> "
+     "<Search Direction=Left to Right>",
+     "MY song.mp3"},
+    {"advanced one word from the right",
+     "Change capitalization (Advanced): <Capitalization Type=UPPER CASE> <Apply To=Title> <Number of Words=1> "
+     "<Search Direction=Right to Left>",
+     "my SONG.mp3"},
+    {"advanced every word",
+     "Change capitalization (Advanced): <Capitalization Type=UPPER CASE> <Apply To=Title> <Number of Words=-1> "
+     "<Search Direction=Left to Right>",
+     "MY SONG.mp3"},
+};
+
+class CapitalizationThroughApplyTo : public LetterRules, public ::testing::WithParamInterface<ApplyToRow> {};
+
+TEST_P(CapitalizationThroughApplyTo, ChangesTheChosenParts)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Change capitalization: <Capitalization Type=UPPER CASE> <Apply To=Title>", "MY SONG.mp3"},
-        {"Change capitalization: <Capitalization Type=UPPER CASE> <Apply To=Extension>", "my song.MP3"},
-        {"Change capitalization: <Capitalization Type=First Letter Up> <Apply To=Title & Extension>", "My Song.Mp3"},
-        {"Change capitalization: <Capitalization Type=Title Case> <Apply To=Title>", "my song.mp3"},
-        {"Change capitalization: <Capitalization Type=UPPER CASE>", "my song.mp3"},
-        {"Change capitalization (Advanced): <Capitalization Type=UPPER CASE> <Apply To=Title> <Number of Words=1> "
-         "<Search Direction=Left to Right>",
-         "MY song.mp3"},
-        {"Change capitalization (Advanced): <Capitalization Type=UPPER CASE> <Apply To=Title> <Number of Words=1> "
-         "<Search Direction=Right to Left>",
-         "my SONG.mp3"},
-        {"Change capitalization (Advanced): <Capitalization Type=UPPER CASE> <Apply To=Title> <Number of Words=-1> "
-         "<Search Direction=Left to Right>",
-         "MY SONG.mp3"},
-    };
-    for (const auto& [rule, expected] : cases)
-        EXPECT_EQ(Run({Q(rule)}, {QStringLiteral("my song.mp3")}), std::vector<QString>{Q(expected)}) << rule;
+    const ApplyToRow& row = GetParam();
+    EXPECT_EQ(Run({Q(row.rule)}, {QStringLiteral("my song.mp3")}), std::vector<QString>{Q(row.expected)}) << row.rule;
 }
+
+INSTANTIATE_TEST_SUITE_P(LetterRules, CapitalizationThroughApplyTo, ::testing::ValuesIn(ApplyToRows),
+                         quelt::test::ByLabel());
 
 TEST_F(LetterRules, FullNamesTreatTheNameAsOneText)
 {
@@ -294,24 +328,33 @@ TEST_F(LetterRules, ExceptionsFollowTheComparisonType)
     EXPECT_EQ(Run(rules, {QStringLiteral("WAR OF of")}), std::vector<QString>{QStringLiteral("war of of")});
 }
 
-TEST_F(LetterRules, SpacesRules)
+struct SpacesRow {
+    const char* label;
+    const char* rule;
+    const char* name;
+    const char* expected;
+};
+
+const SpacesRow SpacesRows[] = {
+    {"leading and trailing", "Remove spaces: <Type=Leading & Trailing> <Apply To=Title & Extension>", " a .mp3 ",
+     "a.mp3"},
+    {"leading", "Remove spaces: <Type=Leading> <Apply To=Title & Extension>", " a . mp3 ", "a .mp3 "},
+    {"trailing", "Remove spaces: <Type=Trailing> <Apply To=Title>", " a . mp3 ", " a. mp3 "},
+    {"both is no known type", "Remove spaces: <Type=Both> <Apply To=Title & Extension>", " a . mp3 ", " a . mp3 "},
+    {"no type", "Remove spaces: <Apply To=Title>", " a ", " a "},
+    {"multiple into one in the title", "Convert multiple spaces into one: <Apply To=Title>", "  a   b  ", " a b "},
+    {"multiple into one in the extension", "Convert multiple spaces into one: <Apply To=Extension>", "a  b.  mp3",
+     "a  b. mp3"},
+};
+
+class SpacesRules : public LetterRules, public ::testing::WithParamInterface<SpacesRow> {};
+
+TEST_P(SpacesRules, Apply)
 {
-    struct Row {
-        const char* rule;
-        const char* name;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {"Remove spaces: <Type=Leading & Trailing> <Apply To=Title & Extension>", " a .mp3 ", "a.mp3"},
-        {"Remove spaces: <Type=Leading> <Apply To=Title & Extension>", " a . mp3 ", "a .mp3 "},
-        {"Remove spaces: <Type=Trailing> <Apply To=Title>", " a . mp3 ", " a. mp3 "},
-        {"Remove spaces: <Type=Both> <Apply To=Title & Extension>", " a . mp3 ", " a . mp3 "},
-        {"Remove spaces: <Apply To=Title>", " a ", " a "},
-        {"Convert multiple spaces into one: <Apply To=Title>", "  a   b  ", " a b "},
-        {"Convert multiple spaces into one: <Apply To=Extension>", "a  b.  mp3", "a  b. mp3"},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(Run({Q(row.rule)}, {Q(row.name)}), std::vector<QString>{Q(row.expected)}) << row.rule;
+    const SpacesRow& row = GetParam();
+    EXPECT_EQ(Run({Q(row.rule)}, {Q(row.name)}), std::vector<QString>{Q(row.expected)}) << row.rule;
 }
+
+INSTANTIATE_TEST_SUITE_P(LetterRules, SpacesRules, ::testing::ValuesIn(SpacesRows), quelt::test::ByLabel());
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "engine/RuleLine.h"
 #include "engine/RuleOps.h"
 
+#include "RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -18,50 +20,128 @@ QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
 
-TEST(NumberValues, LetterValue)
+struct LetterValueRow {
+    const char* label;
+    const char* text;
+    std::int64_t value;
+};
+
+const LetterValueRow LetterValueRows[] = {
+    {"A", "A", 1},
+    {"Z", "Z", 26},
+    {"AA", "AA", 27},
+    {"AZ", "AZ", 52},
+    {"ZZ", "ZZ", 702},
+    {"digit one", "1", -15},
+    {"empty", "", 0},
+    {"lower-case a", "a", 33},
+    {"at sign", "@", 0},
+    {"a pair is one code point, not two halves", "\xF0\x9F\x98\x80", 0x1F600 - 64},
+    {"thirty letters saturate", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ", Max64},
+};
+
+class LetterValueOf : public ::testing::TestWithParam<LetterValueRow> {};
+
+TEST_P(LetterValueOf, Text)
 {
-    const std::pair<const char*, std::int64_t> cases[] = {
-        {"A", 1}, {"Z", 26}, {"AA", 27}, {"AZ", 52}, {"ZZ", 702}, {"1", -15}, {"", 0}, {"a", 33}, {"@", 0},
-        {"\xF0\x9F\x98\x80", 0x1F600 - 64}, // one code point, not two halves
-        {"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ", Max64},
-    };
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ(LetterValue(Q(text)), value) << text;
+    const LetterValueRow& row = GetParam();
+    EXPECT_EQ(LetterValue(Q(row.text)), row.value) << row.text;
 }
 
-TEST(NumberValues, LettersOfValue)
+INSTANTIATE_TEST_SUITE_P(NumberValues, LetterValueOf, ::testing::ValuesIn(LetterValueRows), quelt::test::ByLabel());
+
+struct LettersOfValueRow {
+    const char* label;
+    std::int64_t value;
+    const char* text;
+};
+
+const LettersOfValueRow LettersOfValueRows[] = {
+    {"one", 1, "A"},
+    {"twenty-six", 26, "Z"},
+    {"twenty-seven", 27, "AA"},
+    {"fifty-two", 52, "AZ"},
+    {"702", 702, "ZZ"},
+    {"703", 703, "AAA"},
+    {"zero", 0, "Z"},
+    {"minus one", -1, "?"},
+    {"minus fifteen", -15, "1"},
+    {"minus six", -6, ":"},
+    {"minus twenty-six", -26, "?Z"},
+};
+
+class LettersOf : public ::testing::TestWithParam<LettersOfValueRow> {};
+
+TEST_P(LettersOf, Value)
 {
-    const std::pair<std::int64_t, const char*> cases[] = {
-        {1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {702, "ZZ"}, {703, "AAA"}, {0, "Z"}, {-1, "?"},
-        {-15, "1"}, {-6, ":"}, {-26, "?Z"},
-    };
-    for (const auto& [value, text] : cases)
-        EXPECT_EQ(LettersOfValue(value), Q(text)) << value;
+    const LettersOfValueRow& row = GetParam();
+    EXPECT_EQ(LettersOfValue(row.value), Q(row.text)) << row.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(NumberValues, LettersOf, ::testing::ValuesIn(LettersOfValueRows), quelt::test::ByLabel());
+
+TEST(NumberValues, LettersOfValueRoundTripsAndCoversTheRange)
+{
     for (std::int64_t v = 1; v < 20000; ++v)
         ASSERT_EQ(LetterValue(LettersOfValue(v)), v) << v;
     EXPECT_FALSE(LettersOfValue(Max64).isEmpty());
     EXPECT_FALSE(LettersOfValue(std::numeric_limits<std::int64_t>::min()).isEmpty());
 }
 
-TEST(NumberValues, HexAndDecimal)
+struct TextValueRow {
+    const char* label;
+    const char* text;
+    std::int64_t value;
+};
+
+const TextValueRow HexRows[] = {
+    {"digit", "9", 9},
+    {"lower case", "ff", 255},
+    {"spaces around", " A ", 10},
+    {"negative", "-A", -10},
+    {"a letter beyond F", "1G", 0},
+    {"empty", "", 0},
+    {"minus alone", "-", 0},
+    {"0x prefix", "0x1F", 0},
+    {"saturates", "FFFFFFFFFFFFFFFFFFFF", Max64},
+};
+
+class HexValueOf : public ::testing::TestWithParam<TextValueRow> {};
+
+TEST_P(HexValueOf, Text)
 {
-    const std::pair<const char*, std::int64_t> hex[] = {
-        {"9", 9}, {"ff", 255}, {" A ", 10}, {"-A", -10}, {"1G", 0}, {"", 0}, {"-", 0}, {"0x1F", 0},
-        {"FFFFFFFFFFFFFFFFFFFF", Max64},
-    };
-    for (const auto& [text, value] : hex)
-        EXPECT_EQ(HexValue(Q(text)), value) << text;
+    const TextValueRow& row = GetParam();
+    EXPECT_EQ(HexValue(Q(row.text)), row.value) << row.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(NumberValues, HexValueOf, ::testing::ValuesIn(HexRows), quelt::test::ByLabel());
+
+const TextValueRow DecimalRows[] = {
+    {"digits", "12", 12},
+    {"space before, letter after", " 7x", 7},
+    {"negative", "-3", -3},
+    {"letters", "abc", 0},
+    {"not found", "<NOTFOUND>", 0},
+    {"saturates at the top", "99999999999999999999999", Max64},
+    {"saturates at the bottom", "-99999999999999999999999", -Max64},
+};
+
+class DecimalValueOf : public ::testing::TestWithParam<TextValueRow> {};
+
+TEST_P(DecimalValueOf, Text)
+{
+    const TextValueRow& row = GetParam();
+    EXPECT_EQ(NumberValue(Q(row.text)), row.value) << row.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(NumberValues, DecimalValueOf, ::testing::ValuesIn(DecimalRows), quelt::test::ByLabel());
+
+TEST(NumberValues, HexDigitsAndSaturatingAdd)
+{
     EXPECT_EQ(HexDigits(255), QStringLiteral("FF"));
     EXPECT_EQ(HexDigits(0), QStringLiteral("0"));
     EXPECT_EQ(HexDigits(-10), QStringLiteral("-A"));
     EXPECT_EQ(HexDigits(Max64), QStringLiteral("7FFFFFFFFFFFFFFF"));
-
-    const std::pair<const char*, std::int64_t> dec[] = {
-        {"12", 12}, {" 7x", 7}, {"-3", -3}, {"abc", 0}, {"<NOTFOUND>", 0},
-        {"99999999999999999999999", Max64}, {"-99999999999999999999999", -Max64},
-    };
-    for (const auto& [text, value] : dec)
-        EXPECT_EQ(NumberValue(Q(text)), value) << text;
     EXPECT_EQ(SaturatingAdd(Max64, 1), Max64);
     EXPECT_EQ(SaturatingAdd(-Max64, -1), -Max64);
 }
@@ -166,34 +246,39 @@ std::vector<QString> WithExtension(std::initializer_list<const char*> titles, co
     return out;
 }
 
-TEST_F(NumberingRules, DecimalHexadecimalAndAlphabeticalSequences)
+struct SequenceRow {
+    const char* label;
+    QString rule;
+    int count;
+    std::vector<QString> expected;
+};
+
+const SequenceRow SequenceRows[] = {
+    {"decimal", SetTitle("Decimal", "1", "1", "2"), 3, WithExtension({"01", "02", "03"})},
+    {"start as typed", SetTitle("Decimal", "007", "1", "2"), 3, WithExtension({"007", "08", "09"})},
+    {"negative step", SetTitle("Decimal", "2", "-1", "1"), 4, WithExtension({"2", "1", "0", "-1"})},
+    {"hexadecimal", SetTitle("Hexadecimal", "9", "1", "2"), 3, WithExtension({"09", "0A", "0B"})},
+    {"hexadecimal step is hexadecimal", SetTitle("Hexadecimal", "9", "10", "2"), 3, WithExtension({"09", "19", "29"})},
+    {"alphabetical wraps", SetTitle("alphabetical", "Y", "1", "1"), 4, WithExtension({"Y", "Z", "AA", "AB"})},
+    {"alphabetical pads on the right", SetTitle("Alphabetical", "A", "1", "3"), 2, WithExtension({"A  ", "B  "})},
+    {"alphabetical from the digit 1", SetTitle("Alphabetical", "1", "1", "1"), 17,
+     WithExtension({"1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?", "Z", "A"})},
+    {"saturates at the top", SetTitle("Decimal", "9223372036854775806", "1", "1"), 3,
+     WithExtension({"9223372036854775806", "9223372036854775807", "9223372036854775807"})},
+    {"saturates at the bottom", SetTitle("Decimal", "-9223372036854775806", "-9", "1"), 3,
+     WithExtension({"-9223372036854775806", "-9223372036854775807", "-9223372036854775807"})},
+};
+
+class NumberingSequences : public NumberingRules, public ::testing::WithParamInterface<SequenceRow> {};
+
+TEST_P(NumberingSequences, DecimalHexadecimalAndAlphabetical)
 {
-    struct Row {
-        const char* name;
-        QString rule;
-        int count;
-        std::vector<QString> expected;
-    };
-    const Row rows[] = {
-        {"decimal", SetTitle("Decimal", "1", "1", "2"), 3, WithExtension({"01", "02", "03"})},
-        {"start as typed", SetTitle("Decimal", "007", "1", "2"), 3, WithExtension({"007", "08", "09"})},
-        {"negative step", SetTitle("Decimal", "2", "-1", "1"), 4, WithExtension({"2", "1", "0", "-1"})},
-        {"hexadecimal", SetTitle("Hexadecimal", "9", "1", "2"), 3, WithExtension({"09", "0A", "0B"})},
-        {"hexadecimal step is hexadecimal", SetTitle("Hexadecimal", "9", "10", "2"), 3,
-         WithExtension({"09", "19", "29"})},
-        {"alphabetical wraps", SetTitle("alphabetical", "Y", "1", "1"), 4, WithExtension({"Y", "Z", "AA", "AB"})},
-        {"alphabetical pads on the right", SetTitle("Alphabetical", "A", "1", "3"), 2,
-         WithExtension({"A  ", "B  "})},
-        {"alphabetical from the digit 1", SetTitle("Alphabetical", "1", "1", "1"), 17,
-         WithExtension({"1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?", "Z", "A"})},
-        {"saturates at the top", SetTitle("Decimal", "9223372036854775806", "1", "1"), 3,
-         WithExtension({"9223372036854775806", "9223372036854775807", "9223372036854775807"})},
-        {"saturates at the bottom", SetTitle("Decimal", "-9223372036854775806", "-9", "1"), 3,
-         WithExtension({"-9223372036854775806", "-9223372036854775807", "-9223372036854775807"})},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(Names(row.rule, row.count), row.expected) << row.name;
+    const SequenceRow& row = GetParam();
+    EXPECT_EQ(Names(row.rule, row.count), row.expected) << row.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(NumberingRules, NumberingSequences, ::testing::ValuesIn(SequenceRows),
+                         quelt::test::ByLabel());
 
 TEST_F(NumberingRules, WidthIsClampedToTheEditorRange)
 {
@@ -316,7 +401,7 @@ TEST_F(NumberingRules, CounterWithoutRunStateFails)
 }
 
 struct PadRow {
-    const char* name;
+    const char* label;
     const char* text;
     int width;
     int maximum;
@@ -347,13 +432,16 @@ const PadRow PadRows[] = {
     {"empty", "", 3, 1, false, "0", PadLeft, ""},
 };
 
-TEST(PadNumbers, Table)
+class PadNumbersTable : public ::testing::TestWithParam<PadRow> {};
+
+TEST_P(PadNumbersTable, Pads)
 {
-    for (const PadRow& row : PadRows)
-        EXPECT_EQ(PadNumbers(Q(row.text), row.width, row.maximum, row.rightToLeft, Q(row.pad), row.sides),
-                  Q(row.expected))
-            << row.name;
+    const PadRow& row = GetParam();
+    EXPECT_EQ(PadNumbers(Q(row.text), row.width, row.maximum, row.rightToLeft, Q(row.pad), row.sides), Q(row.expected))
+        << row.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(PadNumbers, PadNumbersTable, ::testing::ValuesIn(PadRows), quelt::test::ByLabel());
 
 TEST(PadNumbers, OversizedResultIsEmpty)
 {
@@ -363,38 +451,50 @@ TEST(PadNumbers, OversizedResultIsEmpty)
               MaxNumberWidth);
 }
 
-TEST_F(NumberingRules, PaddingRules)
+struct PaddingRow {
+    const char* label;
+    const char* rule;
+    const char* name;
+    const char* expected;
+};
+
+const PaddingRow PaddingRows[] = {
+    {"zero padding from the left",
+     "Add zero padding to numbers: <Minimum Width=3> <Maximum Replacements=1> <Search Direction=Left to Right> "
+     "<Apply To=Title>",
+     "5 of 12.mp3", "005 of 12.mp3"},
+    {"zero padding from the right",
+     "Add zero padding to numbers: <Minimum Width=3> <Maximum Replacements=1> <Search Direction=Right to Left> "
+     "<Apply To=Title>",
+     "5 of 12.mp3", "5 of 012.mp3"},
+    {"zero padding of a lone dot",
+     "Add zero padding to numbers: <Minimum Width=2> <Maximum Replacements=1> <Search Direction=Left to Right> "
+     "<Apply To=Title>",
+     "archive.tar.gz", "archive0.tar.gz"},
+    {"custom padding on both sides",
+     "Add custom padding to numbers: <Pad With=_> <Pad Where=Left & Right> <Minimum Width=3> "
+     "<Maximum Replacements=1> <Search Direction=Left to Right> <Apply To=Title>",
+     "7.txt", "__7__.txt"},
+    {"custom padding in the extension",
+     "Add custom padding to numbers: <Pad With=_> <Pad Where=Left> <Minimum Width=2> "
+     "<Maximum Replacements=1> <Search Direction=Left to Right> <Apply To=Extension>",
+     "a1.mp3", "a1.mp_3"},
+    {"custom padding nowhere known",
+     "Add custom padding to numbers: <Pad With=_> <Pad Where=Middle> <Minimum Width=2> "
+     "<Maximum Replacements=1> <Search Direction=Left to Right> <Apply To=Title>",
+     "1.mp3", "1.mp3"},
+};
+
+class PaddingRules : public NumberingRules, public ::testing::WithParamInterface<PaddingRow> {};
+
+TEST_P(PaddingRules, Pad)
 {
-    struct Row {
-        const char* rule;
-        const char* name;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {"Add zero padding to numbers: <Minimum Width=3> <Maximum Replacements=1> <Search Direction=Left to Right> "
-         "<Apply To=Title>",
-         "5 of 12.mp3", "005 of 12.mp3"},
-        {"Add zero padding to numbers: <Minimum Width=3> <Maximum Replacements=1> <Search Direction=Right to Left> "
-         "<Apply To=Title>",
-         "5 of 12.mp3", "5 of 012.mp3"},
-        {"Add zero padding to numbers: <Minimum Width=2> <Maximum Replacements=1> <Search Direction=Left to Right> "
-         "<Apply To=Title>",
-         "archive.tar.gz", "archive0.tar.gz"},
-        {"Add custom padding to numbers: <Pad With=_> <Pad Where=Left & Right> <Minimum Width=3> "
-         "<Maximum Replacements=1> <Search Direction=Left to Right> <Apply To=Title>",
-         "7.txt", "__7__.txt"},
-        {"Add custom padding to numbers: <Pad With=_> <Pad Where=Left> <Minimum Width=2> "
-         "<Maximum Replacements=1> <Search Direction=Left to Right> <Apply To=Extension>",
-         "a1.mp3", "a1.mp_3"},
-        {"Add custom padding to numbers: <Pad With=_> <Pad Where=Middle> <Minimum Width=2> "
-         "<Maximum Replacements=1> <Search Direction=Left to Right> <Apply To=Title>",
-         "1.mp3", "1.mp3"},
-    };
-    for (const Row& row : rows) {
-        const Outcome out = Run({Q(row.rule)}, {{"/a/", row.name}});
-        EXPECT_EQ(out.names[0], Q(row.expected)) << row.rule;
-        EXPECT_TRUE(out.valid[0]) << row.rule;
-    }
+    const PaddingRow& row = GetParam();
+    const Outcome out = Run({Q(row.rule)}, {{"/a/", row.name}});
+    EXPECT_EQ(out.names[0], Q(row.expected)) << row.rule;
+    EXPECT_TRUE(out.valid[0]) << row.rule;
 }
+
+INSTANTIATE_TEST_SUITE_P(NumberingRules, PaddingRules, ::testing::ValuesIn(PaddingRows), quelt::test::ByLabel());
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/RuleLine.h"
 #include "engine/RuleOps.h"
 
+#include "RowName.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,96 +91,108 @@ DuplicateNumbering Rule(const char* type, const char* start, const char* step, i
     return DuplicateNumbering::FromRule(Q(type), Q(start), Q(step), width, Q(format));
 }
 
-TEST(DuplicateNamer, NumbersEqualNamesInOneFolder)
+struct EqualNamesRow {
+    const char* label;
+    DuplicateNumbering numbering;
+    std::vector<Slot> slots;
+    std::vector<const char*> onDisk;
+    std::vector<QString> expected;
+};
+
+const EqualNamesRow EqualNamesRows[] = {
+    {"three equal names", Rule("decimal", "1", "1", 1, " (%number%)"),
+     {{"/d/", "1", "a.txt"}, {"/d/", "2", "a.txt"}, {"/d/", "3", "a.txt"}},
+     {},
+     Strings({"a.txt", "a (1).txt", "a (2).txt"})},
+    {"a candidate on disk is skipped", Rule("decimal", "1", "1", 1, " (%number%)"),
+     {{"/d/", "1", "a.txt"}, {"/d/", "2", "a.txt"}, {"/d/", "3", "a.txt"}},
+     {"/d/a (1).txt"},
+     Strings({"a.txt", "a (2).txt", "a (3).txt"})},
+    {"a name on disk that is another item's", Rule("decimal", "1", "1", 1, " (%number%)"),
+     {{"/d/", "1", "a.txt"}},
+     {"/d/a.txt"},
+     Strings({"a (1).txt"})},
+    {"an item keeping its own name", Rule("decimal", "1", "1", 1, " (%number%)"),
+     {{"/d/", "a.txt", "a.txt"}, {"/d/", "A.TXT", "a.txt"}},
+     {"/d/a.txt", "/d/A.TXT"},
+     Strings({"a.txt", "a (1).txt"})},
+    {"a case change of its own name", Rule("decimal", "1", "1", 1, " (%number%)"),
+     {{"/d/", "a.txt", "A.txt"}},
+     {"/d/a.txt", "/d/A.txt"},
+     Strings({"A.txt"})},
+    {"names differing in case collide", Rule("decimal", "1", "1", 1, "_%number%"),
+     {{"/d/", "1", "a.txt"}, {"/d/", "2", "A.TXT"}, {"/d/", "3", "a_1.txt"}},
+     {},
+     Strings({"a.txt", "A_1.TXT", "a_1_1.txt"})},
+    {"other folders do not collide", Rule("decimal", "1", "1", 1, "_%number%"),
+     {{"/d/", "1", "a.txt"}, {"/e/", "2", "a.txt"}, {"/D/", "3", "a.txt"}},
+     {},
+     Strings({"a.txt", "a.txt", "a_1.txt"})},
+    {"unchecked items do not count", Rule("decimal", "1", "1", 1, "_%number%"),
+     {{"/d/", "1", "a.txt", false}, {"/d/", "2", "a.txt"}},
+     {},
+     {QString(), Q("a.txt")}},
+    {"hexadecimal padded", Rule("hexadecimal", "f", "1", 2, "_%number%"),
+     {{"/d/", "1", "a"}, {"/d/", "2", "a"}, {"/d/", "3", "a"}},
+     {},
+     Strings({"a", "a_0F.", "a_10."})},
+    {"alphabetical padded on the left", Rule("alphabetical", "Z", "1", 3, "_%number%"),
+     {{"/d/", "1", "a.x"}, {"/d/", "2", "a.x"}, {"/d/", "3", "a.x"}},
+     {},
+     Strings({"a.x", "a_  Z.x", "a_ AA.x"})},
+    {"first marker in any case, also in the title", Rule("decimal", "5", "5", 1, "-%number%"),
+     {{"/d/", "1", "x%NUMBER%.t"}, {"/d/", "2", "x%NUMBER%.t"}},
+     {},
+     Strings({"x%NUMBER%.t", "x5-%number%.t"})},
+};
+
+class EqualNamesInOneFolder : public ::testing::TestWithParam<EqualNamesRow> {};
+
+TEST_P(EqualNamesInOneFolder, AreNumbered)
 {
-    struct Row {
-        const char* name;
-        DuplicateNumbering numbering;
-        std::vector<Slot> slots;
-        std::vector<const char*> onDisk;
-        std::vector<QString> expected;
-    };
-    const Row rows[] = {
-        {"three equal names", Rule("decimal", "1", "1", 1, " (%number%)"),
-         {{"/d/", "1", "a.txt"}, {"/d/", "2", "a.txt"}, {"/d/", "3", "a.txt"}},
-         {},
-         Strings({"a.txt", "a (1).txt", "a (2).txt"})},
-        {"a candidate on disk is skipped", Rule("decimal", "1", "1", 1, " (%number%)"),
-         {{"/d/", "1", "a.txt"}, {"/d/", "2", "a.txt"}, {"/d/", "3", "a.txt"}},
-         {"/d/a (1).txt"},
-         Strings({"a.txt", "a (2).txt", "a (3).txt"})},
-        {"a name on disk that is another item's", Rule("decimal", "1", "1", 1, " (%number%)"),
-         {{"/d/", "1", "a.txt"}},
-         {"/d/a.txt"},
-         Strings({"a (1).txt"})},
-        {"an item keeping its own name", Rule("decimal", "1", "1", 1, " (%number%)"),
-         {{"/d/", "a.txt", "a.txt"}, {"/d/", "A.TXT", "a.txt"}},
-         {"/d/a.txt", "/d/A.TXT"},
-         Strings({"a.txt", "a (1).txt"})},
-        {"a case change of its own name", Rule("decimal", "1", "1", 1, " (%number%)"),
-         {{"/d/", "a.txt", "A.txt"}},
-         {"/d/a.txt", "/d/A.txt"},
-         Strings({"A.txt"})},
-        {"names differing in case collide", Rule("decimal", "1", "1", 1, "_%number%"),
-         {{"/d/", "1", "a.txt"}, {"/d/", "2", "A.TXT"}, {"/d/", "3", "a_1.txt"}},
-         {},
-         Strings({"a.txt", "A_1.TXT", "a_1_1.txt"})},
-        {"other folders do not collide", Rule("decimal", "1", "1", 1, "_%number%"),
-         {{"/d/", "1", "a.txt"}, {"/e/", "2", "a.txt"}, {"/D/", "3", "a.txt"}},
-         {},
-         Strings({"a.txt", "a.txt", "a_1.txt"})},
-        {"unchecked items do not count", Rule("decimal", "1", "1", 1, "_%number%"),
-         {{"/d/", "1", "a.txt", false}, {"/d/", "2", "a.txt"}},
-         {},
-         {QString(), Q("a.txt")}},
-        {"hexadecimal padded", Rule("hexadecimal", "f", "1", 2, "_%number%"),
-         {{"/d/", "1", "a"}, {"/d/", "2", "a"}, {"/d/", "3", "a"}},
-         {},
-         Strings({"a", "a_0F.", "a_10."})},
-        {"alphabetical padded on the left", Rule("alphabetical", "Z", "1", 3, "_%number%"),
-         {{"/d/", "1", "a.x"}, {"/d/", "2", "a.x"}, {"/d/", "3", "a.x"}},
-         {},
-         Strings({"a.x", "a_  Z.x", "a_ AA.x"})},
-        {"first marker in any case, also in the title", Rule("decimal", "5", "5", 1, "-%number%"),
-         {{"/d/", "1", "x%NUMBER%.t"}, {"/d/", "2", "x%NUMBER%.t"}},
-         {},
-         Strings({"x%NUMBER%.t", "x5-%number%.t"})},
-    };
-    for (const Row& row : rows) {
-        FakeDisk disk;
-        for (const char* p : row.onDisk)
-            disk.paths.insert(Q(p));
-        PreviewArray items = MakeItems(row.slots);
-        NumberAsPhase(items, row.numbering, disk.function());
-        EXPECT_EQ(NewNames(items), row.expected) << row.name;
-        for (const PreviewItem& item : items)
-            EXPECT_TRUE(item.valid) << row.name;
-    }
+    const EqualNamesRow& row = GetParam();
+    FakeDisk disk;
+    for (const char* p : row.onDisk)
+        disk.paths.insert(Q(p));
+    PreviewArray items = MakeItems(row.slots);
+    NumberAsPhase(items, row.numbering, disk.function());
+    EXPECT_EQ(NewNames(items), row.expected) << row.label;
+    for (const PreviewItem& item : items)
+        EXPECT_TRUE(item.valid) << row.label;
 }
 
-TEST(DuplicateNamer, SearchEndsWhenTheCandidateCannotChange)
+INSTANTIATE_TEST_SUITE_P(DuplicateNamer, EqualNamesInOneFolder, ::testing::ValuesIn(EqualNamesRows),
+                         quelt::test::ByLabel());
+
+struct EndlessSearchRow {
+    const char* label;
+    DuplicateNumbering numbering;
+};
+
+const EndlessSearchRow EndlessSearchRows[] = {
+    {"no marker", Rule("decimal", "1", "1", 1, "-copy")},
+    {"step 0", Rule("decimal", "1", "0", 1, "-%number%")},
+    {"counter at its limit", Rule("decimal", "9223372036854775807", "1", 1, "-%number%")},
+    {"unknown type", Rule("roman", "1", "1", 1, "-%number%")},
+};
+
+class CandidateThatCannotChange : public ::testing::TestWithParam<EndlessSearchRow> {};
+
+TEST_P(CandidateThatCannotChange, EndsTheSearch)
 {
-    struct Row {
-        const char* name;
-        DuplicateNumbering numbering;
-    };
-    const Row rows[] = {
-        {"no marker", Rule("decimal", "1", "1", 1, "-copy")},
-        {"step 0", Rule("decimal", "1", "0", 1, "-%number%")},
-        {"counter at its limit", Rule("decimal", "9223372036854775807", "1", 1, "-%number%")},
-        {"unknown type", Rule("roman", "1", "1", 1, "-%number%")},
-    };
-    for (const Row& row : rows) {
-        FakeDisk disk;
-        PreviewArray items = MakeItems({{"/d/", "1", "a.txt"}, {"/d/", "2", "a.txt"}, {"/d/", "3", "a.txt"}});
-        NumberAsPhase(items, row.numbering, disk.function());
-        EXPECT_TRUE(items[0].valid && items[1].valid) << row.name;
-        EXPECT_NE(items[1].newName, QStringLiteral("a.txt")) << row.name;
-        EXPECT_FALSE(items[2].valid) << row.name;
-        EXPECT_EQ(items[2].newName, QStringLiteral("a.txt")) << row.name;
-        EXPECT_LT(disk.lookups, 20) << row.name;
-    }
+    const EndlessSearchRow& row = GetParam();
+    FakeDisk disk;
+    PreviewArray items = MakeItems({{"/d/", "1", "a.txt"}, {"/d/", "2", "a.txt"}, {"/d/", "3", "a.txt"}});
+    NumberAsPhase(items, row.numbering, disk.function());
+    EXPECT_TRUE(items[0].valid && items[1].valid) << row.label;
+    EXPECT_NE(items[1].newName, QStringLiteral("a.txt")) << row.label;
+    EXPECT_FALSE(items[2].valid) << row.label;
+    EXPECT_EQ(items[2].newName, QStringLiteral("a.txt")) << row.label;
+    EXPECT_LT(disk.lookups, 20) << row.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(DuplicateNamer, CandidateThatCannotChange, ::testing::ValuesIn(EndlessSearchRows),
+                         quelt::test::ByLabel());
 
 TEST(DuplicateNamer, SearchEndsAfterTheAttemptBound)
 {
@@ -285,14 +298,30 @@ TEST(DuplicateNamer, SameResultsAsComparingEveryPair)
     }
 }
 
-TEST(DuplicatesPhaseFormat, MissingMarkerBecomesTheDefault)
+struct PhaseFormatRow {
+    const char* label;
+    const char* setting;
+    const char* expected;
+};
+
+const PhaseFormatRow PhaseFormatRows[] = {
+    {"empty stays empty", "", ""},
+    {"marker kept", "(%number%)", "(%number%)"},
+    {"marker in capitals kept", "_%NUMBER%", "_%NUMBER%"},
+    {"text without a marker", "-copy", "(%number%)"},
+    {"a space", " ", "(%number%)"},
+};
+
+class DuplicatesPhaseFormatOf : public ::testing::TestWithParam<PhaseFormatRow> {};
+
+TEST_P(DuplicatesPhaseFormatOf, Setting)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"", ""}, {"(%number%)", "(%number%)"}, {"_%NUMBER%", "_%NUMBER%"}, {"-copy", "(%number%)"}, {" ", "(%number%)"},
-    };
-    for (const auto& [setting, expected] : cases)
-        EXPECT_EQ(DuplicatesPhaseFormat(Q(setting)), Q(expected)) << setting;
+    const PhaseFormatRow& row = GetParam();
+    EXPECT_EQ(DuplicatesPhaseFormat(Q(row.setting)), Q(row.expected)) << row.setting;
 }
+
+INSTANTIATE_TEST_SUITE_P(DuplicatesPhaseFormat, DuplicatesPhaseFormatOf, ::testing::ValuesIn(PhaseFormatRows),
+                         quelt::test::ByLabel());
 
 TEST(DuplicatesPhase, ExtensionlessNamesKeepTheCandidateDot)
 {

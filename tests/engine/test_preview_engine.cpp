@@ -1,6 +1,7 @@
 #include "engine/PreviewEngine.h"
 #include "engine/ExistingNames.h"
 
+#include "RowName.h"
 #include "TestSupport.h"
 #include "support/QtTestSupport.h"
 #include "base/ItemList.h"
@@ -211,26 +212,41 @@ TEST_F(PreviewEngineTest, SettingsRulesChangeTheRulesAfterThem)
     EXPECT_EQ(newNames(), QStringList{"Abb"});
 }
 
-TEST_F(PreviewEngineTest, SkipFailedRulesUndoesTheFailingRuleOnly)
+namespace {
+
+struct SkipFailedRow {
+    const char* label;
+    std::vector<RuleLine> rules;
+    const char* newName;
+    bool valid;
+};
+
+const SkipFailedRow SkipFailedRows[] = {
+    {"without skipping the item fails", {RemoveBeyondTitle}, "abc.txt", false},
+    {"skipping keeps the name and validity", {SkipFailed, RemoveBeyondTitle}, "abc.txt", true},
+    {"other rules still apply", {SkipFailed, FindReplace("b", "B"), RemoveBeyondTitle, FindReplace("c", "C")},
+     "aBC.txt", true},
+    {"an unresolved variable is undone too", {SkipFailed, Attach("%nope%", "End", "Title")}, "abc.txt", true},
+    {"skip off again",
+     {SkipFailed, Rule("Miscellaneous", "Skip rule if causing validation error: <Skip Rules=False>"),
+      RemoveBeyondTitle},
+     "abc.txt", false},
+    {"an earlier failure stays", {RemoveBeyondTitle, SkipFailed, FindReplace("a", "A")}, "Abc.txt", false},
+};
+
+class SkipFailedRules : public PreviewEngineTest, public ::testing::WithParamInterface<SkipFailedRow> {};
+
+} // namespace
+
+TEST_P(SkipFailedRules, UndoTheFailingRuleOnly)
 {
-    struct Case { const char* name; std::vector<RuleLine> rules; const char* newName; bool valid; };
-    const Case cases[] = {
-        {"without skipping the item fails", {RemoveBeyondTitle}, "abc.txt", false},
-        {"skipping keeps the name and validity", {SkipFailed, RemoveBeyondTitle}, "abc.txt", true},
-        {"other rules still apply", {SkipFailed, FindReplace("b", "B"), RemoveBeyondTitle, FindReplace("c", "C")},
-         "aBC.txt", true},
-        {"an unresolved variable is undone too", {SkipFailed, Attach("%nope%", "End", "Title")}, "abc.txt", true},
-        {"skip off again", {SkipFailed, Rule("Miscellaneous", "Skip rule if causing validation error: <Skip Rules=False>"),
-                            RemoveBeyondTitle},
-         "abc.txt", false},
-        {"an earlier failure stays", {RemoveBeyondTitle, SkipFailed, FindReplace("a", "A")}, "Abc.txt", false},
-    };
-    for (const Case& c : cases) {
-        run(FlatList({{"/f/", "abc.txt"}}), c.rules);
-        EXPECT_EQ(items[0].newName, QString::fromUtf8(c.newName)) << c.name;
-        EXPECT_EQ(items[0].valid, c.valid) << c.name;
-    }
+    const SkipFailedRow& row = GetParam();
+    run(FlatList({{"/f/", "abc.txt"}}), row.rules);
+    EXPECT_EQ(items[0].newName, QString::fromUtf8(row.newName)) << row.label;
+    EXPECT_EQ(items[0].valid, row.valid) << row.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(PreviewEngine, SkipFailedRules, ::testing::ValuesIn(SkipFailedRows), quelt::test::ByLabel());
 
 TEST_F(PreviewEngineTest, NamesWithoutATitleAreInvalid)
 {
@@ -320,29 +336,46 @@ TEST_F(PreviewEngineTest, RegexThatRunsAwayFailsTheRuleForItsItem)
     EXPECT_EQ(newNames(), (QStringList{QString(60, u'a') + "c.txt", "ac.txt"}));
 }
 
+namespace {
+
 // What the disk would refuse is invalid in the preview: a name over 255 bytes as
 // the rename writes it, and "." or ".." once one trailing period is dropped.
-TEST_F(PreviewEngineTest, NamesTheDiskWouldRefuseAreInvalid)
+struct RefusedNameRow {
+    const char* label;
+    const char* oldName;
+    const char* rule;
+    QString text;
+    bool valid;
+};
+
+const char* const AttachAtEnd = "Attach text to edge of name: <Insert This=%1> <Insert Where=End> <Apply To=Title>";
+const char* const CreateName = "Create a new name: <New Text=%1> <Apply To=Title>";
+
+const RefusedNameRow RefusedNameRows[] = {
+    {"255 bytes", "a.txt", AttachAtEnd, QString(250, u'x'), true},
+    {"256 bytes", "a.txt", AttachAtEnd, QString(251, u'x'), false},
+    {"two-byte characters at 255 bytes", "a.txt", AttachAtEnd, QString(125, QChar(0xE9)), true},
+    {"two-byte characters over 255 bytes", "a.txt", AttachAtEnd, QString(126, QChar(0xE9)), false},
+    {"255 bytes and the period the rename drops", "a", AttachAtEnd, QString(254, u'x') + u'.', true},
+    {"three periods become \"..\"", "a", CreateName, QStringLiteral("..."), false},
+    {"two periods become \".\"", "a", CreateName, QStringLiteral(".."), false},
+    {"four periods are a name", "a", CreateName, QStringLiteral("...."), true},
+};
+
+class NamesTheDiskWouldRefuse : public PreviewEngineTest, public ::testing::WithParamInterface<RefusedNameRow> {};
+
+} // namespace
+
+TEST_P(NamesTheDiskWouldRefuse, AreInvalid)
 {
-    struct Case { const char* label; const char* oldName; const char* rule; QString text; bool valid; };
-    const char* attach = "Attach text to edge of name: <Insert This=%1> <Insert Where=End> <Apply To=Title>";
-    const char* create = "Create a new name: <New Text=%1> <Apply To=Title>";
-    const Case cases[] = {
-        {"255 bytes", "a.txt", attach, QString(250, u'x'), true},
-        {"256 bytes", "a.txt", attach, QString(251, u'x'), false},
-        {"two-byte characters at 255 bytes", "a.txt", attach, QString(125, QChar(0xE9)), true},
-        {"two-byte characters over 255 bytes", "a.txt", attach, QString(126, QChar(0xE9)), false},
-        {"255 bytes and the period the rename drops", "a", attach, QString(254, u'x') + u'.', true},
-        {"three periods become \"..\"", "a", create, QStringLiteral("..."), false},
-        {"two periods become \".\"", "a", create, QStringLiteral(".."), false},
-        {"four periods are a name", "a", create, QStringLiteral("...."), true},
-    };
-    for (const Case& c : cases) {
-        const QString rule = QString::fromUtf8(c.rule).arg(c.text);
-        run(FlatList({{"/f/", c.oldName}}), {Rule("Title & Extension", rule.toUtf8().constData())});
-        EXPECT_EQ(items[0].valid, c.valid) << c.label << ": " << items[0].newName.toStdString();
-    }
+    const RefusedNameRow& row = GetParam();
+    const QString rule = QString::fromUtf8(row.rule).arg(row.text);
+    run(FlatList({{"/f/", row.oldName}}), {Rule("Title & Extension", rule.toUtf8().constData())});
+    EXPECT_EQ(items[0].valid, row.valid) << row.label << ": " << items[0].newName.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(PreviewEngine, NamesTheDiskWouldRefuse, ::testing::ValuesIn(RefusedNameRows),
+                         quelt::test::ByLabel());
 
 TEST_F(PreviewEngineTest, SortingComesBeforeNumbering)
 {
@@ -447,29 +480,44 @@ TEST_F(PreviewEngineTest, TheDuplicatedNamesRuleNumbersAgainstEarlierItemsOfTheP
     EXPECT_EQ(newNames(), (QStringList{"a.txt", "a (1).txt", "a (2).txt"}));
 }
 
-TEST_F(PreviewEngineTest, StopEndsTheRulePhaseAndCallsDoActionOnce)
+namespace {
+
+// Yield 1 is the start of the run, 2 the start of the first rule, 3 the second.
+struct StopRow {
+    const char* label;
+    int stopAt;
+    QStringList names;
+    int actions;
+    bool lastValid;
+};
+
+const StopRow StopRows[] = {
+    {"at the first rule the title check still runs", 2, {"a.txt", "b.txt", ".x"}, 1, false},
+    {"at the second rule the duplicates phase does not", 3, {"n.txt", "n.txt", "n.x"}, 1, true},
+    {"never", -1, {"m.txt", "m(1).txt", "m.x"}, 0, true},
+};
+
+class StopDuringPreview : public PreviewEngineTest, public ::testing::WithParamInterface<StopRow> {};
+
+} // namespace
+
+TEST_P(StopDuringPreview, EndsTheRulePhaseAndCallsDoActionOnce)
 {
+    const StopRow& row = GetParam();
     AppSettings().AutoNumberDuplicated = QStringLiteral("(%number%)");
     const ItemList list = FlatList({{"/f/", "a.txt"}, {"/f/", "b.txt"}, {"/f/", ".x"}});
     const std::vector<RuleLine> rules = {Rule("Title & Extension", "Create a new name: <New Text=n> <Apply To=Title>"),
                                          FindReplace("n", "m")};
-    // Yield 1 is the start of the run, 2 the start of the first rule, 3 the second.
-    struct Case { int stopAt; QStringList names; int actions; bool lastValid; };
-    const Case cases[] = {
-        {2, {"a.txt", "b.txt", ".x"}, 1, false}, // the title check runs after a stop
-        {3, {"n.txt", "n.txt", "n.x"}, 1, true}, // and the duplicates phase does not
-        {-1, {"m.txt", "m(1).txt", "m.x"}, 0, true},
-    };
-    for (const Case& c : cases) {
-        view = RecordingView();
-        view.stopAt(c.stopAt, control);
-        EXPECT_EQ(GeneratePreview(items, list, rules, view, control), 3) << c.stopAt;
-        EXPECT_EQ(newNames(), c.names) << c.stopAt;
-        EXPECT_EQ(view.doActions, c.actions) << c.stopAt;
-        EXPECT_EQ(items[2].valid, c.lastValid) << c.stopAt;
-        EXPECT_FALSE(EngineRunning);
-    }
+    view = RecordingView();
+    view.stopAt(row.stopAt, control);
+    EXPECT_EQ(GeneratePreview(items, list, rules, view, control), 3) << row.stopAt;
+    EXPECT_EQ(newNames(), row.names) << row.stopAt;
+    EXPECT_EQ(view.doActions, row.actions) << row.stopAt;
+    EXPECT_EQ(items[2].valid, row.lastValid) << row.stopAt;
+    EXPECT_FALSE(EngineRunning);
 }
+
+INSTANTIATE_TEST_SUITE_P(PreviewEngine, StopDuringPreview, ::testing::ValuesIn(StopRows), quelt::test::ByLabel());
 
 TEST_F(PreviewEngineTest, StopFlagIsClearedAtTheStart)
 {

@@ -1,5 +1,7 @@
 #include "engine/RegexService.h"
 
+#include "RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -160,18 +162,25 @@ QString FromCodeUnits(const QJsonArray& units)
 
 } // namespace
 
-TEST(RegexService, ScriptCompatibilityTable)
+namespace {
+
+class ScriptCompatibility : public ::testing::TestWithParam<RegexCase> {};
+
+} // namespace
+
+TEST_P(ScriptCompatibility, Replaces)
 {
-    for (const RegexCase& c : Cases) {
-        const std::optional<QString> got = Ours(c);
-        if (!c.expected) {
-            EXPECT_FALSE(got.has_value()) << c.label << ": gave " << got.value_or(QString()).toStdString();
-            continue;
-        }
-        ASSERT_TRUE(got.has_value()) << c.label;
-        EXPECT_EQ(*got, QString::fromUtf16(c.expected)) << c.label;
+    const RegexCase& c = GetParam();
+    const std::optional<QString> got = Ours(c);
+    if (!c.expected) {
+        EXPECT_FALSE(got.has_value()) << c.label << ": gave " << got.value_or(QString()).toStdString();
+        return;
     }
+    ASSERT_TRUE(got.has_value()) << c.label;
+    EXPECT_EQ(*got, QString::fromUtf16(c.expected)) << c.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(RegexService, ScriptCompatibility, ::testing::ValuesIn(Cases), quelt::test::ByLabel());
 
 // Runs the same table through the system's script engine when one is installed.
 TEST(RegexService, AgreesWithNodeWhereInstalled)
@@ -245,36 +254,51 @@ TEST(RegexService, MultiLineSwitch)
 
 // A pattern that backtracks without end gives up at the step limit and says so;
 // patterns that can end still work on names of full length.
-TEST(RegexService, RunawayBacktrackingHitsTheStepLimit)
+namespace {
+
+struct BacktrackRow {
+    const char* label;
+    const char16_t* pattern;
+    QString subject;
+    const char16_t* replacement;
+    std::optional<QString> result; // nothing: the limit was hit
+};
+
+const QString As(254, u'a');
+const QString A120(120, u'a');
+const QString B120(120, u'b');
+
+const BacktrackRow BacktrackRows[] = {
+    {"alternation", u"^(a|aa)*$", QString(40, u'a') + u'!', u"x", std::nullopt},
+    {"nested plus", u"(a+)+$", As + u'b', u"x", std::nullopt},
+    {"nested plus that matches", u"(a+)+b", As + u'b', u"x", QStringLiteral("x")},
+    {"word pair on one long word", u"(\\w+)\\s(\\w+)", As, u"x", As},
+    {"three wildcards", u"^(.*)-(.*)-(.*)$", A120 + u'-' + B120 + QStringLiteral("-c"), u"$3-$2-$1",
+     QStringLiteral("c-") + B120 + u'-' + A120},
+};
+
+class Backtracking : public ::testing::TestWithParam<BacktrackRow> {};
+
+} // namespace
+
+TEST_P(Backtracking, EndsOrHitsTheStepLimit)
 {
-    struct Case {
-        const char* label;
-        const char16_t* pattern;
-        QString subject;
-        const char16_t* replacement;
-        std::optional<QString> result; // nothing: the limit was hit
-    };
-    const QString as(254, u'a');
-    const QString a120(120, u'a');
-    const QString b120(120, u'b');
-    const Case cases[] = {
-        {"alternation", u"^(a|aa)*$", QString(40, u'a') + u'!', u"x", std::nullopt},
-        {"nested plus", u"(a+)+$", as + u'b', u"x", std::nullopt},
-        {"nested plus that matches", u"(a+)+b", as + u'b', u"x", QStringLiteral("x")},
-        {"word pair on one long word", u"(\\w+)\\s(\\w+)", as, u"x", as},
-        {"three wildcards", u"^(.*)-(.*)-(.*)$", a120 + u'-' + b120 + QStringLiteral("-c"), u"$3-$2-$1",
-         QStringLiteral("c-") + b120 + u'-' + a120},
-    };
-    for (const Case& c : cases) {
-        const ScriptRegex regex(QString::fromUtf16(c.pattern), false, false);
-        ASSERT_TRUE(regex.isValid()) << c.label;
-        bool limitHit = false;
-        EXPECT_EQ(regex.replace(c.subject, QString::fromUtf16(c.replacement), true, &limitHit), c.result) << c.label;
-        EXPECT_EQ(limitHit, !c.result.has_value()) << c.label;
-    }
+    const BacktrackRow& row = GetParam();
+    const ScriptRegex regex(QString::fromUtf16(row.pattern), false, false);
+    ASSERT_TRUE(regex.isValid()) << row.label;
+    bool limitHit = false;
+    EXPECT_EQ(regex.replace(row.subject, QString::fromUtf16(row.replacement), true, &limitHit), row.result)
+        << row.label;
+    EXPECT_EQ(limitHit, !row.result.has_value()) << row.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(RegexService, Backtracking, ::testing::ValuesIn(BacktrackRows), quelt::test::ByLabel());
+
+TEST(RegexService, RunawayBacktrackingThroughReplaceGivesNothing)
+{
     RegexOptions options;
     options.global = true;
-    EXPECT_EQ(RegexReplace(as + u'b', QStringLiteral("(a+)+$"), QStringLiteral("x"), options), std::nullopt);
+    EXPECT_EQ(RegexReplace(As + u'b', QStringLiteral("(a+)+$"), QStringLiteral("x"), options), std::nullopt);
 }
 
 TEST(RegexService, TranslationReportsWhy)

@@ -1,6 +1,8 @@
 #include "engine/NameParts.h"
 #include "engine/RuleLine.h"
 
+#include "RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -26,14 +28,34 @@ TEST(RuleLineReaders, ReadNextParamValueMayHoldEquals)
     EXPECT_EQ(ReadNextParam(QStringLiteral("R: <A=x=y> <B=>"), pos), QString());
 }
 
-TEST(RuleLineReaders, ReadNextParamMalformedGivesNotFound)
+namespace {
+
+struct MalformedRow {
+    const char* label;
+    const char* text;
+};
+
+const MalformedRow MalformedRows[] = {
+    {"empty", ""},
+    {"no colon", "no colon"},
+    {"unclosed parameter", "R: <A"},
+    {"no equals sign inside", "R: <a>b=c"},
+    {"only closing brackets", "R: >>>"},
+};
+
+class MalformedLine : public ::testing::TestWithParam<MalformedRow> {};
+
+} // namespace
+
+TEST_P(MalformedLine, ReadNextParamGivesNotFound)
 {
-    for (const char* text : {"", "no colon", "R: <A", "R: <a>b=c", "R: >>>"}) {
-        qsizetype pos = 0;
-        EXPECT_EQ(ReadNextParam(QString::fromUtf8(text), pos), NotFound) << text;
-        EXPECT_EQ(pos, 0) << text;
-    }
+    const char* text = GetParam().text;
+    qsizetype pos = 0;
+    EXPECT_EQ(ReadNextParam(QString::fromUtf8(text), pos), NotFound) << text;
+    EXPECT_EQ(pos, 0) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(RuleLineReaders, MalformedLine, ::testing::ValuesIn(MalformedRows), quelt::test::ByLabel());
 
 TEST(RuleLineReaders, GetParamValueByName)
 {
@@ -43,51 +65,94 @@ TEST(RuleLineReaders, GetParamValueByName)
     EXPECT_EQ(GetParamValue(line, QStringLiteral("Missing")), QString());
 }
 
-TEST(RuleLineReaders, LeadingNumber)
+namespace {
+
+struct LeadingNumberRow {
+    const char* label;
+    const char* text;
+    int value;
+};
+
+const LeadingNumberRow LeadingNumberRows[] = {
+    {"empty", "", 0},
+    {"letters", "abc", 0},
+    {"digits", "12", 12},
+    {"digits then letters", "12ab", 12},
+    {"leading space", " 7", 7},
+    {"negative", "-3", -3},
+    {"not found", "<NOTFOUND>", 0},
+    {"saturates at the top", "99999999999999", 2147483647},
+    {"saturates at the bottom", "-99999999999999", -2147483647 - 1},
+};
+
+class LeadingNumberOf : public ::testing::TestWithParam<LeadingNumberRow> {};
+
+struct SplitRow {
+    const char* label;
+    const char* name;
+    const char* title;
+    const char* ext;
+    const char* back;
+};
+
+const SplitRow SplitRows[] = {
+    {"two dots", "archive.tar.gz", "archive.tar", "gz", "archive.tar.gz"},
+    {"leading dot", ".profile", "", "profile", ".profile"},
+    {"no dot", "README", "README", "", "README"},
+    {"empty", "", "", "", ""},
+};
+
+class TitleAndExtension : public ::testing::TestWithParam<SplitRow> {};
+
+struct GrammarRow {
+    const char* label;
+    const char* line;
+    std::vector<const char*> values;
+};
+
+const GrammarRow GrammarRows[] = {
+    {"separators with equals read whole", "Set word separators: <Characters= _,.;()[]-=+@>", {" _,.;()[]-=+@"}},
+    {"no space between parameters", "R: <A=1><B=2>", {"1", "<NOTFOUND>"}},
+    {"value cut at greater-than, the rest read on", "R: <A=x>y> <B=2>", {"x", "2"}},
+    {"less-than inside a value", "R: <A=x<y> <B=2>", {"<NOTFOUND>", "<NOTFOUND>"}},
+    {"empty value", "R: <A=> <B=2>", {"", "2"}},
+    {"non-ASCII values", "R: <A=\xc3\xa9\xf0\x9f\x98\x80> <B=x>", {"\xc3\xa9\xf0\x9f\x98\x80", "x"}},
+};
+
+class GrammarEdgeCase : public ::testing::TestWithParam<GrammarRow> {};
+
+} // namespace
+
+TEST_P(LeadingNumberOf, Text)
 {
-    const std::pair<const char*, int> cases[] = {
-        {"", 0}, {"abc", 0}, {"12", 12}, {"12ab", 12}, {" 7", 7}, {"-3", -3},
-        {"<NOTFOUND>", 0}, {"99999999999999", 2147483647}, {"-99999999999999", -2147483647 - 1},
-    };
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ(LeadingNumber(QString::fromUtf8(text)), value) << text;
+    const LeadingNumberRow& row = GetParam();
+    EXPECT_EQ(LeadingNumber(QString::fromUtf8(row.text)), row.value) << row.text;
 }
 
-TEST(NamePartsSplit, TitleAndExtension)
+INSTANTIATE_TEST_SUITE_P(RuleLineReaders, LeadingNumberOf, ::testing::ValuesIn(LeadingNumberRows),
+                         quelt::test::ByLabel());
+
+TEST_P(TitleAndExtension, Split)
 {
-    struct Case { const char* name; const char* title; const char* ext; const char* back; };
-    const Case cases[] = {
-        {"archive.tar.gz", "archive.tar", "gz", "archive.tar.gz"},
-        {".profile", "", "profile", ".profile"},
-        {"README", "README", "", "README"},
-        {"", "", "", ""},
-    };
-    for (const Case& c : cases) {
-        const NameParts p = NameParts::FromName(QString::fromUtf8(c.name));
-        EXPECT_EQ(p.title, QString::fromUtf8(c.title)) << c.name;
-        EXPECT_EQ(p.extension, QString::fromUtf8(c.ext)) << c.name;
-        EXPECT_EQ(p.toName(), QString::fromUtf8(c.back)) << c.name;
-    }
+    const SplitRow& row = GetParam();
+    const NameParts p = NameParts::FromName(QString::fromUtf8(row.name));
+    EXPECT_EQ(p.title, QString::fromUtf8(row.title)) << row.name;
+    EXPECT_EQ(p.extension, QString::fromUtf8(row.ext)) << row.name;
+    EXPECT_EQ(p.toName(), QString::fromUtf8(row.back)) << row.name;
 }
 
-TEST(RuleLineReaders, GrammarEdgeCases)
+INSTANTIATE_TEST_SUITE_P(NamePartsSplit, TitleAndExtension, ::testing::ValuesIn(SplitRows), quelt::test::ByLabel());
+
+TEST_P(GrammarEdgeCase, ReadsTheValuesInOrder)
 {
-    struct Case { const char* label; const char* line; std::vector<const char*> values; };
-    const Case cases[] = {
-        {"separators with equals read whole", "Set word separators: <Characters= _,.;()[]-=+@>", {" _,.;()[]-=+@"}},
-        {"no space between parameters", "R: <A=1><B=2>", {"1", "<NOTFOUND>"}},
-        {"value cut at greater-than, the rest read on", "R: <A=x>y> <B=2>", {"x", "2"}},
-        {"less-than inside a value", "R: <A=x<y> <B=2>", {"<NOTFOUND>", "<NOTFOUND>"}},
-        {"empty value", "R: <A=> <B=2>", {"", "2"}},
-        {"non-ASCII values", "R: <A=\xc3\xa9\xf0\x9f\x98\x80> <B=x>", {"\xc3\xa9\xf0\x9f\x98\x80", "x"}},
-    };
-    for (const Case& c : cases) {
-        const QString line = QString::fromUtf8(c.line);
-        qsizetype pos = 0;
-        for (const char* expected : c.values)
-            EXPECT_EQ(ReadNextParam(line, pos), QString::fromUtf8(expected)) << c.label;
-    }
+    const GrammarRow& row = GetParam();
+    const QString line = QString::fromUtf8(row.line);
+    qsizetype pos = 0;
+    for (const char* expected : row.values)
+        EXPECT_EQ(ReadNextParam(line, pos), QString::fromUtf8(expected)) << row.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(RuleLineReaders, GrammarEdgeCase, ::testing::ValuesIn(GrammarRows), quelt::test::ByLabel());
 
 TEST(RuleLineReaders, GetParamValueEdgeCases)
 {

@@ -2,6 +2,7 @@
 #include "engine/PreviewRunState.h"
 #include "engine/Sorting.h"
 
+#include "RowName.h"
 #include "TestSupport.h"
 #include "support/QtTestSupport.h"
 #include "metadata/Variables.h"
@@ -92,22 +93,36 @@ struct SortFixture {
 
 } // namespace
 
-TEST(PartitionSort, EqualKeysEndInTheSchemesOrder)
+namespace {
+
+struct EqualKeysRow {
+    const char* label;
+    std::vector<Tagged> input;
+    const char* ascending;
+    const char* descending;
+};
+
+const EqualKeysRow EqualKeysRows[] = {
+    {"two equal swap", {{1, 'a'}, {1, 'b'}}, "ba", "ba"},
+    {"three equal reverse", {{1, 'a'}, {1, 'b'}, {1, 'c'}}, "cba", "cba"},
+    {"four equal", {{1, 'a'}, {1, 'b'}, {1, 'c'}, {1, 'd'}}, "cdab", "cdab"},
+    {"ties among others", {{2, 'a'}, {1, 'b'}, {2, 'c'}, {1, 'd'}}, "dbac", "cadb"},
+    {"distinct", {{3, 'c'}, {1, 'a'}, {2, 'b'}}, "abc", "cba"},
+    {"one", {{1, 'a'}}, "a", "a"},
+};
+
+class EqualKeys : public ::testing::TestWithParam<EqualKeysRow> {};
+
+} // namespace
+
+TEST_P(EqualKeys, EndInTheSchemesOrder)
 {
-    struct Case { const char* name; std::vector<Tagged> input; const char* ascending; const char* descending; };
-    const Case cases[] = {
-        {"two equal swap", {{1, 'a'}, {1, 'b'}}, "ba", "ba"},
-        {"three equal reverse", {{1, 'a'}, {1, 'b'}, {1, 'c'}}, "cba", "cba"},
-        {"four equal", {{1, 'a'}, {1, 'b'}, {1, 'c'}, {1, 'd'}}, "cdab", "cdab"},
-        {"ties among others", {{2, 'a'}, {1, 'b'}, {2, 'c'}, {1, 'd'}}, "dbac", "cadb"},
-        {"distinct", {{3, 'c'}, {1, 'a'}, {2, 'b'}}, "abc", "cba"},
-        {"one", {{1, 'a'}}, "a", "a"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Tags(Sorted(c.input)), c.ascending) << c.name;
-        EXPECT_EQ(Tags(Sorted(c.input, true)), c.descending) << c.name;
-    }
+    const EqualKeysRow& row = GetParam();
+    EXPECT_EQ(Tags(Sorted(row.input)), row.ascending) << row.label;
+    EXPECT_EQ(Tags(Sorted(row.input, true)), row.descending) << row.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(PartitionSort, EqualKeys, ::testing::ValuesIn(EqualKeysRows), quelt::test::ByLabel());
 
 TEST(PartitionSort, LargeInputsSortWithoutDeepRecursion)
 {
@@ -146,40 +161,49 @@ TEST(SortRule, NameAscendingSortsEachFolderRunInPlace)
     EXPECT_TRUE(f.view.actions.contains(QStringLiteral("Initializing sorting rule...")));
 }
 
-TEST(SortRule, OrdersAndSources)
+namespace {
+
+struct SortRuleRow {
+    const char* label;
+    const char* type;
+    const char* source;
+    std::vector<std::pair<const char*, const char*>> oldAndNew;
+    QStringList expectedOld;
+};
+
+const SortRuleRow SortRuleRows[] = {
+    {"two items", "name (ascending)", "Old Name", {{"b", "b"}, {"a", "a"}}, {"a", "b"}},
+    {"descending", "Name (Descending)", "Old Name", {{"b", "b"}, {"c", "c"}, {"a", "a"}}, {"c", "b", "a"}},
+    {"numeric", "Numeric Value (Ascending)", "Old Name",
+     {{"10 song", "10 song"}, {"9 song", "9 song"}, {"song", "song"}}, {"song", "9 song", "10 song"}},
+    {"numeric descending", "NUMERIC VALUE (DESCENDING)", "Old Name",
+     {{"9 a", "9 a"}, {"20230101123456 b", "20230101123456 b"}, {"10 c", "10 c"}},
+     {"20230101123456 b", "10 c", "9 a"}},
+    {"new names", "Name (Ascending)", "New Name", {{"a", "z"}, {"b", "y"}}, {"b", "a"}},
+    {"any other source is the new name", "Name (Ascending)", "<NOTFOUND>", {{"a", "z"}, {"b", "y"}}, {"b", "a"}},
+    {"case-equal names swap", "Name (Ascending)", "Old Name", {{"x", "x"}, {"X", "X"}}, {"X", "x"}},
+    {"upper case order puts _ after letters", "Name (Ascending)", "Old Name", {{"_a", "_a"}, {"b", "b"}}, {"b", "_a"}},
+    {"unknown type does nothing", "Name (Sideways)", "Old Name", {{"b", "b"}, {"a", "a"}}, {"b", "a"}},
+};
+
+class SortRuleOrders : public ::testing::TestWithParam<SortRuleRow> {};
+
+} // namespace
+
+TEST_P(SortRuleOrders, ByTypeAndSource)
 {
-    struct Case {
-        const char* name;
-        const char* type;
-        const char* source;
-        std::vector<std::pair<const char*, const char*>> oldAndNew;
-        QStringList expectedOld;
-    };
-    const Case cases[] = {
-        {"two items", "name (ascending)", "Old Name", {{"b", "b"}, {"a", "a"}}, {"a", "b"}},
-        {"descending", "Name (Descending)", "Old Name", {{"b", "b"}, {"c", "c"}, {"a", "a"}}, {"c", "b", "a"}},
-        {"numeric", "Numeric Value (Ascending)", "Old Name", {{"10 song", "10 song"}, {"9 song", "9 song"}, {"song", "song"}},
-         {"song", "9 song", "10 song"}},
-        {"numeric descending", "NUMERIC VALUE (DESCENDING)", "Old Name",
-         {{"9 a", "9 a"}, {"20230101123456 b", "20230101123456 b"}, {"10 c", "10 c"}},
-         {"20230101123456 b", "10 c", "9 a"}},
-        {"new names", "Name (Ascending)", "New Name", {{"a", "z"}, {"b", "y"}}, {"b", "a"}},
-        {"any other source is the new name", "Name (Ascending)", "<NOTFOUND>", {{"a", "z"}, {"b", "y"}}, {"b", "a"}},
-        {"case-equal names swap", "Name (Ascending)", "Old Name", {{"x", "x"}, {"X", "X"}}, {"X", "x"}},
-        {"upper case order puts _ after letters", "Name (Ascending)", "Old Name", {{"_a", "_a"}, {"b", "b"}}, {"b", "_a"}},
-        {"unknown type does nothing", "Name (Sideways)", "Old Name", {{"b", "b"}, {"a", "a"}}, {"b", "a"}},
-    };
-    for (const Case& c : cases) {
-        SortFixture f;
-        PreviewArray items;
-        for (const auto& [oldName, newName] : c.oldAndNew) {
-            items.push_back(Item(QStringLiteral("/f/"), QString::fromUtf8(oldName)));
-            items.back().newName = QString::fromUtf8(newName);
-        }
-        f.sortRule(items, c.type, c.source);
-        EXPECT_EQ(OldNames(items), c.expectedOld) << c.name;
+    const SortRuleRow& row = GetParam();
+    SortFixture f;
+    PreviewArray items;
+    for (const auto& [oldName, newName] : row.oldAndNew) {
+        items.push_back(Item(QStringLiteral("/f/"), QString::fromUtf8(oldName)));
+        items.back().newName = QString::fromUtf8(newName);
     }
+    f.sortRule(items, row.type, row.source);
+    EXPECT_EQ(OldNames(items), row.expectedOld) << row.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(SortRule, SortRuleOrders, ::testing::ValuesIn(SortRuleRows), quelt::test::ByLabel());
 
 TEST(SortRule, EveryFieldMovesWithItsItem)
 {
@@ -300,28 +324,46 @@ protected:
     ExpansionOptions options_;
 };
 
-TEST_F(NamesFromListTest, AssignsLinesSkippingBlanksAndCuttingPaths)
+namespace {
+
+struct NamesFromListRow {
+    const char* label;
+    int readFrom;
+    int insertFrom;
+    const char* applyTo;
+    QStringList before;
+    QStringList after;
+};
+
+const NamesFromListRow NamesFromListRows[] = {
+    {"title & extension", 2, 1, "Title & Extension", {"a.mp3", "b.mp3", "c.mp3"}, {"one.txt", "two.txt", "three.txt"}},
+    {"title", 2, 1, "Title", {"a.mp3", "b.mp3"}, {"one.mp3", "two.mp3"}},
+    {"extension", 2, 1, "extension", {"a.mp3", "b"}, {"a.txt", "b.txt"}},
+    {"insert from 2", 2, 2, "Title & Extension", {"a.mp3", "b.mp3", "c.mp3"}, {"a.mp3", "one.txt", "two.txt"}},
+    {"insert from 0 counts as 1", 2, 0, "Title & Extension", {"a"}, {"one.txt"}},
+    {"fewer lines than items", 4, 1, "Title & Extension", {"a", "b", "c"}, {"two.txt", "three.txt", "c"}},
+    {"read past the end", 9, 1, "Title & Extension", {"a"}, {"a"}},
+    {"other apply to", 2, 1, "Title & Ext", {"a"}, {"a"}},
+};
+
+class NamesFromList : public NamesFromListTest, public ::testing::WithParamInterface<NamesFromListRow> {};
+
+} // namespace
+
+TEST_P(NamesFromList, AssignLinesSkippingBlanksAndCuttingPaths)
 {
+    const NamesFromListRow& row = GetParam();
     const QString file = listFile("header\r\none.txt\r\n\r\nC:\\x\\two.txt\r\n/home/u/three.txt\n");
-    struct Case { const char* name; int readFrom; int insertFrom; const char* applyTo; QStringList before; QStringList after; };
-    const Case cases[] = {
-        {"title & extension", 2, 1, "Title & Extension", {"a.mp3", "b.mp3", "c.mp3"}, {"one.txt", "two.txt", "three.txt"}},
-        {"title", 2, 1, "Title", {"a.mp3", "b.mp3"}, {"one.mp3", "two.mp3"}},
-        {"extension", 2, 1, "extension", {"a.mp3", "b"}, {"a.txt", "b.txt"}},
-        {"insert from 2", 2, 2, "Title & Extension", {"a.mp3", "b.mp3", "c.mp3"}, {"a.mp3", "one.txt", "two.txt"}},
-        {"insert from 0 counts as 1", 2, 0, "Title & Extension", {"a"}, {"one.txt"}},
-        {"fewer lines than items", 4, 1, "Title & Extension", {"a", "b", "c"}, {"two.txt", "three.txt", "c"}},
-        {"read past the end", 9, 1, "Title & Extension", {"a"}, {"a"}},
-        {"other apply to", 2, 1, "Title & Ext", {"a"}, {"a"}},
-    };
-    for (const Case& c : cases) {
-        PreviewArray items;
-        for (const QString& name : c.before)
-            items.push_back(Item(QStringLiteral("/f/"), name));
-        AssignNamesFromList(Rule(file, c.readFrom, c.insertFrom, c.applyTo), items, qsizetype(items.size()), options_);
-        EXPECT_EQ(NewNames(items), c.after) << c.name;
-    }
+    PreviewArray items;
+    for (const QString& name : row.before)
+        items.push_back(Item(QStringLiteral("/f/"), name));
+    AssignNamesFromList(Rule(file, row.readFrom, row.insertFrom, row.applyTo), items, qsizetype(items.size()),
+                        options_);
+    EXPECT_EQ(NewNames(items), row.after) << row.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(NamesFromListTest, NamesFromList, ::testing::ValuesIn(NamesFromListRows),
+                         quelt::test::ByLabel());
 
 TEST_F(NamesFromListTest, ItemsNotIncludedUseUpALineAndStayEmpty)
 {

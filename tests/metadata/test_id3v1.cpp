@@ -1,6 +1,7 @@
 #include "metadata/ID3v1.h"
 
 #include "Id3TestSupport.h"
+#include "RowName.h"
 #include "TestSupport.h"
 
 #include <QJsonObject>
@@ -41,20 +42,42 @@ QByteArray Block(const BlockSpec& s)
     return b;
 }
 
-TEST(GenreList, NamesByNumber)
+struct GenreNameRow {
+    const char* label;
+    int number;
+    const char* name;
+};
+
+const GenreNameRow GenreNameRows[] = {
+    {"blues first", 0, "Blues"},
+    {"other", 12, "Other"},
+    {"rock", 17, "Rock"},
+    {"psychadelic as the list spells it", 67, "Psychadelic"},
+    {"rock and roll", 78, "Rock & Roll"},
+    {"hard rock", 79, "Hard Rock"},
+    {"folk", 80, "Folk"},
+    {"psychedelic rock", 93, "Psychedelic Rock"},
+    {"rhytmic soul as the list spells it", 118, "Rhytmic Soul"},
+    {"christian gangsta", 136, "Christian Gangsta"},
+    {"contemporary c", 140, "Contemporary C"},
+    {"synthpop last", 147, "SynthPop"},
+    {"148 has no name", 148, ""},
+    {"200 has no name", 200, ""},
+    {"255 has no name", 255, ""},
+};
+
+class GenreName : public ::testing::TestWithParam<GenreNameRow> {};
+
+TEST_P(GenreName, ByNumber)
 {
-    struct Row {
-        int number;
-        const char* name;
-    };
-    const Row rows[] = {
-        {0, "Blues"}, {12, "Other"}, {17, "Rock"}, {67, "Psychadelic"}, {78, "Rock & Roll"},
-        {79, "Hard Rock"}, {80, "Folk"}, {93, "Psychedelic Rock"}, {118, "Rhytmic Soul"},
-        {136, "Christian Gangsta"}, {140, "Contemporary C"}, {147, "SynthPop"},
-        {148, ""}, {200, ""}, {255, ""},
-    };
-    for (const Row& r : rows)
-        EXPECT_EQ(GenreList()[std::size_t(r.number)], QLatin1String(r.name)) << "genre " << r.number;
+    const GenreNameRow& r = GetParam();
+    EXPECT_EQ(GenreList()[std::size_t(r.number)], QLatin1String(r.name)) << "genre " << r.number;
+}
+
+INSTANTIATE_TEST_SUITE_P(GenreList, GenreName, ::testing::ValuesIn(GenreNameRows), test::ByLabel());
+
+TEST(GenreList, NamesEveryNumberUpToTheLast)
+{
     int named = 0;
     for (const QString& name : GenreList())
         named += name.isEmpty() ? 0 : 1;
@@ -68,45 +91,64 @@ TEST(GenreList, FillRestoresTheNames)
     EXPECT_TRUE(GenreList()[148].isEmpty());
 }
 
-TEST(GenreIndexOf, FindsNamesTrimmedAndWithoutCase)
+struct GenreIndexRow {
+    const char* label;
+    const char* text;
+    int expected;
+};
+
+const GenreIndexRow GenreIndexRows[] = {
+    {"spaces around", "  rock  ", 17},
+    {"rock and roll", "Rock & Roll", 78},
+    {"lower case", "synthpop", 147},
+    {"upper case", "SYNTHPOP", 147},
+    {"first genre", "Blues", 0},
+    {"spelt as listed", "Psychadelic", 67},
+    {"unknown name", "Polka music", 255},
+    {"empty", "", 255},
+    {"number in parentheses", "(17)", 255},
+};
+
+class GenreIndex : public ::testing::TestWithParam<GenreIndexRow> {};
+
+TEST_P(GenreIndex, FindsNamesTrimmedAndWithoutCase)
 {
-    struct Row {
-        const char* text;
-        int expected;
-    };
-    const Row rows[] = {
-        {"  rock  ", 17}, {"Rock & Roll", 78}, {"synthpop", 147}, {"SYNTHPOP", 147},
-        {"Blues", 0}, {"Psychadelic", 67}, {"Polka music", 255}, {"", 255}, {"(17)", 255},
-    };
-    for (const Row& r : rows)
-        EXPECT_EQ(GenreIndexOf(QString::fromUtf8(r.text)), r.expected) << '"' << r.text << '"';
+    const GenreIndexRow& r = GetParam();
+    EXPECT_EQ(GenreIndexOf(QString::fromUtf8(r.text)), r.expected) << '"' << r.text << '"';
 }
 
-TEST(ParseID3v1, Layouts)
+INSTANTIATE_TEST_SUITE_P(GenreIndexOf, GenreIndex, ::testing::ValuesIn(GenreIndexRows), test::ByLabel());
+
+struct LayoutRow {
+    const char* label;
+    BlockSpec block;
+    const char* version;
+    int track;
+    const char* comment;
+};
+
+const LayoutRow LayoutRows[] = {
+    {"v1.1 with track", {"Song", "", "", "", "Hello", 0, 7, 17}, "ID3v1.1", 7, "Hello"},
+    {"v1.1 comment is 28 bytes", {"", "", "", "", "abcdefghijklmnopqrstuvwxyz12", 0, 9, 1}, "ID3v1.1", 9,
+     "abcdefghijklmnopqrstuvwxyz12"},
+    {"v1 when byte 125 is not 0", {"", "", "", "", "abcdefghijklmnopqrstuvwxyz12", 'x', 'y', 1}, "ID3v1", 0,
+     "abcdefghijklmnopqrstuvwxyz12xy"},
+    {"space padded v1", {"Song", "", "", "", "", -1, -1, 255, ' '}, "ID3v1", 0, ""},
+};
+
+class ID3v1Layout : public ::testing::TestWithParam<LayoutRow> {};
+
+TEST_P(ID3v1Layout, Parses)
 {
-    struct Row {
-        const char* name;
-        BlockSpec block;
-        const char* version;
-        int track;
-        const char* comment;
-    };
-    const Row rows[] = {
-        {"v1.1 with track", {"Song", "", "", "", "Hello", 0, 7, 17}, "ID3v1.1", 7, "Hello"},
-        {"v1.1 comment is 28 bytes", {"", "", "", "", "abcdefghijklmnopqrstuvwxyz12", 0, 9, 1},
-         "ID3v1.1", 9, "abcdefghijklmnopqrstuvwxyz12"},
-        {"v1 when byte 125 is not 0", {"", "", "", "", "abcdefghijklmnopqrstuvwxyz12", 'x', 'y', 1},
-         "ID3v1", 0, "abcdefghijklmnopqrstuvwxyz12xy"},
-        {"space padded v1", {"Song", "", "", "", "", -1, -1, 255, ' '}, "ID3v1", 0, ""},
-    };
-    for (const Row& r : rows) {
-        const ID3v1Tag tag = ParseID3v1(Block(r.block));
-        ASSERT_TRUE(tag.present) << r.name;
-        EXPECT_EQ(tag.version, QLatin1String(r.version)) << r.name;
-        EXPECT_EQ(tag.track, r.track) << r.name;
-        EXPECT_EQ(tag.comment, QLatin1String(r.comment)) << r.name;
-    }
+    const LayoutRow& r = GetParam();
+    const ID3v1Tag tag = ParseID3v1(Block(r.block));
+    ASSERT_TRUE(tag.present) << r.label;
+    EXPECT_EQ(tag.version, QLatin1String(r.version)) << r.label;
+    EXPECT_EQ(tag.track, r.track) << r.label;
+    EXPECT_EQ(tag.comment, QLatin1String(r.comment)) << r.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(ParseID3v1, ID3v1Layout, ::testing::ValuesIn(LayoutRows), test::ByLabel());
 
 TEST(ParseID3v1, NulAndSpacePaddingReadAlike)
 {
@@ -146,34 +188,44 @@ TEST(ParseID3v1, ControlBytesReadAsWindows1252)
     EXPECT_EQ(ParseID3v1(written).title, tag.title);
 }
 
-TEST(ParseID3v1, TagOnlyExactly128BytesBeforeTheEnd)
+const QByteArray SongBlock = Block({"Song", "", "", "", "", 0, 1, 1});
+// A comment in capitals holding "TAG" near the end would meet a backward search
+// before the real header.
+const QByteArray TagInComment = Block({"Real", "", "", "", "SEE TAG HERE TAGS", 0, 1, 1});
+
+struct PlacementRow {
+    const char* label;
+    QByteArray bytes;
+    bool present;
+};
+
+const PlacementRow PlacementRows[] = {
+    {"block alone", SongBlock, true},
+    {"after audio", QByteArray(500, 'a') + SongBlock, true},
+    {"one byte behind it", SongBlock + 'x', false},
+    {"127 bytes", SongBlock.left(127), false},
+    {"TAG in a comment", QByteArray(300, 'a') + TagInComment, true},
+    {"TAG near the end only", QByteArray(300, 'a') + "TAG" + QByteArray(60, 'b'), false},
+    {"empty", QByteArray(), false},
+};
+
+class ID3v1Placement : public ::testing::TestWithParam<PlacementRow> {};
+
+TEST_P(ID3v1Placement, TagOnlyExactly128BytesBeforeTheEnd)
 {
-    const QByteArray block = Block({"Song", "", "", "", "", 0, 1, 1});
-    struct Row {
-        const char* name;
-        QByteArray bytes;
-        bool present;
-    };
-    // A comment in capitals holding "TAG" near the end would meet a backward search
-    // before the real header.
-    const QByteArray tagInComment = Block({"Real", "", "", "", "SEE TAG HERE TAGS", 0, 1, 1});
-    const Row rows[] = {
-        {"block alone", block, true},
-        {"after audio", QByteArray(500, 'a') + block, true},
-        {"one byte behind it", block + 'x', false},
-        {"127 bytes", block.left(127), false},
-        {"TAG in a comment", QByteArray(300, 'a') + tagInComment, true},
-        {"TAG near the end only", QByteArray(300, 'a') + "TAG" + QByteArray(60, 'b'), false},
-        {"empty", QByteArray(), false},
-    };
-    for (const Row& r : rows) {
-        const ID3v1Tag tag = ParseID3v1(r.bytes);
-        EXPECT_EQ(tag.present, r.present) << r.name;
-        if (r.present) {
-            EXPECT_EQ(tag.headerOffset, r.bytes.size() - ID3v1Size) << r.name;
-        }
+    const PlacementRow& r = GetParam();
+    const ID3v1Tag tag = ParseID3v1(r.bytes);
+    EXPECT_EQ(tag.present, r.present) << r.label;
+    if (r.present) {
+        EXPECT_EQ(tag.headerOffset, r.bytes.size() - ID3v1Size) << r.label;
     }
-    EXPECT_EQ(ParseID3v1(QByteArray(300, 'a') + tagInComment).title, QStringLiteral("Real"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ParseID3v1, ID3v1Placement, ::testing::ValuesIn(PlacementRows), test::ByLabel());
+
+TEST(ParseID3v1, TagInACommentIsNoHeader)
+{
+    EXPECT_EQ(ParseID3v1(QByteArray(300, 'a') + TagInComment).title, QStringLiteral("Real"));
 }
 
 TEST(FormatID3v1, CutsPadsAndWritesTheV11Layout)
@@ -285,36 +337,46 @@ TEST_F(ID3v1File, ReadOnlyFileIsRefused)
     EXPECT_EQ(FileContents(song), audio);
 }
 
-TEST(ID3v1Fixtures, ReadWhatTheToolsWrote)
+struct ToolFileRow {
+    const char* label;
+    const char* file;
+    const char* version;
+    const char* title;
+    const char* artist;
+    const char* year;
+    const char* comment;
+    int track;
+    int genre;
+};
+
+const ToolFileRow ToolFileRows[] = {
+    {"eyeD3 v1.1", "v11_eyed3.mp3", "ID3v1.1", "Eyed3 Title", "Eyed3 Artist", "2001", "Short comment", 11, 17},
+    {"v1.0", "v10.mp3", "ID3v1", "V1.0 Song", "", "", "A comment of thirty chars. xyz", 0, 8},
+    {"v1.1 after v2.4", "v24_appended.mp3", "ID3v1.1", "V1 title", "", "", "", 4, 255},
+};
+
+class ID3v1ToolFile : public ::testing::TestWithParam<ToolFileRow> {};
+
+TEST_P(ID3v1ToolFile, ReadsWhatTheToolWrote)
 {
-    struct Row {
-        const char* file;
-        const char* version;
-        const char* title;
-        const char* artist;
-        const char* year;
-        const char* comment;
-        int track;
-        int genre;
-    };
-    const Row rows[] = {
-        {"v11_eyed3.mp3", "ID3v1.1", "Eyed3 Title", "Eyed3 Artist", "2001", "Short comment", 11, 17},
-        {"v10.mp3", "ID3v1", "V1.0 Song", "", "", "A comment of thirty chars. xyz", 0, 8},
-        {"v24_appended.mp3", "ID3v1.1", "V1 title", "", "", "", 4, 255},
-    };
-    for (const Row& r : rows) {
-        const QString path = test::Id3Fixture(QLatin1String(r.file));
-        const ID3v1Tag tag = ReadID3v1(path);
-        ASSERT_TRUE(tag.present) << r.file;
-        EXPECT_EQ(tag.headerOffset, FileContents(path).size() - ID3v1Size) << r.file;
-        EXPECT_EQ(tag.version, QLatin1String(r.version)) << r.file;
-        EXPECT_EQ(tag.title, QLatin1String(r.title)) << r.file;
-        EXPECT_EQ(tag.artist, QLatin1String(r.artist)) << r.file;
-        EXPECT_EQ(tag.year, QLatin1String(r.year)) << r.file;
-        EXPECT_EQ(tag.comment, QLatin1String(r.comment)) << r.file;
-        EXPECT_EQ(tag.track, r.track) << r.file;
-        EXPECT_EQ(tag.genre, r.genre) << r.file;
-    }
+    const ToolFileRow& r = GetParam();
+    const QString path = test::Id3Fixture(QLatin1String(r.file));
+    const ID3v1Tag tag = ReadID3v1(path);
+    ASSERT_TRUE(tag.present) << r.file;
+    EXPECT_EQ(tag.headerOffset, FileContents(path).size() - ID3v1Size) << r.file;
+    EXPECT_EQ(tag.version, QLatin1String(r.version)) << r.file;
+    EXPECT_EQ(tag.title, QLatin1String(r.title)) << r.file;
+    EXPECT_EQ(tag.artist, QLatin1String(r.artist)) << r.file;
+    EXPECT_EQ(tag.year, QLatin1String(r.year)) << r.file;
+    EXPECT_EQ(tag.comment, QLatin1String(r.comment)) << r.file;
+    EXPECT_EQ(tag.track, r.track) << r.file;
+    EXPECT_EQ(tag.genre, r.genre) << r.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(ID3v1Fixtures, ID3v1ToolFile, ::testing::ValuesIn(ToolFileRows), test::ByLabel());
+
+TEST(ID3v1Fixtures, GenreNameAndAFileWithoutATag)
+{
     EXPECT_EQ(ReadID3v1(test::Id3Fixture(QStringLiteral("v11_eyed3.mp3"))).genreName, QStringLiteral("Rock"));
     EXPECT_FALSE(ReadID3v1(test::Id3Fixture(QStringLiteral("audio.mp3"))).present);
 }

@@ -3,6 +3,7 @@
 #include "metadata/ID3v2.h"
 
 #include "Id3TestSupport.h"
+#include "RowName.h"
 #include "TestSupport.h"
 
 #include <QJsonObject>
@@ -65,27 +66,37 @@ QString Str(const QJsonObject& o, const char* key)
 
 // Byte operations ------------------------------------------------------------
 
-TEST(ByteOps, Numbers)
+struct NumberRow {
+    const char* label;
+    QByteArray bytes;
+    std::uint64_t synchsafe;
+    std::uint64_t bigEndian;
+};
+
+const NumberRow NumberRows[] = {
+    {"zero", QByteArray("\x00\x00\x00\x00", 4), 0, 0},
+    {"127", QByteArray("\x00\x00\x00\x7F", 4), 127, 127},
+    {"one in the third byte", QByteArray("\x00\x00\x01\x00", 4), 128, 256},
+    {"eight in the third byte", QByteArray("\x00\x00\x08\x00", 4), 1024, 2048},
+    {"largest synchsafe", QByteArray("\x7F\x7F\x7F\x7F", 4), 0x0FFFFFFF, 0x7F7F7F7F},
+    {"two bytes", QByteArray("\x01\x02", 2), 0x82, 0x0102},
+    {"five bytes", QByteArray("\x05\x7F\x7F\x7F\x7F", 5), 0x5FFFFFFFull, 0x057F7F7F7Full},
+    {"no bytes", QByteArray(), 0, 0},
+};
+
+class ByteNumber : public ::testing::TestWithParam<NumberRow> {};
+
+TEST_P(ByteNumber, ReadsSynchsafeAndBigEndian)
 {
-    struct Row {
-        QByteArray bytes;
-        std::uint64_t synchsafe;
-        std::uint64_t bigEndian;
-    };
-    const Row rows[] = {
-        {QByteArray("\x00\x00\x00\x00", 4), 0, 0},
-        {QByteArray("\x00\x00\x00\x7F", 4), 127, 127},
-        {QByteArray("\x00\x00\x01\x00", 4), 128, 256},
-        {QByteArray("\x00\x00\x08\x00", 4), 1024, 2048},
-        {QByteArray("\x7F\x7F\x7F\x7F", 4), 0x0FFFFFFF, 0x7F7F7F7F},
-        {QByteArray("\x01\x02", 2), 0x82, 0x0102},
-        {QByteArray("\x05\x7F\x7F\x7F\x7F", 5), 0x5FFFFFFFull, 0x057F7F7F7Full},
-        {QByteArray(), 0, 0},
-    };
-    for (const Row& r : rows) {
-        EXPECT_EQ(ReadSynchsafe(r.bytes), r.synchsafe) << r.bytes.toHex().constData();
-        EXPECT_EQ(ReadBigEndian(r.bytes), r.bigEndian) << r.bytes.toHex().constData();
-    }
+    const NumberRow& r = GetParam();
+    EXPECT_EQ(ReadSynchsafe(r.bytes), r.synchsafe) << r.bytes.toHex().constData();
+    EXPECT_EQ(ReadBigEndian(r.bytes), r.bigEndian) << r.bytes.toHex().constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOps, ByteNumber, ::testing::ValuesIn(NumberRows), test::ByLabel());
+
+TEST(ByteOps, NumbersRoundTrip)
+{
     for (const std::uint32_t n : {0u, 1u, 127u, 128u, 1024u, 200'000u, MaxSynchsafe32}) {
         const QByteArray s = WriteSynchsafe(n);
         EXPECT_TRUE(IsSynchsafe(s)) << n;
@@ -109,38 +120,50 @@ TEST(ByteOps, TextsAndSlices)
 
 // Header search -----------------------------------------------------------------
 
-TEST(FindID3v2Header, StartAndFooter)
+const QByteArray SearchAudio(400, 'a');
+const QByteArray PlainTag = Tag(3, TextFrame(3, "TIT2", "x"), 20);
+const QByteArray FootedTag = Tag(4, TextFrame(4, "TIT2", "x"), 0, 0x10);
+const QByteArray V1Block = "TAG" + QByteArray(125, ' ');
+
+// An appended tag whose header, the one its footer points to, is gone.
+QByteArray FooterWithoutItsHeader()
 {
-    const QByteArray audio(400, 'a');
-    const QByteArray plain = Tag(3, TextFrame(3, "TIT2", "x"), 20);
-    const QByteArray footed = Tag(4, TextFrame(4, "TIT2", "x"), 0, 0x10);
-    const QByteArray v1 = "TAG" + QByteArray(125, ' ');
-    QByteArray wrongFooter = audio + footed;
-    wrongFooter[audio.size()] = 'X'; // the header the footer points to is gone
-    struct Row {
-        const char* name;
-        QByteArray file;
-        std::int64_t offset;
-    };
-    const Row rows[] = {
-        {"at the start", plain + audio, 0},
-        {"behind 5 junk bytes", "JUNK!" + plain + audio, 5},
-        {"not beyond the first 10 bytes", QByteArray(10, 'j') + plain + audio, -1},
-        {"only 10 bytes follow", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10), -1},
-        {"appended with footer", audio + footed, audio.size()},
-        {"appended with footer and ID3v1", audio + footed + v1, audio.size()},
-        {"footer without its header", wrongFooter, -1},
-        {"no tag", audio, -1},
-        {"empty", QByteArray(), -1},
-    };
-    for (const Row& r : rows) {
-        const ID3v2HeaderLocation found = FindID3v2HeaderInBuffer(r.file);
-        EXPECT_EQ(found.offset, r.offset) << r.name;
-        if (r.offset >= 0) {
-            EXPECT_EQ(found.header, r.file.mid(qsizetype(r.offset), 10)) << r.name;
-        }
+    QByteArray file = SearchAudio + FootedTag;
+    file[SearchAudio.size()] = 'X';
+    return file;
+}
+
+struct HeaderSearchRow {
+    const char* label;
+    QByteArray file;
+    std::int64_t offset;
+};
+
+const HeaderSearchRow HeaderSearchRows[] = {
+    {"at the start", PlainTag + SearchAudio, 0},
+    {"behind 5 junk bytes", "JUNK!" + PlainTag + SearchAudio, 5},
+    {"not beyond the first 10 bytes", QByteArray(10, 'j') + PlainTag + SearchAudio, -1},
+    {"only 10 bytes follow", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10), -1},
+    {"appended with footer", SearchAudio + FootedTag, SearchAudio.size()},
+    {"appended with footer and ID3v1", SearchAudio + FootedTag + V1Block, SearchAudio.size()},
+    {"footer without its header", FooterWithoutItsHeader(), -1},
+    {"no tag", SearchAudio, -1},
+    {"empty", QByteArray(), -1},
+};
+
+class HeaderSearch : public ::testing::TestWithParam<HeaderSearchRow> {};
+
+TEST_P(HeaderSearch, FindsTheStartOrTheFooter)
+{
+    const HeaderSearchRow& r = GetParam();
+    const ID3v2HeaderLocation found = FindID3v2HeaderInBuffer(r.file);
+    EXPECT_EQ(found.offset, r.offset) << r.label;
+    if (r.offset >= 0) {
+        EXPECT_EQ(found.header, r.file.mid(qsizetype(r.offset), 10)) << r.label;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FindID3v2Header, HeaderSearch, ::testing::ValuesIn(HeaderSearchRows), test::ByLabel());
 
 // Reading ----------------------------------------------------------------------
 
@@ -165,60 +188,74 @@ TEST(ParseID3v2, HeaderFieldsAndFrames)
     EXPECT_EQ(GetFrameText(tag, QStringLiteral("tpe1")), QStringLiteral("Artist"));
 }
 
-TEST(ParseID3v2, BadInput)
+const QByteArray GoodFrame = TextFrame(3, "TIT2", "Title");
+const QByteArray PastTheTag(32, '\xFF'); // bytes a frame running past the tag would take in
+
+QByteArray TextFrames(int count)
 {
-    const QByteArray good = TextFrame(3, "TIT2", "Title");
-    QByteArray frames300;
-    for (int i = 0; i < 300; ++i)
-        frames300 += TextFrame(3, "TXXX", "x");
-    QByteArray frames256;
-    for (int i = 0; i < 256; ++i)
-        frames256 += TextFrame(3, "TXXX", "x");
-    const QByteArray Audio(32, '\xFF'); // bytes a frame running past the tag would take in
-    struct Row {
-        const char* name;
-        QByteArray file;
-        bool present;
-        ID3v2Status status;
-    };
-    const Row rows[] = {
-        {"header only", QByteArray("ID3\x03\x00\x00\x00\x00", 8) + QByteArray(5, 'a'), false, ID3v2Status::Damaged},
-        {"256 MB tag in 1 KB", Header(3, 0x0FFFFFFF) + good + QByteArray(1000, '\0'), false, ID3v2Status::Damaged},
-        {"truncated in a frame", Tag(3, good + good).left(30), false, ID3v2Status::Damaged},
-        {"zero-size frame", Tag(3, good + Frame(3, "TPE1", {}) + good, 10), false, ID3v2Status::Damaged},
-        {"frame size past the tag", Tag(3, QByteArray("TIT2\x00\x00\x01\x00\x00\x00\x00" "ab", 13), 20), false,
-         ID3v2Status::Damaged},
-        {"frame 1 byte past the tag, audio after it", Tag(3, good + Frame(3, "TPE1", QByteArray("\0artist", 7)).chopped(1)) + Audio,
-         false, ID3v2Status::Damaged},
-        {"frame 10 bytes past the tag, audio after it",
-         Tag(3, good + Frame(3, "TPE1", QByteArray("\0artist and more", 16)).chopped(10)) + Audio, false, ID3v2Status::Damaged},
-        {"300 frames", Tag(3, frames300, 10), false, ID3v2Status::Damaged},
-        {"256 frames", Tag(3, frames256, 10), true, ID3v2Status::Complete},
-        {"size not synchsafe", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x80", 10) + QByteArray(200, '\0'), false,
-         ID3v2Status::Damaged},
-        {"version 2.2", Tag(2, QByteArray("TT2\x00\x00\x03\x00" "ab", 9), 20), false, ID3v2Status::Unsupported},
-        {"version 2.5", Tag(5, good, 20), false, ID3v2Status::Unsupported},
-        {"2.3 with an unknown flag", Tag(3, good, 20, 0x10), false, ID3v2Status::Unsupported},
-        {"2.4 frame size neither synchsafe nor plain", Tag(4, QByteArray("TIT2\x00\x00\x00\x81\x00\x00", 10)
-                                                    + QByteArray(0x40, 'a'), 10), false, ID3v2Status::Damaged},
-        {"junk after the frames", Tag(3, good + "\x01junk", 10), true, ID3v2Status::Partial},
-        {"lower-case frame id", Tag(3, good + Frame(3, "tpe1", "\0a"), 10), true, ID3v2Status::Partial},
-        {"2.4 data length indicator too short", Tag(4, Frame(4, "TIT2", QByteArray("\0\0\0", 3), QByteArray("\0\x01", 2)), 10),
-         false, ID3v2Status::Damaged},
-        {"extended header past the tag", Tag(3, QByteArray("\x00\x00\x01\x00", 4) + good, 10, 0x40), false,
-         ID3v2Status::Damaged},
-        {"only padding", Tag(3, {}, 100), true, ID3v2Status::Complete},
-    };
-    for (const Row& r : rows) {
-        const ID3v2Tag tag = Parse(r.file);
-        EXPECT_EQ(tag.present, r.present) << r.name;
-        EXPECT_EQ(int(tag.status), int(r.status)) << r.name;
-        EXPECT_EQ(tag.headerOffset, 0) << r.name;
-        if (!r.present) {
-            EXPECT_EQ(tag.frameCount(), 0) << r.name;
-        }
+    QByteArray frames;
+    for (int i = 0; i < count; ++i)
+        frames += TextFrame(3, "TXXX", "x");
+    return frames;
+}
+
+struct BadTagRow {
+    const char* label;
+    QByteArray file;
+    bool present;
+    ID3v2Status status;
+};
+
+const BadTagRow BadTagRows[] = {
+    {"header only", QByteArray("ID3\x03\x00\x00\x00\x00", 8) + QByteArray(5, 'a'), false, ID3v2Status::Damaged},
+    {"256 MB tag in 1 KB", Header(3, 0x0FFFFFFF) + GoodFrame + QByteArray(1000, '\0'), false, ID3v2Status::Damaged},
+    {"truncated in a frame", Tag(3, GoodFrame + GoodFrame).left(30), false, ID3v2Status::Damaged},
+    {"zero-size frame", Tag(3, GoodFrame + Frame(3, "TPE1", {}) + GoodFrame, 10), false, ID3v2Status::Damaged},
+    {"frame size past the tag", Tag(3, QByteArray("TIT2\x00\x00\x01\x00\x00\x00\x00" "ab", 13), 20), false,
+     ID3v2Status::Damaged},
+    {"frame 1 byte past the tag, audio after it",
+     Tag(3, GoodFrame + Frame(3, "TPE1", QByteArray("\0artist", 7)).chopped(1)) + PastTheTag, false,
+     ID3v2Status::Damaged},
+    {"frame 10 bytes past the tag, audio after it",
+     Tag(3, GoodFrame + Frame(3, "TPE1", QByteArray("\0artist and more", 16)).chopped(10)) + PastTheTag, false,
+     ID3v2Status::Damaged},
+    {"300 frames", Tag(3, TextFrames(300), 10), false, ID3v2Status::Damaged},
+    {"256 frames", Tag(3, TextFrames(256), 10), true, ID3v2Status::Complete},
+    {"size not synchsafe", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x80", 10) + QByteArray(200, '\0'), false,
+     ID3v2Status::Damaged},
+    {"version 2.2", Tag(2, QByteArray("TT2\x00\x00\x03\x00" "ab", 9), 20), false, ID3v2Status::Unsupported},
+    {"version 2.5", Tag(5, GoodFrame, 20), false, ID3v2Status::Unsupported},
+    {"2.3 with an unknown flag", Tag(3, GoodFrame, 20, 0x10), false, ID3v2Status::Unsupported},
+    {"2.4 frame size neither synchsafe nor plain", Tag(4, QByteArray("TIT2\x00\x00\x00\x81\x00\x00", 10)
+                                                + QByteArray(0x40, 'a'), 10), false, ID3v2Status::Damaged},
+    {"junk after the frames", Tag(3, GoodFrame + "\x01junk", 10), true, ID3v2Status::Partial},
+    {"lower-case frame id", Tag(3, GoodFrame + Frame(3, "tpe1", "\0a"), 10), true, ID3v2Status::Partial},
+    {"2.4 data length indicator too short",
+     Tag(4, Frame(4, "TIT2", QByteArray("\0\0\0", 3), QByteArray("\0\x01", 2)), 10), false, ID3v2Status::Damaged},
+    {"extended header past the tag", Tag(3, QByteArray("\x00\x00\x01\x00", 4) + GoodFrame, 10, 0x40), false,
+     ID3v2Status::Damaged},
+    {"only padding", Tag(3, {}, 100), true, ID3v2Status::Complete},
+};
+
+class BadTag : public ::testing::TestWithParam<BadTagRow> {};
+
+TEST_P(BadTag, ReadsWithItsStatus)
+{
+    const BadTagRow& r = GetParam();
+    const ID3v2Tag tag = Parse(r.file);
+    EXPECT_EQ(tag.present, r.present) << r.label;
+    EXPECT_EQ(int(tag.status), int(r.status)) << r.label;
+    EXPECT_EQ(tag.headerOffset, 0) << r.label;
+    if (!r.present) {
+        EXPECT_EQ(tag.frameCount(), 0) << r.label;
     }
-    const ID3v2Tag partial = Parse(Tag(3, good + "\x01junk", 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(ParseID3v2, BadTag, ::testing::ValuesIn(BadTagRows), test::ByLabel());
+
+TEST(ParseID3v2, PartialTagKeepsTheFramesBeforeTheJunk)
+{
+    const ID3v2Tag partial = Parse(Tag(3, GoodFrame + "\x01junk", 10));
     ASSERT_EQ(partial.frameCount(), 1);
     EXPECT_EQ(GetFrameText(partial, QStringLiteral("TIT2")), QStringLiteral("Title"));
 }
@@ -267,94 +304,111 @@ TEST(ParseID3v2, Version24FrameFlags)
 
 // Frame texts --------------------------------------------------------------------
 
-TEST(GetFrameText, Encodings)
+struct EncodingRow {
+    const char* label;
+    QByteArray data; // encoding byte and text
+    QString expected;
+};
+
+const EncodingRow EncodingRows[] = {
+    {"latin-1", QByteArray("\0Caf\xE9", 5), QStringLiteral(u"Café")},
+    {"utf-16 LE BOM", QByteArray("\x01\xFF\xFE\xA8\x03\x00\x00", 7), QStringLiteral(u"Ψ")},
+    {"utf-16 BE BOM", QByteArray("\x01\xFE\xFF\x03\xA8", 5), QStringLiteral(u"Ψ")},
+    {"utf-16 no BOM", QByteArray("\x01\xA8\x03\x41\x00", 5), QStringLiteral(u"ΨA")},
+    {"utf-16BE", QByteArray("\x02\x03\xA8\x00\x41", 5), QStringLiteral(u"ΨA")},
+    {"utf-16 surrogate pair", QByteArray("\x01\xFF\xFE\x3C\xD8\xB5\xDF", 7), QStringLiteral(u"🎵")},
+    {"utf-8", QByteArray("\x03\xCE\xA8 ok", 6), QStringLiteral(u"Ψ ok")},
+    {"latin-1 label on UTF-16", QByteArray("\0\xFF\xFE\x41\x00\x42\x00", 7), QStringLiteral("AB")},
+    {"terminated, two strings", QByteArray("\0One\0Two", 8), QStringLiteral("One")},
+    {"utf-16 terminated", QByteArray("\x01\xFF\xFE" "A\0\0\0B\0", 9), QStringLiteral("A")},
+    {"odd utf-16 byte dropped", QByteArray("\x01\xFF\xFE" "A\0B", 6), QStringLiteral("A")},
+    {"trimmed", QByteArray("\0  x  ", 6), QStringLiteral("x")},
+    {"unknown encoding", QByteArray("\x09text", 5), QString()},
+};
+
+class FrameTextEncoding : public ::testing::TestWithParam<EncodingRow> {};
+
+TEST_P(FrameTextEncoding, Reads)
 {
-    struct Row {
-        const char* name;
-        QByteArray data; // encoding byte and text
-        QString expected;
-    };
-    const Row rows[] = {
-        {"latin-1", QByteArray("\0Caf\xE9", 5), QStringLiteral(u"Café")},
-        {"utf-16 LE BOM", QByteArray("\x01\xFF\xFE\xA8\x03\x00\x00", 7), QStringLiteral(u"Ψ")},
-        {"utf-16 BE BOM", QByteArray("\x01\xFE\xFF\x03\xA8", 5), QStringLiteral(u"Ψ")},
-        {"utf-16 no BOM", QByteArray("\x01\xA8\x03\x41\x00", 5), QStringLiteral(u"ΨA")},
-        {"utf-16BE", QByteArray("\x02\x03\xA8\x00\x41", 5), QStringLiteral(u"ΨA")},
-        {"utf-16 surrogate pair", QByteArray("\x01\xFF\xFE\x3C\xD8\xB5\xDF", 7), QStringLiteral(u"🎵")},
-        {"utf-8", QByteArray("\x03\xCE\xA8 ok", 6), QStringLiteral(u"Ψ ok")},
-        {"latin-1 label on UTF-16", QByteArray("\0\xFF\xFE\x41\x00\x42\x00", 7), QStringLiteral("AB")},
-        {"terminated, two strings", QByteArray("\0One\0Two", 8), QStringLiteral("One")},
-        {"utf-16 terminated", QByteArray("\x01\xFF\xFE" "A\0\0\0B\0", 9), QStringLiteral("A")},
-        {"odd utf-16 byte dropped", QByteArray("\x01\xFF\xFE" "A\0B", 6), QStringLiteral("A")},
-        {"trimmed", QByteArray("\0  x  ", 6), QStringLiteral("x")},
-        {"unknown encoding", QByteArray("\x09text", 5), QString()},
-    };
-    for (const Row& r : rows) {
-        const ID3v2Tag tag = Parse(Tag(4, Frame(4, "TIT2", r.data), 10));
-        ASSERT_TRUE(tag.present) << r.name;
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TIT2")), r.expected) << r.name;
+    const EncodingRow& r = GetParam();
+    const ID3v2Tag tag = Parse(Tag(4, Frame(4, "TIT2", r.data), 10));
+    ASSERT_TRUE(tag.present) << r.label;
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TIT2")), r.expected) << r.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(GetFrameText, FrameTextEncoding, ::testing::ValuesIn(EncodingRows), test::ByLabel());
+
+struct GenreRow {
+    const char* label;
+    const char* stored;
+    const char* number;
+    const char* name;
+};
+
+const GenreRow GenreRows[] = {
+    {"number", "(17)", "17", "Rock"},
+    {"number and refinement", "(17)Rock & Roll", "17", "Rock & Roll"},
+    {"name only", "Jazz", "0", "Jazz"},
+    {"number outside the list", "(200)", "200", ""},
+    {"negative number", "(-1)", "-1", ""},
+    {"remix", "(RX)Remix", "0", "Remix"},
+    {"last genre", "(147)", "147", "SynthPop"},
+    {"two numbers", "(17)(18)", "17", ""},
+    {"number too large", "(99999999999999999999)", "1000000000000", ""},
+};
+
+class FrameTextGenre : public ::testing::TestWithParam<GenreRow> {};
+
+TEST_P(FrameTextGenre, PlainNumberAndName)
+{
+    const GenreRow& r = GetParam();
+    const ID3v2Tag tag = Parse(Tag(3, TextFrame(3, "TCON", r.stored), 10));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TCON"), FrameTextMode::Plain), QLatin1String(r.stored)) << r.stored;
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TCON"), FrameTextMode::Number), QLatin1String(r.number)) << r.stored;
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TCON"), FrameTextMode::GenreName), QLatin1String(r.name)) << r.stored;
+}
+
+INSTANTIATE_TEST_SUITE_P(GetFrameText, FrameTextGenre, ::testing::ValuesIn(GenreRows), test::ByLabel());
+
+struct CommentUrlRow {
+    const char* label;
+    const char* id;
+    QByteArray data;
+    QString plain;
+    QString number;
+};
+
+const CommentUrlRow CommentUrlRows[] = {
+    {"comment", "COMM", QByteArray("\0eng\0Hello", 10), QStringLiteral("Hello"), QStringLiteral("eng")},
+    {"comment with description", "COMM", QByteArray("\0deuDesc\0Text", 13), QStringLiteral("Text"),
+     QStringLiteral("deu")},
+    {"comment ending in NUL", "COMM", QByteArray("\0engd\0Text\0", 11), QStringLiteral("Text"), QStringLiteral("eng")},
+    {"comment without terminator", "COMM", QByteArray("\0engText", 8), QString(), QStringLiteral("eng")},
+    {"utf-16 comment", "COMM", QByteArray("\x01" "eng\xFF\xFE\0\0\xFF\xFE\xA8\x03", 12), QStringLiteral(u"Ψ"),
+     QStringLiteral("eng")},
+    {"short comment", "COMM", QByteArray("\0e", 2), QString(), QStringLiteral("e")},
+    {"url", "WXXX", QByteArray("\0desc\0http://x.org/", 19), QStringLiteral("http://x.org/"), QString()},
+    {"url, utf-16 description", "WXXX", QByteArray("\x01\xFF\xFE" "d\0\0\0http://y/", 16),
+     QStringLiteral("http://y/"), QString()},
+    {"url without description", "WXXX", QByteArray("\0http://z/", 10), QStringLiteral("http://z/"), QString()},
+    {"url ending in NUL", "WXXX", QByteArray("\0\0http://z/\0", 12), QStringLiteral("http://z/"), QString()},
+};
+
+class FrameTextCommentAndUrl : public ::testing::TestWithParam<CommentUrlRow> {};
+
+TEST_P(FrameTextCommentAndUrl, Reads)
+{
+    const CommentUrlRow& r = GetParam();
+    const ID3v2Tag tag = Parse(Tag(3, Frame(3, r.id, r.data), 10));
+    const QString id = QLatin1String(r.id);
+    EXPECT_EQ(GetFrameText(tag, id), r.plain) << r.label;
+    if (id == u"COMM") {
+        EXPECT_EQ(GetFrameText(tag, id, FrameTextMode::Number), r.number) << r.label;
     }
 }
 
-TEST(GetFrameText, Genre)
-{
-    struct Row {
-        const char* stored;
-        const char* number;
-        const char* name;
-    };
-    const Row rows[] = {
-        {"(17)", "17", "Rock"},
-        {"(17)Rock & Roll", "17", "Rock & Roll"},
-        {"Jazz", "0", "Jazz"},
-        {"(200)", "200", ""},
-        {"(-1)", "-1", ""},
-        {"(RX)Remix", "0", "Remix"},
-        {"(147)", "147", "SynthPop"},
-        {"(17)(18)", "17", ""},
-        {"(99999999999999999999)", "1000000000000", ""},
-    };
-    for (const Row& r : rows) {
-        const ID3v2Tag tag = Parse(Tag(3, TextFrame(3, "TCON", r.stored), 10));
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TCON"), FrameTextMode::Plain), QLatin1String(r.stored)) << r.stored;
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TCON"), FrameTextMode::Number), QLatin1String(r.number)) << r.stored;
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TCON"), FrameTextMode::GenreName), QLatin1String(r.name)) << r.stored;
-    }
-}
-
-TEST(GetFrameText, CommentAndUrl)
-{
-    struct Row {
-        const char* name;
-        const char* id;
-        QByteArray data;
-        QString plain;
-        QString number;
-    };
-    const Row rows[] = {
-        {"comment", "COMM", QByteArray("\0eng\0Hello", 10), QStringLiteral("Hello"), QStringLiteral("eng")},
-        {"comment with description", "COMM", QByteArray("\0deuDesc\0Text", 13), QStringLiteral("Text"),
-         QStringLiteral("deu")},
-        {"comment ending in NUL", "COMM", QByteArray("\0engd\0Text\0", 11), QStringLiteral("Text"), QStringLiteral("eng")},
-        {"comment without terminator", "COMM", QByteArray("\0engText", 8), QString(), QStringLiteral("eng")},
-        {"utf-16 comment", "COMM", QByteArray("\x01" "eng\xFF\xFE\0\0\xFF\xFE\xA8\x03", 12), QStringLiteral(u"Ψ"),
-         QStringLiteral("eng")},
-        {"short comment", "COMM", QByteArray("\0e", 2), QString(), QStringLiteral("e")},
-        {"url", "WXXX", QByteArray("\0desc\0http://x.org/", 19), QStringLiteral("http://x.org/"), QString()},
-        {"url, utf-16 description", "WXXX", QByteArray("\x01\xFF\xFE" "d\0\0\0http://y/", 16),
-         QStringLiteral("http://y/"), QString()},
-        {"url without description", "WXXX", QByteArray("\0http://z/", 10), QStringLiteral("http://z/"), QString()},
-        {"url ending in NUL", "WXXX", QByteArray("\0\0http://z/\0", 12), QStringLiteral("http://z/"), QString()},
-    };
-    for (const Row& r : rows) {
-        const ID3v2Tag tag = Parse(Tag(3, Frame(3, r.id, r.data), 10));
-        const QString id = QLatin1String(r.id);
-        EXPECT_EQ(GetFrameText(tag, id), r.plain) << r.name;
-        if (id == u"COMM") {
-            EXPECT_EQ(GetFrameText(tag, id, FrameTextMode::Number), r.number) << r.name;
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(GetFrameText, FrameTextCommentAndUrl, ::testing::ValuesIn(CommentUrlRows),
+                         test::ByLabel());
 
 TEST(GetFrameText, OnlyTheTwelveFramesAndValidIds)
 {
@@ -367,35 +421,46 @@ TEST(GetFrameText, OnlyTheTwelveFramesAndValidIds)
     EXPECT_EQ(FindFrameIndex(tag, QStringLiteral("TALB")), -1);
 }
 
-TEST(SetFrameText, EncodingsAndPrefixes)
+struct SetTextRow {
+    const char* label;
+    const char* id;
+    QString text;
+    std::uint8_t encoding;
+    QByteArray data;
+    QString readBack;
+};
+
+const SetTextRow SetTextRows[] = {
+    {"latin-1 title", "TIT2", QStringLiteral(u"Café"), 0, QByteArray("Caf\xE9"), QStringLiteral(u"Café")},
+    {"utf-16 title", "TIT2", QStringLiteral(u"Ψ"), 1, QByteArray("\xFF\xFE\xA8\x03", 4), QStringLiteral(u"Ψ")},
+    {"latin-1 comment", "COMM", QStringLiteral("Hello"), 0, QByteArray("eng\0Hello", 9), QStringLiteral("Hello")},
+    {"utf-16 comment", "COMM", QStringLiteral(u"Ψ"), 1, QByteArray("eng\xFF\xFE\0\0\xFF\xFE\xA8\x03", 11),
+     QStringLiteral(u"Ψ")},
+    {"url", "WXXX", QStringLiteral("http://a/"), 0, QByteArray("desc\0http://a/", 14), QStringLiteral("http://a/")},
+    {"url beyond latin-1 is percent-encoded", "WXXX", QStringLiteral(u"http://a/Ψ"), 0,
+     QByteArray("desc\0http://a/%CE%A8", 20), QStringLiteral("http://a/%CE%A8")},
+    {"lower-case id", "tpe1", QStringLiteral("lower id"), 0, QByteArray("lower id"), QStringLiteral("lower id")},
+};
+
+class SetText : public ::testing::TestWithParam<SetTextRow> {};
+
+TEST_P(SetText, EncodingsAndPrefixes)
 {
-    struct Row {
-        const char* id;
-        QString text;
-        std::uint8_t encoding;
-        QByteArray data;
-        QString readBack;
-    };
-    const Row rows[] = {
-        {"TIT2", QStringLiteral(u"Café"), 0, QByteArray("Caf\xE9"), QStringLiteral(u"Café")},
-        {"TIT2", QStringLiteral(u"Ψ"), 1, QByteArray("\xFF\xFE\xA8\x03", 4), QStringLiteral(u"Ψ")},
-        {"COMM", QStringLiteral("Hello"), 0, QByteArray("eng\0Hello", 9), QStringLiteral("Hello")},
-        {"COMM", QStringLiteral(u"Ψ"), 1, QByteArray("eng\xFF\xFE\0\0\xFF\xFE\xA8\x03", 11), QStringLiteral(u"Ψ")},
-        {"WXXX", QStringLiteral("http://a/"), 0, QByteArray("desc\0http://a/", 14), QStringLiteral("http://a/")},
-        {"WXXX", QStringLiteral(u"http://a/Ψ"), 0, QByteArray("desc\0http://a/%CE%A8", 20),
-         QStringLiteral("http://a/%CE%A8")},
-        {"tpe1", QStringLiteral("lower id"), 0, QByteArray("lower id"), QStringLiteral("lower id")},
-    };
-    for (const Row& r : rows) {
-        ID3v2Tag tag;
-        SetFrameText(tag, QLatin1String(r.id), r.text);
-        ASSERT_EQ(tag.frameCount(), 1) << r.id;
-        EXPECT_EQ(tag.frames[0].id, QString::fromLatin1(r.id).toUpper());
-        EXPECT_EQ(tag.frames[0].encoding, r.encoding) << r.id;
-        EXPECT_EQ(tag.frames[0].data, r.data) << r.id;
-        EXPECT_EQ(tag.frames[0].offset, 10);
-        EXPECT_EQ(GetFrameText(tag, QLatin1String(r.id)), r.readBack) << r.id;
-    }
+    const SetTextRow& r = GetParam();
+    ID3v2Tag tag;
+    SetFrameText(tag, QLatin1String(r.id), r.text);
+    ASSERT_EQ(tag.frameCount(), 1) << r.id;
+    EXPECT_EQ(tag.frames[0].id, QString::fromLatin1(r.id).toUpper());
+    EXPECT_EQ(tag.frames[0].encoding, r.encoding) << r.id;
+    EXPECT_EQ(tag.frames[0].data, r.data) << r.id;
+    EXPECT_EQ(tag.frames[0].offset, 10);
+    EXPECT_EQ(GetFrameText(tag, QLatin1String(r.id)), r.readBack) << r.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(SetFrameText, SetText, ::testing::ValuesIn(SetTextRows), test::ByLabel());
+
+TEST(SetFrameText, CommentReadsBackWithItsLanguageAndBadIdsAreRefused)
+{
     ID3v2Tag tag;
     SetFrameText(tag, QStringLiteral("COMM"), QStringLiteral("Hello"));
     EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM")), QStringLiteral("Hello"));
@@ -456,21 +521,31 @@ void ExpectSameAsMutagen(const ID3v2Tag& tag, const QJsonObject& v2, const QStri
     EXPECT_EQ(tag.version, QStringLiteral("ID3v") + Str(v2, "version")) << name.toStdString();
 }
 
-TEST(ID3v2Fixtures, ReadLikeMutagen)
+// The fixture files of the ID3v2 versions and encodings, named by their file.
+const char* const TagFixtures[] = {"v23_latin1.mp3", "v23_utf16.mp3", "v24_latin1.mp3", "v24_utf16.mp3",
+                                   "v24_utf16be.mp3", "v24_utf8.mp3", "v23_utf16_bom_be.mp3", "v23_unsync.mp3",
+                                   "v24_unsync.mp3", "v23_extheader.mp3", "v24_extheader.mp3", "v24_footer.mp3",
+                                   "v23_utf16_eyed3.mp3", "v24_utf16_eyed3.mp3", "v24_utf8_eyed3.mp3"};
+
+std::string FixtureName(const ::testing::TestParamInfo<const char*>& info)
 {
-    const char* files[] = {"v23_latin1.mp3", "v23_utf16.mp3", "v24_latin1.mp3", "v24_utf16.mp3",
-                           "v24_utf16be.mp3", "v24_utf8.mp3", "v23_utf16_bom_be.mp3", "v23_unsync.mp3",
-                           "v24_unsync.mp3", "v23_extheader.mp3", "v24_extheader.mp3", "v24_footer.mp3",
-                           "v23_utf16_eyed3.mp3", "v24_utf16_eyed3.mp3", "v24_utf8_eyed3.mp3"};
-    for (const char* file : files) {
-        const QString path = test::Id3Fixture(QLatin1String(file));
-        const ID3v2Tag tag = ReadID3v2(path);
-        ASSERT_TRUE(tag.present) << file;
-        EXPECT_EQ(tag.status, ID3v2Status::Complete) << file;
-        EXPECT_EQ(tag.path, path);
-        ExpectSameAsMutagen(tag, test::MutagenDump(path).value(QStringLiteral("v2")).toObject(), path);
-    }
+    return test::RowName(info.param);
 }
+
+class TagFixture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TagFixture, ReadsLikeMutagen)
+{
+    const char* file = GetParam();
+    const QString path = test::Id3Fixture(QLatin1String(file));
+    const ID3v2Tag tag = ReadID3v2(path);
+    ASSERT_TRUE(tag.present) << file;
+    EXPECT_EQ(tag.status, ID3v2Status::Complete) << file;
+    EXPECT_EQ(tag.path, path);
+    ExpectSameAsMutagen(tag, test::MutagenDump(path).value(QStringLiteral("v2")).toObject(), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(ID3v2Fixtures, TagFixture, ::testing::ValuesIn(TagFixtures), FixtureName);
 
 TEST(ID3v2Fixtures, TextsAsTheScriptWroteThem)
 {
@@ -488,49 +563,55 @@ TEST(ID3v2Fixtures, TextsAsTheScriptWroteThem)
     EXPECT_TRUE(footer.footer);
 }
 
-TEST(ID3v2Fixtures, ReadWhatEyeD3Wrote)
+struct EyeD3Row {
+    const char* label;
+    const char* file;
+    const char* version;
+    std::uint8_t textEncoding;
+    const char* year; // eyeD3 writes TYER in 2.3.0 and TDRC in 2.4.0
+};
+
+const EyeD3Row EyeD3Rows[] = {
+    {"v2.3 utf-16", "v23_utf16_eyed3.mp3", "ID3v2.3.0", 1, "2004"},
+    {"v2.4 utf-16", "v24_utf16_eyed3.mp3", "ID3v2.4.0", 1, "2004"},
+    {"v2.4 utf-8", "v24_utf8_eyed3.mp3", "ID3v2.4.0", 3, "2004"},
+};
+
+class EyeD3File : public ::testing::TestWithParam<EyeD3Row> {};
+
+TEST_P(EyeD3File, ReadsWhatEyeD3Wrote)
 {
-    struct Row {
-        const char* file;
-        const char* version;
-        std::uint8_t textEncoding;
-        const char* year; // eyeD3 writes TYER in 2.3.0 and TDRC in 2.4.0
-    };
-    const Row rows[] = {
-        {"v23_utf16_eyed3.mp3", "ID3v2.3.0", 1, "2004"},
-        {"v24_utf16_eyed3.mp3", "ID3v2.4.0", 1, "2004"},
-        {"v24_utf8_eyed3.mp3", "ID3v2.4.0", 3, "2004"},
-    };
+    const EyeD3Row& r = GetParam();
     QByteArray picture;
     for (int i = 0; i < 512; ++i)
         picture += char(i % 256);
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.file);
-        const ID3v2Tag tag = ReadID3v2(test::Id3Fixture(QLatin1String(r.file)));
-        ASSERT_TRUE(tag.present);
-        EXPECT_EQ(tag.status, ID3v2Status::Complete);
-        EXPECT_EQ(tag.version, QLatin1String(r.version));
-        const int title = FindFrameIndex(tag, QStringLiteral("TIT2"));
-        ASSERT_GE(title, 0);
-        EXPECT_EQ(tag.frames[std::size_t(title)].encoding, r.textEncoding);
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TIT2")), QStringLiteral(u"Ψυχή 🎵 eyeD3"));
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TPE1")), QStringLiteral(u"日本語"));
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TALB")), QStringLiteral(u"Альбом"));
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TRCK")), QStringLiteral("05/12"));
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TYER")), QLatin1String(r.year));
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TCON"), FrameTextMode::GenreName), QStringLiteral("Rock"));
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TOPE")), QStringLiteral(u"Ορίτζιναλ"));
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("TCOP")), QStringLiteral(u"℗ 2004"));
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM")), QStringLiteral(u"Comment ✓ Ω"));
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM"), FrameTextMode::Number), QStringLiteral("eng"));
-        EXPECT_EQ(GetFrameText(tag, QStringLiteral("WXXX")), QStringLiteral("http://example.com/eyed3"));
-        // The picture frame (more than 127 bytes) is held whole and the frames behind it are read.
-        const int apic = FindFrameIndex(tag, QStringLiteral("APIC"));
-        ASSERT_GE(apic, 0);
-        EXPECT_TRUE(tag.frames[std::size_t(apic)].data.endsWith(picture));
-        EXPECT_EQ(tag.frameCount(), 13);
-    }
+    SCOPED_TRACE(r.file);
+    const ID3v2Tag tag = ReadID3v2(test::Id3Fixture(QLatin1String(r.file)));
+    ASSERT_TRUE(tag.present);
+    EXPECT_EQ(tag.status, ID3v2Status::Complete);
+    EXPECT_EQ(tag.version, QLatin1String(r.version));
+    const int title = FindFrameIndex(tag, QStringLiteral("TIT2"));
+    ASSERT_GE(title, 0);
+    EXPECT_EQ(tag.frames[std::size_t(title)].encoding, r.textEncoding);
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TIT2")), QStringLiteral(u"Ψυχή 🎵 eyeD3"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TPE1")), QStringLiteral(u"日本語"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TALB")), QStringLiteral(u"Альбом"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TRCK")), QStringLiteral("05/12"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TYER")), QLatin1String(r.year));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TCON"), FrameTextMode::GenreName), QStringLiteral("Rock"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TOPE")), QStringLiteral(u"Ορίτζιναλ"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TCOP")), QStringLiteral(u"℗ 2004"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM")), QStringLiteral(u"Comment ✓ Ω"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM"), FrameTextMode::Number), QStringLiteral("eng"));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("WXXX")), QStringLiteral("http://example.com/eyed3"));
+    // The picture frame (more than 127 bytes) is held whole and the frames behind it are read.
+    const int apic = FindFrameIndex(tag, QStringLiteral("APIC"));
+    ASSERT_GE(apic, 0);
+    EXPECT_TRUE(tag.frames[std::size_t(apic)].data.endsWith(picture));
+    EXPECT_EQ(tag.frameCount(), 13);
 }
+
+INSTANTIATE_TEST_SUITE_P(ID3v2Fixtures, EyeD3File, ::testing::ValuesIn(EyeD3Rows), test::ByLabel());
 
 TEST(ID3v2Fixtures, AppendedTagFoundThroughItsFooter)
 {
@@ -658,57 +739,61 @@ TEST_F(ID3v2Write, ChangeThatFitsIsInPlace)
     EXPECT_EQ(back.size, 1024);
 }
 
-TEST_F(ID3v2Write, RoomIsTheLargestOfFramesMinimumAndOldSize)
+struct RoomRow {
+    const char* label;
+    int oldRoom; // the tag's size before the write, 0 without a tag
+    int titleLength;
+    std::int64_t newRoom;
+    bool inPlace;
+};
+
+const RoomRow RoomRows[] = {
+    {"no tag", 0, 5, 1024, false},
+    {"small tag grows to the minimum", 100, 5, 1024, false},
+    {"minimum kept", 1024, 5, 1024, true},
+    {"large room never shrinks", 3000, 5, 3000, true},
+    {"frames exactly fill the room", 1024, 1024 - 11, 1024, true},
+    {"frames larger than the room", 1024, 2000, 2000 + 11, false},
+};
+
+class WriteRoom : public ID3v2Write, public ::testing::WithParamInterface<RoomRow> {};
+
+TEST_P(WriteRoom, IsTheLargestOfFramesMinimumAndOldSize)
 {
+    const RoomRow& r = GetParam();
     const QByteArray title = TextFrame(3, "TIT2", "Title");
-    struct Row {
-        const char* name;
-        int oldRoom; // the tag's size before the write, 0 without a tag
-        int titleLength;
-        std::int64_t newRoom;
-        bool inPlace;
-    };
-    const Row rows[] = {
-        {"no tag", 0, 5, 1024, false},
-        {"small tag grows to the minimum", 100, 5, 1024, false},
-        {"minimum kept", 1024, 5, 1024, true},
-        {"large room never shrinks", 3000, 5, 3000, true},
-        {"frames exactly fill the room", 1024, 1024 - 11, 1024, true},
-        {"frames larger than the room", 1024, 2000, 2000 + 11, false},
-    };
-    for (const Row& r : rows) {
-        const QByteArray original = (r.oldRoom > 0 ? Tag(3, title, r.oldRoom - int(title.size())) : QByteArray()) + audio;
-        const QString path = Song(original);
-        ID3v2Tag tag = ReadID3v2(path);
-        SetFrameText(tag, QStringLiteral("TIT2"), QString(r.titleLength, u't'));
-        struct stat before {};
-        ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &before), 0);
-        ASSERT_EQ(WriteID3v2(path, tag), 0) << r.name;
-        struct stat after {};
-        ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &after), 0);
-        EXPECT_EQ(after.st_ino == before.st_ino, r.inPlace) << r.name;
-        const QByteArray bytes = FileContents(path);
-        EXPECT_EQ(bytes.size(), ID3v2HeaderSize + r.newRoom + audio.size()) << r.name;
-        EXPECT_EQ(bytes.right(audio.size()), audio) << r.name;
-        const ID3v2Tag back = ReadID3v2(path);
-        EXPECT_EQ(back.size, r.newRoom) << r.name;
-        EXPECT_EQ(GetFrameText(back, QStringLiteral("TIT2")), QString(r.titleLength, u't')) << r.name;
-    }
+    const QByteArray original = (r.oldRoom > 0 ? Tag(3, title, r.oldRoom - int(title.size())) : QByteArray()) + audio;
+    const QString path = Song(original);
+    ID3v2Tag tag = ReadID3v2(path);
+    SetFrameText(tag, QStringLiteral("TIT2"), QString(r.titleLength, u't'));
+    struct stat before {};
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &before), 0);
+    ASSERT_EQ(WriteID3v2(path, tag), 0) << r.label;
+    struct stat after {};
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, r.inPlace) << r.label;
+    const QByteArray bytes = FileContents(path);
+    EXPECT_EQ(bytes.size(), ID3v2HeaderSize + r.newRoom + audio.size()) << r.label;
+    EXPECT_EQ(bytes.right(audio.size()), audio) << r.label;
+    const ID3v2Tag back = ReadID3v2(path);
+    EXPECT_EQ(back.size, r.newRoom) << r.label;
+    EXPECT_EQ(GetFrameText(back, QStringLiteral("TIT2")), QString(r.titleLength, u't')) << r.label;
 }
 
-TEST_F(ID3v2Write, EveryFixtureRoundTrips)
+INSTANTIATE_TEST_SUITE_P(ID3v2Write, WriteRoom, ::testing::ValuesIn(RoomRows), test::ByLabel());
+
+class FixtureRoundTrip : public ID3v2Write, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FixtureRoundTrip, WritesAndReadsBack)
 {
-    const char* files[] = {"v23_latin1.mp3", "v23_utf16.mp3", "v24_latin1.mp3", "v24_utf16.mp3",
-                           "v24_utf16be.mp3", "v24_utf8.mp3", "v23_utf16_bom_be.mp3", "v23_unsync.mp3",
-                           "v24_unsync.mp3", "v23_extheader.mp3", "v24_extheader.mp3", "v24_footer.mp3",
-                           "v23_utf16_eyed3.mp3", "v24_utf16_eyed3.mp3", "v24_utf8_eyed3.mp3"};
-    for (const char* file : files) {
-        SCOPED_TRACE(file);
-        const QString path = test::CopyId3Fixture(QLatin1String(file), dir.path());
-        WriteAndCompare(path, {{"TIT2", QStringLiteral(u"Round trip Ω")}});
-        WriteAndCompare(path, {{"COMM", QString(3000, u'c')}, {"TALB", QStringLiteral(u"Grown album")}});
-    }
+    const char* file = GetParam();
+    SCOPED_TRACE(file);
+    const QString path = test::CopyId3Fixture(QLatin1String(file), dir.path());
+    WriteAndCompare(path, {{"TIT2", QStringLiteral(u"Round trip Ω")}});
+    WriteAndCompare(path, {{"COMM", QString(3000, u'c')}, {"TALB", QStringLiteral(u"Grown album")}});
 }
+
+INSTANTIATE_TEST_SUITE_P(ID3v2Write, FixtureRoundTrip, ::testing::ValuesIn(TagFixtures), FixtureName);
 
 TEST_F(ID3v2Write, BigPictureStaysAndAudioIsUnchanged)
 {
@@ -748,32 +833,35 @@ TEST_F(ID3v2Write, FooterIsKeptInPlaceAndWhenGrowing)
     }
 }
 
-TEST_F(ID3v2Write, UnreadableTagsAreNeverRewritten)
+struct UnreadableRow {
+    const char* label;
+    QByteArray tag; // written in front of the audio
+    const char* fixture = nullptr; // or, instead, a whole fixture file
+};
+
+const UnreadableRow UnreadableRows[] = {
+    {"zero-size frame", Tag(3, GoodFrame + Frame(3, "TPE1", {}), 10)},
+    {"300 frames", Tag(3, TextFrames(300), 10)},
+    {"version 2.2", {}, "v22.mp3"},
+    {"256 MB tag in a small file", Header(3, 0x0FFFFFFF) + GoodFrame},
+    {"junk after the frames", Tag(3, GoodFrame + "\x01junk", 10)},
+    {"frame over the limit", Tag(3, GoodFrame + Frame(3, "APIC", QByteArray(MaxID3v2FrameData + 2, 'p')), 10)},
+};
+
+class UnreadableTag : public ID3v2Write, public ::testing::WithParamInterface<UnreadableRow> {};
+
+TEST_P(UnreadableTag, IsNeverRewritten)
 {
-    const QByteArray good = TextFrame(3, "TIT2", "Title");
-    QByteArray frames300;
-    for (int i = 0; i < 300; ++i)
-        frames300 += TextFrame(3, "TXXX", "x");
-    struct Row {
-        const char* name;
-        QByteArray file;
-    };
-    const Row rows[] = {
-        {"zero-size frame", Tag(3, good + Frame(3, "TPE1", {}), 10) + audio},
-        {"300 frames", Tag(3, frames300, 10) + audio},
-        {"version 2.2", FileContents(test::Id3Fixture(QStringLiteral("v22.mp3")))},
-        {"256 MB tag in a small file", Header(3, 0x0FFFFFFF) + good + audio},
-        {"junk after the frames", Tag(3, good + "\x01junk", 10) + audio},
-        {"frame over the limit", Tag(3, good + Frame(3, "APIC", QByteArray(MaxID3v2FrameData + 2, 'p')), 10) + audio},
-    };
-    for (const Row& r : rows) {
-        const QString path = Song(r.file, "bad.mp3");
-        ID3v2Tag tag = ReadID3v2(path);
-        SetFrameText(tag, QStringLiteral("TIT2"), QStringLiteral("Changed"));
-        EXPECT_EQ(WriteID3v2(path, tag), InvalidFileFormatCode) << r.name;
-        EXPECT_TRUE(FileContents(path) == r.file) << r.name << ": file changed";
-    }
+    const UnreadableRow& r = GetParam();
+    const QByteArray file = r.fixture ? FileContents(test::Id3Fixture(QLatin1String(r.fixture))) : r.tag + audio;
+    const QString path = Song(file, "bad.mp3");
+    ID3v2Tag tag = ReadID3v2(path);
+    SetFrameText(tag, QStringLiteral("TIT2"), QStringLiteral("Changed"));
+    EXPECT_EQ(WriteID3v2(path, tag), InvalidFileFormatCode) << r.label;
+    EXPECT_TRUE(FileContents(path) == file) << r.label << ": file changed";
 }
+
+INSTANTIATE_TEST_SUITE_P(ID3v2Write, UnreadableTag, ::testing::ValuesIn(UnreadableRows), test::ByLabel());
 
 TEST_F(ID3v2Write, TooManyFramesFailInsteadOfBeingUnreadable)
 {
@@ -803,26 +891,36 @@ TEST_F(ID3v2Write, MissingFileAndFolders)
 
 // InsertBytes -----------------------------------------------------------------
 
-TEST_F(ID3v2Write, InsertBytes)
+const QByteArray InsertBase("0123456789");
+
+struct InsertRow {
+    const char* label;
+    std::int64_t offset;
+    std::int64_t count;
+    QByteArray expected;
+};
+
+const InsertRow InsertRows[] = {
+    {"middle", 4, 3, QByteArray("0123\0\0\0" "456789", 13)},
+    {"negative count", 0, -2, QByteArray("\0\0" "0123456789", 12)},
+    {"beyond the end", 100, 1, QByteArray("0123456789\0", 11)},
+    {"nothing", 5, 0, InsertBase},
+};
+
+class Insert : public ID3v2Write, public ::testing::WithParamInterface<InsertRow> {};
+
+TEST_P(Insert, Bytes)
 {
-    struct Row {
-        const char* name;
-        std::int64_t offset;
-        std::int64_t count;
-        QByteArray expected;
-    };
-    const QByteArray base("0123456789");
-    const Row rows[] = {
-        {"middle", 4, 3, QByteArray("0123\0\0\0" "456789", 13)},
-        {"negative count", 0, -2, QByteArray("\0\0" "0123456789", 12)},
-        {"beyond the end", 100, 1, QByteArray("0123456789\0", 11)},
-        {"nothing", 5, 0, base},
-    };
-    for (const Row& r : rows) {
-        const QString path = Song(base, "insert.bin");
-        EXPECT_EQ(InsertBytes(path, r.offset, r.count), 0) << r.name;
-        EXPECT_EQ(FileContents(path), r.expected) << r.name;
-    }
+    const InsertRow& r = GetParam();
+    const QString path = Song(InsertBase, "insert.bin");
+    EXPECT_EQ(InsertBytes(path, r.offset, r.count), 0) << r.label;
+    EXPECT_EQ(FileContents(path), r.expected) << r.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(ID3v2Write, Insert, ::testing::ValuesIn(InsertRows), test::ByLabel());
+
+TEST_F(ID3v2Write, InsertBytesIntoAMissingFileGives53)
+{
     EXPECT_EQ(InsertBytes(dir.file(QStringLiteral("none.bin")), 0, 4), 53);
 }
 

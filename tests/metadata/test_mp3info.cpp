@@ -1,6 +1,7 @@
 #include "metadata/MP3Info.h"
 #include "metadata/MPEGHeader.h"
 
+#include "RowName.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -159,90 +160,149 @@ std::pair<double, int> LiveProbe(const QString& path)
 
 // --- Frame headers --------------------------------------------------------
 
-TEST(MPEGFrameHeader, DecodesVersionsLayersAndLengths)
+namespace {
+
+struct HeaderRow {
+    const char* label;
+    std::uint8_t b1, b2;
+    MPEGVersion version;
+    MPEGLayer layer;
+    int kbps, rate, length, samples;
+};
+
+const HeaderRow HeaderRows[] = {
+    {"MPEG 1 L3 128k 44.1", Mpeg1Layer3, Rate(9, 0), MPEGVersion::MPEG1, MPEGLayer::LayerIII, 128, 44100, 417, 1152},
+    {"MPEG 1 L3 128k 44.1 padded", Mpeg1Layer3, Rate(9, 0, true), MPEGVersion::MPEG1, MPEGLayer::LayerIII, 128, 44100, 418, 1152},
+    {"MPEG 1 L3 320k 32", Mpeg1Layer3, Rate(14, 2), MPEGVersion::MPEG1, MPEGLayer::LayerIII, 320, 32000, 1440, 1152},
+    {"MPEG 1 L3 32k 48", Mpeg1Layer3, Rate(1, 1), MPEGVersion::MPEG1, MPEGLayer::LayerIII, 32, 48000, 96, 1152},
+    {"MPEG 1 L2 384k 32", Mpeg1Layer2, Rate(14, 2), MPEGVersion::MPEG1, MPEGLayer::LayerII, 384, 32000, 1728, 1152},
+    {"MPEG 1 L2 56k 48", Mpeg1Layer2, Rate(3, 1), MPEGVersion::MPEG1, MPEGLayer::LayerII, 56, 48000, 168, 1152},
+    {"MPEG 1 L1 448k 32", Mpeg1Layer1, Rate(14, 2), MPEGVersion::MPEG1, MPEGLayer::LayerI, 448, 32000, 672, 384},
+    {"MPEG 1 L1 32k 44.1 padded", Mpeg1Layer1, Rate(1, 0, true), MPEGVersion::MPEG1, MPEGLayer::LayerI, 32, 44100, 36, 384},
+    {"MPEG 2 L3 8k 24", Mpeg2Layer3, Rate(1, 1), MPEGVersion::MPEG2, MPEGLayer::LayerIII, 8, 24000, 24, 576},
+    {"MPEG 2 L3 160k 22.05", Mpeg2Layer3, Rate(14, 0), MPEGVersion::MPEG2, MPEGLayer::LayerIII, 160, 22050, 522, 576},
+    {"MPEG 2 L1 256k 16", Mpeg2Layer1, Rate(14, 2), MPEGVersion::MPEG2, MPEGLayer::LayerI, 256, 16000, 768, 384},
+    {"MPEG 2.5 L3 8k 8", Mpeg25Layer3, Rate(1, 2), MPEGVersion::MPEG25, MPEGLayer::LayerIII, 8, 8000, 72, 576},
+    {"MPEG 2.5 L3 64k 11.025", Mpeg25Layer3, Rate(8, 0), MPEGVersion::MPEG25, MPEGLayer::LayerIII, 64, 11025, 417, 576},
+    {"MPEG 2.5 L2 160k 8 padded (longest)", Mpeg25Layer2, Rate(14, 2, true), MPEGVersion::MPEG25, MPEGLayer::LayerII, 160, 8000, MaxFrameLength, 1152},
+};
+
+class HeaderDecoding : public ::testing::TestWithParam<HeaderRow> {};
+
+} // namespace
+
+TEST_P(HeaderDecoding, DecodesVersionLayerAndLength)
 {
-    struct Case {
-        const char* name;
-        std::uint8_t b1, b2;
-        MPEGVersion version;
-        MPEGLayer layer;
-        int kbps, rate, length, samples;
-    };
-    const Case cases[] = {
-        {"MPEG 1 L3 128k 44.1", Mpeg1Layer3, Rate(9, 0), MPEGVersion::MPEG1, MPEGLayer::LayerIII, 128, 44100, 417, 1152},
-        {"MPEG 1 L3 128k 44.1 padded", Mpeg1Layer3, Rate(9, 0, true), MPEGVersion::MPEG1, MPEGLayer::LayerIII, 128, 44100, 418, 1152},
-        {"MPEG 1 L3 320k 32", Mpeg1Layer3, Rate(14, 2), MPEGVersion::MPEG1, MPEGLayer::LayerIII, 320, 32000, 1440, 1152},
-        {"MPEG 1 L3 32k 48", Mpeg1Layer3, Rate(1, 1), MPEGVersion::MPEG1, MPEGLayer::LayerIII, 32, 48000, 96, 1152},
-        {"MPEG 1 L2 384k 32", Mpeg1Layer2, Rate(14, 2), MPEGVersion::MPEG1, MPEGLayer::LayerII, 384, 32000, 1728, 1152},
-        {"MPEG 1 L2 56k 48", Mpeg1Layer2, Rate(3, 1), MPEGVersion::MPEG1, MPEGLayer::LayerII, 56, 48000, 168, 1152},
-        {"MPEG 1 L1 448k 32", Mpeg1Layer1, Rate(14, 2), MPEGVersion::MPEG1, MPEGLayer::LayerI, 448, 32000, 672, 384},
-        {"MPEG 1 L1 32k 44.1 padded", Mpeg1Layer1, Rate(1, 0, true), MPEGVersion::MPEG1, MPEGLayer::LayerI, 32, 44100, 36, 384},
-        {"MPEG 2 L3 8k 24", Mpeg2Layer3, Rate(1, 1), MPEGVersion::MPEG2, MPEGLayer::LayerIII, 8, 24000, 24, 576},
-        {"MPEG 2 L3 160k 22.05", Mpeg2Layer3, Rate(14, 0), MPEGVersion::MPEG2, MPEGLayer::LayerIII, 160, 22050, 522, 576},
-        {"MPEG 2 L1 256k 16", Mpeg2Layer1, Rate(14, 2), MPEGVersion::MPEG2, MPEGLayer::LayerI, 256, 16000, 768, 384},
-        {"MPEG 2.5 L3 8k 8", Mpeg25Layer3, Rate(1, 2), MPEGVersion::MPEG25, MPEGLayer::LayerIII, 8, 8000, 72, 576},
-        {"MPEG 2.5 L3 64k 11.025", Mpeg25Layer3, Rate(8, 0), MPEGVersion::MPEG25, MPEGLayer::LayerIII, 64, 11025, 417, 576},
-        {"MPEG 2.5 L2 160k 8 padded (longest)", Mpeg25Layer2, Rate(14, 2, true), MPEGVersion::MPEG25, MPEGLayer::LayerII, 160, 8000, MaxFrameLength, 1152},
-    };
-    for (const Case& c : cases) {
-        const auto h = DecodeFrameHeader(Header(c.b1, c.b2));
-        ASSERT_TRUE(h.has_value()) << c.name;
-        EXPECT_EQ(h->version, c.version) << c.name;
-        EXPECT_EQ(h->layer, c.layer) << c.name;
-        EXPECT_EQ(h->bitrate, c.kbps) << c.name;
-        EXPECT_EQ(h->sampleRate, c.rate) << c.name;
-        EXPECT_EQ(h->frameLength, c.length) << c.name;
-        EXPECT_EQ(h->samplesPerFrame, c.samples) << c.name;
-    }
+    const HeaderRow& c = GetParam();
+    const auto h = DecodeFrameHeader(Header(c.b1, c.b2));
+    ASSERT_TRUE(h.has_value()) << c.label;
+    EXPECT_EQ(h->version, c.version) << c.label;
+    EXPECT_EQ(h->layer, c.layer) << c.label;
+    EXPECT_EQ(h->bitrate, c.kbps) << c.label;
+    EXPECT_EQ(h->sampleRate, c.rate) << c.label;
+    EXPECT_EQ(h->frameLength, c.length) << c.label;
+    EXPECT_EQ(h->samplesPerFrame, c.samples) << c.label;
 }
 
-TEST(MPEGFrameHeader, BitrateTablesMatchTheStandards)
+INSTANTIATE_TEST_SUITE_P(MPEGFrameHeader, HeaderDecoding, ::testing::ValuesIn(HeaderRows), quelt::test::ByLabel());
+
+// Every row of ISO/IEC 11172-3 and 13818-3, indexes 1..14.
+namespace {
+
+struct BitrateRow {
+    const char* label;
+    MPEGVersion version;
+    MPEGLayer layer;
+    std::array<int, 14> kbps;
+};
+
+const BitrateRow BitrateRows[] = {
+    {"MPEG 1 layer I", MPEGVersion::MPEG1, MPEGLayer::LayerI,
+     {32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}},
+    {"MPEG 1 layer II", MPEGVersion::MPEG1, MPEGLayer::LayerII,
+     {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384}},
+    {"MPEG 1 layer III", MPEGVersion::MPEG1, MPEGLayer::LayerIII,
+     {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+    {"MPEG 2 layer I", MPEGVersion::MPEG2, MPEGLayer::LayerI,
+     {32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256}},
+    {"MPEG 2 layer II", MPEGVersion::MPEG2, MPEGLayer::LayerII,
+     {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
+    {"MPEG 2.5 layer III", MPEGVersion::MPEG25, MPEGLayer::LayerIII,
+     {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
+};
+
+class BitrateTable : public ::testing::TestWithParam<BitrateRow> {};
+
+struct SampleRateRow {
+    const char* label;
+    MPEGVersion version;
+    std::array<int, 3> hz;
+};
+
+const SampleRateRow SampleRateRows[] = {
+    {"MPEG 1", MPEGVersion::MPEG1, {44100, 48000, 32000}},
+    {"MPEG 2", MPEGVersion::MPEG2, {22050, 24000, 16000}},
+    {"MPEG 2.5", MPEGVersion::MPEG25, {11025, 12000, 8000}},
+};
+
+class SampleRateTable : public ::testing::TestWithParam<SampleRateRow> {};
+
+} // namespace
+
+TEST_P(BitrateTable, MatchesTheStandard)
 {
-    // Every row of ISO/IEC 11172-3 and 13818-3, indexes 1..14.
-    struct Row { MPEGVersion version; MPEGLayer layer; std::array<int, 14> kbps; };
-    const Row rows[] = {
-        {MPEGVersion::MPEG1, MPEGLayer::LayerI, {32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}},
-        {MPEGVersion::MPEG1, MPEGLayer::LayerII, {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384}},
-        {MPEGVersion::MPEG1, MPEGLayer::LayerIII, {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
-        {MPEGVersion::MPEG2, MPEGLayer::LayerI, {32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256}},
-        {MPEGVersion::MPEG2, MPEGLayer::LayerII, {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
-        {MPEGVersion::MPEG25, MPEGLayer::LayerIII, {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(BitrateKbps(row.version, row.layer, 0), 0);
-        EXPECT_EQ(BitrateKbps(row.version, row.layer, 15), 0);
-        for (int i = 1; i <= 14; ++i)
-            EXPECT_EQ(BitrateKbps(row.version, row.layer, i), row.kbps[std::size_t(i - 1)])
-                << int(row.version) << "/" << int(row.layer) << " index " << i;
-    }
-    const std::pair<MPEGVersion, std::array<int, 3>> rates[] = {
-        {MPEGVersion::MPEG1, {44100, 48000, 32000}},
-        {MPEGVersion::MPEG2, {22050, 24000, 16000}},
-        {MPEGVersion::MPEG25, {11025, 12000, 8000}},
-    };
-    for (const auto& [version, hz] : rates) {
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(SampleRateHz(version, i), hz[std::size_t(i)]);
-        EXPECT_EQ(SampleRateHz(version, 3), 0);
-    }
+    const BitrateRow& row = GetParam();
+    EXPECT_EQ(BitrateKbps(row.version, row.layer, 0), 0);
+    EXPECT_EQ(BitrateKbps(row.version, row.layer, 15), 0);
+    for (int i = 1; i <= 14; ++i)
+        EXPECT_EQ(BitrateKbps(row.version, row.layer, i), row.kbps[std::size_t(i - 1)])
+            << int(row.version) << "/" << int(row.layer) << " index " << i;
 }
 
-TEST(MPEGFrameHeader, RejectsInvalidHeaders)
+INSTANTIATE_TEST_SUITE_P(MPEGFrameHeader, BitrateTable, ::testing::ValuesIn(BitrateRows), quelt::test::ByLabel());
+
+TEST_P(SampleRateTable, MatchesTheStandard)
 {
-    const std::pair<const char*, QByteArray> cases[] = {
-        {"no sync byte", QByteArray("\xFE\xFB\x90\x00", 4)},
-        {"second byte below 0xE0", QByteArray("\xFF\xDB\x90\x00", 4)},
-        {"reserved version", Header(0xEB, Rate(9, 0))},
-        {"reserved layer", Header(0xF9, Rate(9, 0))},
-        {"free format bitrate", Header(Mpeg1Layer3, Rate(0, 0))},
-        {"bitrate index 15", Header(Mpeg1Layer3, Rate(15, 0))},
-        {"reserved sampling rate", Header(Mpeg1Layer3, Rate(9, 3))},
-        {"three bytes", QByteArray("\xFF\xFB\x90", 3)},
-        {"empty", QByteArray()},
-    };
-    for (const auto& [name, bytes] : cases)
-        EXPECT_FALSE(DecodeFrameHeader(bytes).has_value()) << name;
+    const SampleRateRow& row = GetParam();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(SampleRateHz(row.version, i), row.hz[std::size_t(i)]);
+    EXPECT_EQ(SampleRateHz(row.version, 3), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(MPEGFrameHeader, SampleRateTable, ::testing::ValuesIn(SampleRateRows),
+                         quelt::test::ByLabel());
+
+namespace {
+
+struct InvalidHeaderRow {
+    const char* label;
+    QByteArray bytes;
+};
+
+const InvalidHeaderRow InvalidHeaderRows[] = {
+    {"no sync byte", QByteArray("\xFE\xFB\x90\x00", 4)},
+    {"second byte below 0xE0", QByteArray("\xFF\xDB\x90\x00", 4)},
+    {"reserved version", Header(0xEB, Rate(9, 0))},
+    {"reserved layer", Header(0xF9, Rate(9, 0))},
+    {"free format bitrate", Header(Mpeg1Layer3, Rate(0, 0))},
+    {"bitrate index 15", Header(Mpeg1Layer3, Rate(15, 0))},
+    {"reserved sampling rate", Header(Mpeg1Layer3, Rate(9, 3))},
+    {"three bytes", QByteArray("\xFF\xFB\x90", 3)},
+    {"empty", QByteArray()},
+};
+
+class InvalidHeader : public ::testing::TestWithParam<InvalidHeaderRow> {};
+
+} // namespace
+
+TEST_P(InvalidHeader, IsRejected)
+{
+    const InvalidHeaderRow& row = GetParam();
+    EXPECT_FALSE(DecodeFrameHeader(row.bytes).has_value()) << row.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(MPEGFrameHeader, InvalidHeader, ::testing::ValuesIn(InvalidHeaderRows),
+                         quelt::test::ByLabel());
 
 TEST(MPEGFrameHeader, FullParseSetsFlagsQuickParseDoesNot)
 {
@@ -275,17 +335,41 @@ TEST(MPEGFrameHeader, FullParseSetsFlagsQuickParseDoesNot)
     EXPECT_TRUE(quick.ChannelMode.isEmpty());
     EXPECT_FALSE(quick.Copyright);
     EXPECT_TRUE(quick.Emphasis.isEmpty());
-
-    const std::pair<int, const char*> modes[] = {{0, "Stereo"}, {1, "Joint Stereo"}, {2, "Dual Channel"}, {3, "Single Channel"}};
-    const char* emphasis[] = {"None", "50/15 ms", "N/A", "CCIT J.17"};
-    for (const auto& [mode, name] : modes) {
-        const QByteArray s = Repeat(Frame(Mpeg1Layer3, Rate(9, 0), std::uint8_t(mode << 6 | mode)), 2);
-        MP3Info info;
-        ASSERT_TRUE(ParseFrameHeader({s, 0}, 0, FrameParse::Full, info));
-        EXPECT_EQ(info.ChannelMode, QString::fromLatin1(name));
-        EXPECT_EQ(info.Emphasis, QString::fromLatin1(emphasis[mode]));
-    }
 }
+
+// The channel mode and the emphasis share their number in these rows.
+namespace {
+
+struct ModeRow {
+    const char* label;
+    int mode;
+    const char* channelMode;
+    const char* emphasis;
+};
+
+const ModeRow ModeRows[] = {
+    {"stereo", 0, "Stereo", "None"},
+    {"joint stereo", 1, "Joint Stereo", "50/15 ms"},
+    {"dual channel", 2, "Dual Channel", "N/A"},
+    {"single channel", 3, "Single Channel", "CCIT J.17"},
+};
+
+class ChannelModeAndEmphasis : public ::testing::TestWithParam<ModeRow> {};
+
+} // namespace
+
+TEST_P(ChannelModeAndEmphasis, AreNamed)
+{
+    const ModeRow& row = GetParam();
+    const QByteArray s = Repeat(Frame(Mpeg1Layer3, Rate(9, 0), std::uint8_t(row.mode << 6 | row.mode)), 2);
+    MP3Info info;
+    ASSERT_TRUE(ParseFrameHeader({s, 0}, 0, FrameParse::Full, info));
+    EXPECT_EQ(info.ChannelMode, QString::fromLatin1(row.channelMode));
+    EXPECT_EQ(info.Emphasis, QString::fromLatin1(row.emphasis));
+}
+
+INSTANTIATE_TEST_SUITE_P(MPEGFrameHeader, ChannelModeAndEmphasis, ::testing::ValuesIn(ModeRows),
+                         quelt::test::ByLabel());
 
 // --- Frame searches ---------------------------------------------------------
 
@@ -299,27 +383,47 @@ TEST(MPEGFrameSearch, LoneSyncIsNotAFrame)
     EXPECT_EQ(found->offset, 504);
 }
 
-TEST(MPEGFrameSearch, ForwardSearchLimits)
+namespace {
+
+struct ForwardSearchRow {
+    const char* label;
+    std::int64_t gap;
+    std::int64_t start;
+    bool found;
+};
+
+const ForwardSearchRow ForwardSearchRows[] = {
+    {"at the start", 0, 0, true},
+    {"65,536 bytes past the start", FrameSearchSpan, 0, true},
+    {"65,537 bytes past the start", FrameSearchSpan + 1, 0, false},
+    {"limit counts from the start offset", FrameSearchSpan + 100, 100, true},
+    {"start behind the frames", 0, 900, false},
+};
+
+class ForwardSearch : public ::testing::TestWithParam<ForwardSearchRow> {};
+
+} // namespace
+
+TEST_P(ForwardSearch, Limits)
+{
+    const ForwardSearchRow& c = GetParam();
+    const QByteArray frames = Repeat(Frame(Mpeg1Layer3, Rate(9, 0)), 2);
+    const QByteArray stream = QByteArray(qsizetype(c.gap), '\0') + frames;
+    const auto found = FindFrame({stream, 0}, c.start);
+    EXPECT_EQ(found.has_value(), c.found) << c.label;
+    if (found && c.found) {
+        EXPECT_EQ(found->offset, c.gap) << c.label;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MPEGFrameSearch, ForwardSearch, ::testing::ValuesIn(ForwardSearchRows),
+                         quelt::test::ByLabel());
+
+// The confirming header must lie inside the data: a frame whose successor is
+// cut short is not confirmed.
+TEST(MPEGFrameSearch, FrameWithItsSuccessorCutShortIsNotConfirmed)
 {
     const QByteArray frames = Repeat(Frame(Mpeg1Layer3, Rate(9, 0)), 2);
-    struct Case { const char* name; std::int64_t gap; std::int64_t start; bool found; };
-    const Case cases[] = {
-        {"at the start", 0, 0, true},
-        {"65,536 bytes past the start", FrameSearchSpan, 0, true},
-        {"65,537 bytes past the start", FrameSearchSpan + 1, 0, false},
-        {"limit counts from the start offset", FrameSearchSpan + 100, 100, true},
-        {"start behind the frames", 0, 900, false},
-    };
-    for (const Case& c : cases) {
-        const QByteArray stream = QByteArray(qsizetype(c.gap), '\0') + frames;
-        const auto found = FindFrame({stream, 0}, c.start);
-        EXPECT_EQ(found.has_value(), c.found) << c.name;
-        if (found && c.found) {
-            EXPECT_EQ(found->offset, c.gap) << c.name;
-        }
-    }
-    // The confirming header must lie inside the data: a frame whose successor
-    // is cut short is not confirmed.
     const QByteArray cut = frames.left(frames.size() / 2 + 3);
     EXPECT_FALSE(FindFrame({cut, 0}, 0).has_value());
 }
@@ -336,23 +440,45 @@ TEST(MPEGFrameSearch, FindsFramesInAWindowOfTheFile)
     EXPECT_EQ(last->offset, 1000 + 417);
 }
 
-TEST(MPEGFrameSearch, LastFrameIsTheOneBeforeTheVeryLast)
+namespace {
+
+// Rows build their bytes when they run: frames are made under the test's checks.
+using MakeBytes = QByteArray (*)();
+
+QByteArray Plain128k()
 {
-    const QByteArray frame = Frame(Mpeg1Layer3, Rate(9, 0));
-    struct Case { const char* name; QByteArray stream; std::int64_t expected; };
-    const Case cases[] = {
-        {"four frames", Repeat(frame, 4), 3 * 417 - 417},
-        {"four frames and an ID3v1 tag", Repeat(frame, 4) + "TAG" + QByteArray(125, ' '), 2 * 417},
-        {"two frames: never the first byte", Repeat(frame, 2), -1},
-        {"two frames behind one byte", QByteArray(1, '\0') + Repeat(frame, 2), 1},
-        {"frames more than 262,144 bytes back", Repeat(frame, 3) + QByteArray(LastFrameSearchSpan + 10, '\0'), -1},
-        {"nothing", QByteArray(300, '\0'), -1},
-    };
-    for (const Case& c : cases) {
-        const auto last = FindLastFrame({c.stream, 0});
-        EXPECT_EQ(last ? last->offset : -1, c.expected) << c.name;
-    }
+    return Frame(Mpeg1Layer3, Rate(9, 0));
 }
+
+struct LastFrameRow {
+    const char* label;
+    MakeBytes stream;
+    std::int64_t expected;
+};
+
+const LastFrameRow LastFrameRows[] = {
+    {"four frames", [] { return Repeat(Plain128k(), 4); }, 3 * 417 - 417},
+    {"four frames and an ID3v1 tag", [] { return Repeat(Plain128k(), 4) + "TAG" + QByteArray(125, ' '); }, 2 * 417},
+    {"two frames: never the first byte", [] { return Repeat(Plain128k(), 2); }, -1},
+    {"two frames behind one byte", [] { return QByteArray(1, '\0') + Repeat(Plain128k(), 2); }, 1},
+    {"frames more than 262,144 bytes back",
+     [] { return Repeat(Plain128k(), 3) + QByteArray(LastFrameSearchSpan + 10, '\0'); }, -1},
+    {"nothing", [] { return QByteArray(300, '\0'); }, -1},
+};
+
+class LastFrame : public ::testing::TestWithParam<LastFrameRow> {};
+
+} // namespace
+
+TEST_P(LastFrame, IsTheOneBeforeTheVeryLast)
+{
+    const LastFrameRow& c = GetParam();
+    const QByteArray stream = c.stream();
+    const auto last = FindLastFrame({stream, 0});
+    EXPECT_EQ(last ? last->offset : -1, c.expected) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(MPEGFrameSearch, LastFrame, ::testing::ValuesIn(LastFrameRows), quelt::test::ByLabel());
 
 TEST(MPEGFrameSearch, XingHeaderInsideTheFirstFrameOnly)
 {
@@ -373,27 +499,39 @@ TEST(MPEGFrameSearch, XingHeaderInsideTheFirstFrameOnly)
 
 // --- Stream description over memory --------------------------------------
 
-TEST(MP3StreamInfo, ConstantBitrateCountsEveryFrame)
+namespace {
+
+class ConstantBitrate : public ::testing::TestWithParam<int> {};
+
+std::string FrameCountName(const ::testing::TestParamInfo<int>& info)
+{
+    return std::to_string(info.param) + "Frames";
+}
+
+} // namespace
+
+TEST_P(ConstantBitrate, CountsEveryFrame)
 {
     // Padded and unpadded frames alternate as an encoder keeps 128 kbit/s at
     // 44.1 kHz; the first one is padded (418 bytes), the mean is 417.96.
     const QByteArray padded = Frame(Mpeg1Layer3, Rate(9, 0, true));
     const QByteArray plain = Frame(Mpeg1Layer3, Rate(9, 0));
-    for (const int count : {2, 3, 39, 40, 2000, 11484}) {
-        QByteArray stream;
-        for (int i = 0; i < count; ++i)
-            stream += (i * 1000 / 1045) != ((i + 1) * 1000 / 1045) || i == 0 ? padded : plain;
-        const MP3Info info = ReadMP3InfoFromBytes(stream);
-        ASSERT_TRUE(info.Found) << count;
-        EXPECT_FALSE(info.VBR);
-        EXPECT_EQ(info.FrameLength, 418);
-        EXPECT_EQ(info.Bitrate, QStringLiteral("128Kbps"));
-        EXPECT_EQ(info.MinBitrate, info.Bitrate);
-        EXPECT_EQ(info.MaxBitrate, info.Bitrate);
-        EXPECT_EQ(info.Frames, count) << count;
-        EXPECT_NEAR(info.Duration, count * 1152.0 / 44100, 1e-9);
-    }
+    const int count = GetParam();
+    QByteArray stream;
+    for (int i = 0; i < count; ++i)
+        stream += (i * 1000 / 1045) != ((i + 1) * 1000 / 1045) || i == 0 ? padded : plain;
+    const MP3Info info = ReadMP3InfoFromBytes(stream);
+    ASSERT_TRUE(info.Found) << count;
+    EXPECT_FALSE(info.VBR);
+    EXPECT_EQ(info.FrameLength, 418);
+    EXPECT_EQ(info.Bitrate, QStringLiteral("128Kbps"));
+    EXPECT_EQ(info.MinBitrate, info.Bitrate);
+    EXPECT_EQ(info.MaxBitrate, info.Bitrate);
+    EXPECT_EQ(info.Frames, count) << count;
+    EXPECT_NEAR(info.Duration, count * 1152.0 / 44100, 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(MP3StreamInfo, ConstantBitrate, ::testing::Values(2, 3, 39, 40, 2000, 11484), FrameCountName);
 
 TEST(MP3StreamInfo, InfoFrameDoesNotDescribeTheStream)
 {
@@ -413,67 +551,111 @@ TEST(MP3StreamInfo, InfoFrameDoesNotDescribeTheStream)
     EXPECT_EQ(ReadMP3InfoFromBytes(stream.left(192 + 50)).Frames, 0) << "an Info frame and no audio";
 }
 
-TEST(MP3StreamInfo, PlayTimeFromTheRealDurationRoundedHalfToEven)
+namespace {
+
+struct PlayTimeRow {
+    const char* label;
+    std::uint8_t b1, b2;
+    int frames;
+    std::int64_t seconds;
+    const char* playTime;
+};
+
+const PlayTimeRow PlayTimeRows[] = {
+    // 1152 samples at 32 kHz: 125 frames are 4.5 s exactly.
+    {"4.5 s goes to 4", Mpeg1Layer3, Rate(1, 2), 125, 4, "00:04"},
+    {"4.536 s", Mpeg1Layer3, Rate(1, 2), 126, 5, "00:05"},
+    // 576 samples at 8 kHz: a frame is 72 ms; 38.5 frames a second would say 2 s.
+    {"MPEG 2.5 at 8 kHz, 77 frames", Mpeg25Layer3, Rate(1, 2), 77, 6, "00:06"},
+    // 1152 samples at 48 kHz: 24 ms a frame, 2500 frames are 60 s.
+    {"one minute", Mpeg1Layer3, Rate(1, 1), 2500, 60, "01:00"},
+};
+
+class PlayTimeOfAStream : public ::testing::TestWithParam<PlayTimeRow> {};
+
+} // namespace
+
+TEST_P(PlayTimeOfAStream, FromTheRealDurationRoundedHalfToEven)
 {
-    struct Case { const char* name; std::uint8_t b1, b2; int frames; std::int64_t seconds; const char* playTime; };
-    const Case cases[] = {
-        // 1152 samples at 32 kHz: 125 frames are 4.5 s exactly.
-        {"4.5 s goes to 4", Mpeg1Layer3, Rate(1, 2), 125, 4, "00:04"},
-        {"4.536 s", Mpeg1Layer3, Rate(1, 2), 126, 5, "00:05"},
-        // 576 samples at 8 kHz: a frame is 72 ms; 38.5 frames a second would say 2 s.
-        {"MPEG 2.5 at 8 kHz, 77 frames", Mpeg25Layer3, Rate(1, 2), 77, 6, "00:06"},
-        // 1152 samples at 48 kHz: 24 ms a frame, 2500 frames are 60 s.
-        {"one minute", Mpeg1Layer3, Rate(1, 1), 2500, 60, "01:00"},
-    };
-    for (const Case& c : cases) {
-        const MP3Info info = ReadMP3InfoFromBytes(Repeat(Frame(c.b1, c.b2), c.frames));
-        EXPECT_EQ(info.Frames, c.frames) << c.name;
-        EXPECT_EQ(info.Seconds, c.seconds) << c.name;
-        EXPECT_EQ(info.PlayTime, QString::fromLatin1(c.playTime)) << c.name;
-    }
+    const PlayTimeRow& c = GetParam();
+    const MP3Info info = ReadMP3InfoFromBytes(Repeat(Frame(c.b1, c.b2), c.frames));
+    EXPECT_EQ(info.Frames, c.frames) << c.label;
+    EXPECT_EQ(info.Seconds, c.seconds) << c.label;
+    EXPECT_EQ(info.PlayTime, QString::fromLatin1(c.playTime)) << c.label;
 }
 
-TEST(MP3StreamInfo, PlayTimeText)
+INSTANTIATE_TEST_SUITE_P(MP3StreamInfo, PlayTimeOfAStream, ::testing::ValuesIn(PlayTimeRows), quelt::test::ByLabel());
+
+namespace {
+
+struct PlayTimeTextRow {
+    const char* label;
+    std::int64_t seconds;
+    const char* text;
+};
+
+const PlayTimeTextRow PlayTimeTextRows[] = {
+    {"zero", 0, "00:00"},
+    {"59 seconds", 59, "00:59"},
+    {"one minute", 60, "01:00"},
+    {"minutes beyond an hour", 3725, "62:05"},
+    {"three-digit minutes", 6000, "100:00"},
+    {"negative", -3, "00:00"},
+};
+
+class PlayTimeTextOf : public ::testing::TestWithParam<PlayTimeTextRow> {};
+
+} // namespace
+
+TEST_P(PlayTimeTextOf, Seconds)
 {
-    const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {3725, "62:05"}, {6000, "100:00"}, {-3, "00:00"},
-    };
-    for (const auto& [seconds, text] : cases)
-        EXPECT_EQ(PlayTime(seconds), QString::fromLatin1(text)) << seconds;
+    const PlayTimeTextRow& row = GetParam();
+    EXPECT_EQ(PlayTime(row.seconds), QString::fromLatin1(row.text)) << row.seconds;
 }
 
-TEST(MP3StreamInfo, VariableBitrateWalk)
+INSTANTIATE_TEST_SUITE_P(MP3StreamInfo, PlayTimeTextOf, ::testing::ValuesIn(PlayTimeTextRows), quelt::test::ByLabel());
+
+namespace {
+
+struct WalkRow {
+    const char* label;
+    std::vector<int> bitrateIndexes; // MPEG 1 Layer III at 44.1 kHz
+    const char* average; const char* lowest; const char* highest;
+    int frameLength;
+};
+
+const WalkRow WalkRows[] = {
+    // 32, 64, 128, 64 kbit/s: mean 72; lengths 104 + 208 + 417 + 208.
+    {"four frames", {1, 5, 9, 5}, "72Kbps", "32Kbps", "128Kbps", (104 + 208 + 417 + 208) / 4},
+    // Fifteen at 32 and one at 40: 32.5 goes to the even 32.
+    {"half to even, down", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}, "32Kbps", "32Kbps", "40Kbps", (15 * 104 + 130) / 16},
+    // Thirteen at 32 and three at 40: 33.5 goes to 34.
+    {"half to even, up", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2}, "34Kbps", "32Kbps", "40Kbps", (13 * 104 + 3 * 130) / 16},
+    {"one frame", {14}, "320Kbps", "320Kbps", "320Kbps", 1044},
+};
+
+class VariableBitrateWalk : public ::testing::TestWithParam<WalkRow> {};
+
+} // namespace
+
+TEST_P(VariableBitrateWalk, AveragesTheFrames)
 {
-    struct Case {
-        const char* name;
-        std::vector<int> bitrateIndexes; // MPEG 1 Layer III at 44.1 kHz
-        const char* average; const char* lowest; const char* highest;
-        int frameLength;
-    };
-    const Case cases[] = {
-        // 32, 64, 128, 64 kbit/s: mean 72; lengths 104 + 208 + 417 + 208.
-        {"four frames", {1, 5, 9, 5}, "72Kbps", "32Kbps", "128Kbps", (104 + 208 + 417 + 208) / 4},
-        // Fifteen at 32 and one at 40: 32.5 goes to the even 32.
-        {"half to even, down", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}, "32Kbps", "32Kbps", "40Kbps", (15 * 104 + 130) / 16},
-        // Thirteen at 32 and three at 40: 33.5 goes to 34.
-        {"half to even, up", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2}, "34Kbps", "32Kbps", "40Kbps", (13 * 104 + 3 * 130) / 16},
-        {"one frame", {14}, "320Kbps", "320Kbps", "320Kbps", 1044},
-    };
-    for (const Case& c : cases) {
-        // The Xing frame's own bitrate (here 192 kbit/s) is not the stream's.
-        QByteArray stream = XingFrame(Mpeg1Layer3, Rate(11, 0), 0xFFFFFFFF);
-        for (const int index : c.bitrateIndexes)
-            stream += Frame(Mpeg1Layer3, Rate(index, 0));
-        const MP3Info info = ReadMP3InfoFromBytes(stream);
-        ASSERT_TRUE(info.Found) << c.name;
-        EXPECT_TRUE(info.VBR) << c.name;
-        EXPECT_EQ(info.Bitrate, QString::fromLatin1(c.average)) << c.name;
-        EXPECT_EQ(info.MinBitrate, QString::fromLatin1(c.lowest)) << c.name;
-        EXPECT_EQ(info.MaxBitrate, QString::fromLatin1(c.highest)) << c.name;
-        EXPECT_EQ(info.FrameLength, c.frameLength) << c.name;
-        EXPECT_EQ(info.Frames, qsizetype(c.bitrateIndexes.size())) << c.name;
-    }
+    const WalkRow& c = GetParam();
+    // The Xing frame's own bitrate (here 192 kbit/s) is not the stream's.
+    QByteArray stream = XingFrame(Mpeg1Layer3, Rate(11, 0), 0xFFFFFFFF);
+    for (const int index : c.bitrateIndexes)
+        stream += Frame(Mpeg1Layer3, Rate(index, 0));
+    const MP3Info info = ReadMP3InfoFromBytes(stream);
+    ASSERT_TRUE(info.Found) << c.label;
+    EXPECT_TRUE(info.VBR) << c.label;
+    EXPECT_EQ(info.Bitrate, QString::fromLatin1(c.average)) << c.label;
+    EXPECT_EQ(info.MinBitrate, QString::fromLatin1(c.lowest)) << c.label;
+    EXPECT_EQ(info.MaxBitrate, QString::fromLatin1(c.highest)) << c.label;
+    EXPECT_EQ(info.FrameLength, c.frameLength) << c.label;
+    EXPECT_EQ(info.Frames, qsizetype(c.bitrateIndexes.size())) << c.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(MP3StreamInfo, VariableBitrateWalk, ::testing::ValuesIn(WalkRows), quelt::test::ByLabel());
 
 TEST(MP3StreamInfo, VariableBitrateWalkResynchronisesAndEnds)
 {
@@ -488,27 +670,40 @@ TEST(MP3StreamInfo, VariableBitrateWalkResynchronisesAndEnds)
     EXPECT_EQ(info.Bitrate, QStringLiteral("64Kbps"));
 }
 
-TEST(MP3StreamInfo, LeadingID3v2TagIsSkipped)
+namespace {
+
+struct LeadingTagRow {
+    const char* label;
+    QByteArray head;
+    std::int64_t firstFrame;
+};
+
+const LeadingTagRow LeadingTagRows[] = {
+    {"small tag", ID3v2Tag(2000), 2010},
+    {"tag larger than the search span", ID3v2Tag(300000), 300010},
+    {"tag with footer", ID3v2Tag(100000, true), 100020},
+    // Only version 2.4.0 has footers; the flag means nothing in 2.3.0.
+    {"2.3.0 tag with the footer flag", ID3v2Tag(2000).replace(5, 1, "\x10"), 2010},
+    {"two tags", ID3v2Tag(70000) + ID3v2Tag(70000), 140020},
+    {"tag behind three bytes", QByteArray("abc") + ID3v2Tag(70000), 70013},
+    {"no tag", QByteArray(), 0},
+};
+
+class LeadingID3v2Tag : public ::testing::TestWithParam<LeadingTagRow> {};
+
+} // namespace
+
+TEST_P(LeadingID3v2Tag, IsSkipped)
 {
+    const LeadingTagRow& c = GetParam();
     const QByteArray frames = Repeat(Frame(Mpeg1Layer3, Rate(9, 0)), 40);
-    struct Case { const char* name; QByteArray head; std::int64_t firstFrame; };
-    const Case cases[] = {
-        {"small tag", ID3v2Tag(2000), 2010},
-        {"tag larger than the search span", ID3v2Tag(300000), 300010},
-        {"tag with footer", ID3v2Tag(100000, true), 100020},
-        // Only version 2.4.0 has footers; the flag means nothing in 2.3.0.
-        {"2.3.0 tag with the footer flag", ID3v2Tag(2000).replace(5, 1, "\x10"), 2010},
-        {"two tags", ID3v2Tag(70000) + ID3v2Tag(70000), 140020},
-        {"tag behind three bytes", QByteArray("abc") + ID3v2Tag(70000), 70013},
-        {"no tag", QByteArray(), 0},
-    };
-    for (const Case& c : cases) {
-        const MP3Info info = ReadMP3InfoFromBytes(c.head + frames);
-        ASSERT_TRUE(info.Found) << c.name;
-        EXPECT_EQ(info.FirstFrame, c.firstFrame) << c.name;
-        EXPECT_EQ(info.Frames, 40) << c.name;
-    }
+    const MP3Info info = ReadMP3InfoFromBytes(c.head + frames);
+    ASSERT_TRUE(info.Found) << c.label;
+    EXPECT_EQ(info.FirstFrame, c.firstFrame) << c.label;
+    EXPECT_EQ(info.Frames, 40) << c.label;
 }
+
+INSTANTIATE_TEST_SUITE_P(MP3StreamInfo, LeadingID3v2Tag, ::testing::ValuesIn(LeadingTagRows), quelt::test::ByLabel());
 
 TEST(MP3StreamInfo, WrongTagSizeFallsBackToTheStartOfTheFile)
 {
@@ -520,38 +715,61 @@ TEST(MP3StreamInfo, WrongTagSizeFallsBackToTheStartOfTheFile)
     EXPECT_EQ(info.FirstFrame, 60);
 }
 
-TEST(MP3StreamInfo, BadInputGivesNoFrameOrABoundedResult)
+namespace {
+
+QByteArray VariableBitrateStream()
 {
-    const QByteArray frame = Frame(Mpeg1Layer3, Rate(9, 0));
-    const QByteArray vbr = XingFrame(Mpeg1Layer3, Rate(9, 0), 0) + Repeat(Frame(Mpeg1Layer3, Rate(5, 0)), 20);
-    struct Case { const char* name; QByteArray bytes; bool found; };
-    const Case cases[] = {
-        {"empty", QByteArray(), false},
-        {"three bytes", QByteArray("\xFF\xFB\x90", 3), false},
-        {"one header", Header(Mpeg1Layer3, Rate(9, 0)), false},
-        {"one whole frame", frame, false},
-        {"Xing header in a 10-byte file", Header(Mpeg1Layer3, Rate(9, 0)) + "Xing" + QByteArray(2, '\0'), false},
-        {"frame and a header", frame + Header(Mpeg1Layer3, Rate(9, 0)), true},
-        {"variable bitrate cut in half", vbr.left(vbr.size() / 2), true},
-        {"variable bitrate cut inside the Xing frame", vbr.left(300), false},
-        {"tag size past the end", QByteArray("ID3\x03\x00\x00\x7F\x7F\x7F\x7F", 10), false},
-        {"tag header only", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10), false},
-        {"all 0xFF", QByteArray(5000, '\xFF'), false},
-    };
-    for (const Case& c : cases) {
-        const MP3Info info = ReadMP3InfoFromBytes(c.bytes);
-        EXPECT_EQ(info.Found, c.found) << c.name;
-        EXPECT_EQ(info.ErrorCode, 0) << c.name;
-        EXPECT_EQ(info.FileLength, c.bytes.size()) << c.name;
-        if (!info.Found) {
-            EXPECT_EQ(info.FirstFrame, -1) << c.name;
-            EXPECT_EQ(info.FrameLength, -1) << c.name;
-        } else {
-            EXPECT_GE(info.Frames, 0) << c.name;
-            EXPECT_LE(info.Frames, c.bytes.size() / 24) << c.name;
-        }
+    return XingFrame(Mpeg1Layer3, Rate(9, 0), 0) + Repeat(Frame(Mpeg1Layer3, Rate(5, 0)), 20);
+}
+
+struct BadStreamRow {
+    const char* label;
+    MakeBytes bytes;
+    bool found;
+};
+
+const BadStreamRow BadStreamRows[] = {
+    {"empty", [] { return QByteArray(); }, false},
+    {"three bytes", [] { return QByteArray("\xFF\xFB\x90", 3); }, false},
+    {"one header", [] { return Header(Mpeg1Layer3, Rate(9, 0)); }, false},
+    {"one whole frame", [] { return Plain128k(); }, false},
+    {"Xing header in a 10-byte file",
+     [] { return Header(Mpeg1Layer3, Rate(9, 0)) + "Xing" + QByteArray(2, '\0'); }, false},
+    {"frame and a header", [] { return Plain128k() + Header(Mpeg1Layer3, Rate(9, 0)); }, true},
+    {"variable bitrate cut in half",
+     [] {
+         const QByteArray vbr = VariableBitrateStream();
+         return vbr.left(vbr.size() / 2);
+     },
+     true},
+    {"variable bitrate cut inside the Xing frame", [] { return VariableBitrateStream().left(300); }, false},
+    {"tag size past the end", [] { return QByteArray("ID3\x03\x00\x00\x7F\x7F\x7F\x7F", 10); }, false},
+    {"tag header only", [] { return QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10); }, false},
+    {"all 0xFF", [] { return QByteArray(5000, '\xFF'); }, false},
+};
+
+class BadStream : public ::testing::TestWithParam<BadStreamRow> {};
+
+} // namespace
+
+TEST_P(BadStream, GivesNoFrameOrABoundedResult)
+{
+    const BadStreamRow& c = GetParam();
+    const QByteArray bytes = c.bytes();
+    const MP3Info info = ReadMP3InfoFromBytes(bytes);
+    EXPECT_EQ(info.Found, c.found) << c.label;
+    EXPECT_EQ(info.ErrorCode, 0) << c.label;
+    EXPECT_EQ(info.FileLength, bytes.size()) << c.label;
+    if (!info.Found) {
+        EXPECT_EQ(info.FirstFrame, -1) << c.label;
+        EXPECT_EQ(info.FrameLength, -1) << c.label;
+    } else {
+        EXPECT_GE(info.Frames, 0) << c.label;
+        EXPECT_LE(info.Frames, bytes.size() / 24) << c.label;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MP3StreamInfo, BadStream, ::testing::ValuesIn(BadStreamRows), quelt::test::ByLabel());
 
 // --- Files ------------------------------------------------------------------
 
@@ -699,28 +917,47 @@ TEST(MP3InfoFiles, LiveFfprobeAgreesOnEveryFixture)
     }
 }
 
-TEST(MP3InfoFiles, IsValidMP3)
+namespace {
+
+struct ValidFileRow {
+    const char* label;
+    const char* name;
+    QByteArray (*bytes)(const QByteArray& audio);
+    bool valid;
+};
+
+QByteArray AudioOnly(const QByteArray& audio)
 {
+    return audio;
+}
+
+const ValidFileRow ValidFileRows[] = {
+    {"lower-case extension", "song.mp3", AudioOnly, true},
+    {"upper-case name and extension", "SONG.MP3", AudioOnly, true},
+    {"mixed-case extension", "song.Mp3", AudioOnly, true},
+    {"mp2 extension", "song.mp2", AudioOnly, false},
+    {"mp3 before another extension", "song.mp3.txt", AudioOnly, false},
+    {"no extension", "song", AudioOnly, false},
+    {"leading ID3v2 tag", "tagged.mp3", [](const QByteArray& audio) { return ID3v2Tag(100000) + audio; }, true},
+    {"text", "text.mp3", [](const QByteArray&) { return QByteArray(4000, 'a'); }, false},
+    {"empty", "empty.mp3", [](const QByteArray&) { return QByteArray(); }, false},
+};
+
+class ValidMP3 : public ::testing::TestWithParam<ValidFileRow> {};
+
+} // namespace
+
+TEST_P(ValidMP3, ByExtensionAndFrames)
+{
+    const ValidFileRow& c = GetParam();
     TempDir dir;
     const QByteArray audio = ReadBytes(FixturePath(QStringLiteral("mpeg2_l3_cbr_22050_mono.mp3")).toStdString());
-    struct Case { const char* name; QByteArray bytes; bool valid; };
-    const Case cases[] = {
-        {"song.mp3", audio, true},
-        {"SONG.MP3", audio, true},
-        {"song.Mp3", audio, true},
-        {"song.mp2", audio, false},
-        {"song.mp3.txt", audio, false},
-        {"song", audio, false},
-        {"tagged.mp3", ID3v2Tag(100000) + audio, true},
-        {"text.mp3", QByteArray(4000, 'a'), false},
-        {"empty.mp3", QByteArray(), false},
-    };
-    for (const Case& c : cases) {
-        const QString path = dir.file(QString::fromLatin1(c.name));
-        WriteBytes(path.toStdString(), c.bytes);
-        EXPECT_EQ(IsValidMP3(path), c.valid) << c.name;
-    }
+    const QString path = dir.file(QString::fromLatin1(c.name));
+    WriteBytes(path.toStdString(), c.bytes(audio));
+    EXPECT_EQ(IsValidMP3(path), c.valid) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(MP3InfoFiles, ValidMP3, ::testing::ValuesIn(ValidFileRows), quelt::test::ByLabel());
 
 namespace {
 
