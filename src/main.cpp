@@ -52,6 +52,8 @@ int RunWindow(const quelt::CommandLine& line)
             window.loadRulesFile(line.rulesFile);
         if (!line.folder.isEmpty())
             window.scanFolder(line.folder);
+        if (!line.paths.isEmpty())
+            window.addDroppedPaths(line.paths); // the window starts in list mode
         const QByteArray hook = qgetenv("QUELT_TEST_HOOK");
         if (hook.startsWith("print"))
             PrintShownItems(window);
