@@ -95,5 +95,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quelt"));
+    // Lets the desktop match the windows to the desktop entry (and so to its icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quelt.Quelt"));
     return RunWindow(line);
 }
