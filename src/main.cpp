@@ -52,6 +52,8 @@ int RunWindow(const quelt::CommandLine& line)
             window.loadRulesFile(line.rulesFile);
         if (!line.folder.isEmpty())
             window.scanFolder(line.folder);
+        if (!line.paths.isEmpty())
+            window.addDroppedPaths(line.paths); // the window starts in list mode
         const QByteArray hook = qgetenv("QUELT_TEST_HOOK");
         if (hook.startsWith("print"))
             PrintShownItems(window);
@@ -93,5 +95,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quelt"));
+    // Lets the desktop match the windows to the desktop entry (and so to its icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quelt.Quelt"));
     return RunWindow(line);
 }

@@ -1,6 +1,7 @@
 #include "automation/CommandLine.h"
 
 #include "platform/AbsolutePath.h"
+#include "platform/FileSystem.h"
 
 #include <QHash>
 
@@ -70,6 +71,13 @@ QString Unquoted(const QString& value)
     return value;
 }
 
+/// An absolute path such as the desktop entry and file managers pass ("/home/me/a.txt",
+/// "/srv"), as opposed to a mistyped switch ("/bogus").
+bool IsAbsolutePathArgument(const QString& argument)
+{
+    return argument.startsWith(u'/') && (argument.indexOf(u'/', 1) > 0 || platform::PathExists(argument));
+}
+
 QString DisplayName(const QString& argument)
 {
     return QStringLiteral("\"%1\"").arg(argument);
@@ -128,7 +136,7 @@ QString ParseParameters(const QString& text, QuickRenameRequest& request)
 
 bool CommandLine::empty() const
 {
-    return !help && folder.isEmpty() && rulesFile.isEmpty() && !disasterRecovery && !quickRename;
+    return !help && folder.isEmpty() && rulesFile.isEmpty() && !disasterRecovery && !quickRename && paths.isEmpty();
 }
 
 CommandLine ParseCommandLine(const QStringList& arguments)
@@ -143,8 +151,17 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             line.error = message;
     };
 
+    bool switchesEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
+        if (switchesEnded) {
+            line.paths << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            switchesEnded = true;
+            continue;
+        }
         QString name;
         QString value;
         bool hasValue = false;
@@ -157,8 +174,11 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                 fail(SetQuickRenameParameter(line.request, argument.left(eq), Unquoted(argument.mid(eq + 1))));
                 continue;
             }
-            fail(isSwitch ? QStringLiteral("unknown switch %1").arg(DisplayName(argument))
-                          : QStringLiteral("unexpected argument %1").arg(DisplayName(argument)));
+            if (!isSwitch || IsAbsolutePathArgument(argument)) {
+                line.paths << argument;
+                continue;
+            }
+            fail(QStringLiteral("unknown switch %1").arg(DisplayName(argument)));
             continue;
         }
         if (found->id == Switch::Help) {
@@ -212,9 +232,17 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         fail(QStringLiteral("--json goes with --dry-run"));
     if (line.quickRename && line.disasterRecovery)
         fail(QStringLiteral("/disasterrecovery and /quickrename cannot be combined: run one, then the other"));
+    // Files and folders named bare fill the main window's list; with a console command they would be ignored.
+    if (!line.paths.isEmpty() && (line.quickRename || line.disasterRecovery))
+        fail(QStringLiteral("unexpected argument %1").arg(DisplayName(line.paths.front())));
+    if (!line.paths.isEmpty() && !line.folder.isEmpty())
+        fail(QStringLiteral("/folder opens scan mode; files and folders named without a switch open list mode: "
+                            "give one or the other"));
     // A folder recorded for undo must name the same folder from any working folder.
     line.folder = platform::AbsolutePath(line.folder);
     line.request.folder = platform::AbsolutePath(line.request.folder);
+    for (QString& path : line.paths)
+        path = platform::AbsolutePath(path);
     return line;
 }
 
@@ -242,6 +270,8 @@ QString HelpText()
         QStringLiteral("    --include-subfolders --rename-folders --show-report"),
         QStringLiteral("--dry-run\t    With /quickrename: show the new names, rename nothing (--json: as JSON Lines)"),
         QStringLiteral("--console\t    Run without windows; --yes answers OK or Yes to every question"),
+        QStringLiteral("file_or_folder ...\t    Adds files and folders to the list (list mode), as dropping them does"),
+        QStringLiteral("--\t    Takes every argument after it as a file or folder, even one that looks like a switch"),
         QString(),
         QStringLiteral("Folders may be relative to the working folder; they are recorded as absolute paths."),
         QStringLiteral("Switch values other than \"on\" or \"off\", unknown parameters, and /disasterrecovery"),

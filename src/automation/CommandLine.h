@@ -44,6 +44,7 @@ struct CommandLine {
     bool json = false;         // dry-run output as JSON Lines
     bool console = false;      // run without windows
     bool yes = false;          // answer OK/Yes to every question on the console
+    QStringList paths;         // files and folders named bare: added to list mode, as a drop adds them
     QString error;             // not empty: the command line cannot be carried out
 
     bool empty() const;
@@ -51,6 +52,9 @@ struct CommandLine {
 
 /// Interprets the argument list (without the program name). The folders of
 /// "/folder" and of quick rename are made absolute against the working folder.
+/// An argument that is no switch is a path for the list (made absolute too); so
+/// is one that starts with "/" and is no known switch when it holds a second "/"
+/// or names an existing entry ("/tmp"), and every argument after "--".
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 /// The text shown for "/?", "/h", "/help", "-h" and "--help" (lines joined by "\n").

@@ -198,21 +198,22 @@ QString ProgramFolder()
     return folder;
 }
 
-QString ResourceFolder()
+QString ChooseResourceFolder(const QString& exeFolder)
 {
-    const QString exe = ExecutableFolder();
-    const QString installed = exe + QStringLiteral("../share/quelt/");
+    const QString installed = WithSlash(exeFolder) + QStringLiteral(QUELT_RESOURCES_FROM_BINARY);
     if (IsFolder(SystemPath(installed)))
         return installed;
-    // Running from a build folder: the source tree's resources/ is a few levels up.
-    QString up = exe;
+    // Running from a build folder: the source tree's data/ (with its samples/) is a few levels up.
+    QString up = WithSlash(exeFolder);
     for (int level = 0; level < 4; ++level) {
         up += QStringLiteral("../");
-        if (IsFolder(SystemPath(up + QStringLiteral("resources"))))
-            return up + QStringLiteral("resources/");
+        if (IsFolder(SystemPath(up + QStringLiteral("data/samples"))))
+            return up + QStringLiteral("data/");
     }
     return installed;
 }
+
+QString ResourceFolder() { return ChooseResourceFolder(ExecutableFolder()); }
 
 QString DecodeText(QByteArrayView bytes)
 {

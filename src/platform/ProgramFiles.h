@@ -29,8 +29,13 @@ QString ChooseProgramFolder(const QString& queltHome, const QString& exeFolder,
 /// Folder of the running executable, ending in "/" (empty when unknown).
 QString ExecutableFolder();
 /// Folder of the read-only resources (help pages, sample rules, icon), ending in "/":
-/// share/quelt/ next to the executable's prefix, or the source tree's resources.
+/// share/quelt/ of the executable's prefix (found from its bin folder), or the
+/// source tree's data/ when the program runs from a build folder.
 QString ResourceFolder();
+/// The choice ResourceFolder() makes for an executable in `exeFolder`: its prefix's
+/// share/quelt/ when that exists, else a source tree's data/ up to four levels
+/// above, else the share/quelt/ that is missing.
+QString ChooseResourceFolder(const QString& exeFolder);
 
 /// Decodes the bytes of a text file: a UTF-8 BOM is skipped; text that is not
 /// valid UTF-8 is read as Windows-1252.

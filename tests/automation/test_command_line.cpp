@@ -90,7 +90,12 @@ INSTANTIATE_TEST_SUITE_P(CommandLineParse, CommandLineErrors,
                          ::testing::Values(ErrorCase{"UnknownSwitch", {"/bogus"}, "/bogus"},
                                            ErrorCase{"FolderAlone", {"/folder"}, "/folder"},
                                            ErrorCase{"EmptyRulesFile", {"--rulesfile="}, "--rulesfile="},
-                                           ErrorCase{"StrayWord", {"stray"}, "stray"},
+                                           ErrorCase{"StrayWordInQuickRename", {"/quickrename", "stray"}, "stray"},
+                                           ErrorCase{"PathBeforeQuickRename", {"a.txt", "/quickrename"},
+                                                     "unexpected argument \"a.txt\""},
+                                           ErrorCase{"PathWithRecovery", {"/disasterrecovery", "/no/such/x"},
+                                                     "unexpected argument \"/no/such/x\""},
+                                           ErrorCase{"PathWithFolder", {"/folder", "/x", "a.txt"}, "one or the other"},
                                            ErrorCase{"FilterAlone", {"--filter=*.x"}, "--filter=*.x"},
                                            ErrorCase{"DryRunAlone", {"--dry-run"}, "--dry-run"},
                                            ErrorCase{"RecoveryWithValue", {"/disasterrecovery=1"}, "/disasterrecovery=1"},
@@ -149,4 +154,53 @@ TEST(CommandLineHelp, StartsWithTheSwitchList)
     EXPECT_EQ(lines[2], QStringLiteral("/folder folder_name\t    Loads the contents of folder_name into list."));
     EXPECT_EQ(lines[7], QStringLiteral("QuickRename parameters:"));
     EXPECT_TRUE(HelpText().contains(QStringLiteral("--dry-run")));
+}
+
+struct PathCase {
+    const char* label;
+    std::vector<const char*> args;
+    std::vector<const char*> paths; // relative ones are expected against the working folder
+};
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class CommandLinePaths : public ::testing::TestWithParam<PathCase> {};
+
+// What the desktop entry's "quelt %F" and the file managers pass: bare paths for list mode.
+TEST_P(CommandLinePaths, BecomeAbsoluteListItems)
+{
+    const PathCase& c = GetParam();
+    const CommandLine line = ParseCommandLine(Args(c.args));
+    EXPECT_TRUE(line.error.isEmpty()) << line.error.toStdString();
+    QStringList expected;
+    for (const char* p : c.paths) {
+        const QString path = QString::fromUtf8(p);
+        expected << (path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path);
+    }
+    EXPECT_EQ(line.paths, expected);
+    EXPECT_FALSE(line.empty());
+    EXPECT_TRUE(line.folder.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLineParse, CommandLinePaths,
+    ::testing::Values(PathCase{"Relative", {"a.txt", "sub/dir/", "./b"}, {"a.txt", "sub/dir/", "b"}},
+                      PathCase{"AbsoluteWithSpaces", {"/home/me/My Music/x y.mp3", "/srv/a/../b"},
+                               {"/home/me/My Music/x y.mp3", "/srv/b"}},
+                      PathCase{"ExistingTopLevelFolder", {"/tmp"}, {"/tmp"}},
+                      PathCase{"LooksLikeParameter", {"x=y.txt"}, {"x=y.txt"}},
+                      PathCase{"DashNameIsAFile", {"-notes.txt"}, {"-notes.txt"}},
+                      PathCase{"AfterDoubleDash", {"--", "/folder", "--help", "/bogus"}, {"/folder", "--help", "/bogus"}},
+                      PathCase{"WithRulesFile", {"/rulesfile", "r.rls", "/a/b", "c"}, {"/a/b", "c"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(CommandLineParse, RulesFileGoesWithPaths)
+{
+    const CommandLine line = ParseCommandLine(Args({"/a/b.txt", "--rulesfile=/r.rls"}));
+    EXPECT_TRUE(line.error.isEmpty()) << line.error.toStdString();
+    EXPECT_EQ(line.rulesFile, QStringLiteral("/r.rls"));
+    EXPECT_EQ(line.paths, QStringList{QStringLiteral("/a/b.txt")});
 }

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -111,6 +113,24 @@ TEST(ProgramFolderTest, ExecutableFolderIsTheTestBinarysFolder)
     ASSERT_TRUE(folder.endsWith(u'/'));
     EXPECT_EQ(folder, QCoreApplication::applicationDirPath() + "/");
     EXPECT_TRUE(ResourceFolder().endsWith(u'/'));
+    // The test runs from the build folder: the source tree's resources, samples included.
+    EXPECT_TRUE(QFileInfo(ResourceFolder() + "samples").isDir()) << ResourceFolder().toStdString();
+}
+
+TEST(ProgramFolderTest, InstalledResourcesAreFoundFromTheBinFolderUnderAnyPrefix)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString prefix = dir.path() + "/opt/my quelt";
+    ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
+    // Nothing installed yet: the place where it belongs.
+    EXPECT_EQ(ChooseResourceFolder(prefix + "/bin"), prefix + "/bin/../share/quelt/");
+    ASSERT_TRUE(QDir().mkpath(prefix + "/share/quelt/samples"));
+    const QString found = ChooseResourceFolder(prefix + "/bin/");
+    EXPECT_EQ(QDir(found).canonicalPath(), QDir(prefix + "/share/quelt").canonicalPath());
+    // A source tree's data/ above the executable does not win over the installed files.
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/opt/data/samples"));
+    EXPECT_EQ(ChooseResourceFolder(prefix + "/bin"), found);
 }
 
 // ---- Decoding ----
