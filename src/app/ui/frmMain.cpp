@@ -60,6 +60,9 @@ constexpr int FolderTreeMinTwips = 2750;
 constexpr int FileTreeMinTwips = 2000;
 constexpr int ScanFrameMinTwips = 3975;
 constexpr int RulesFrameMinTwips = 3015;
+// A sort yields twice per DoEventsTimeout: its last step, reordering the list and
+// the views, cannot yield, and the window still answers within DoEventsTimeout.
+constexpr int SortYieldsPerTimeout = 2;
 
 QString Quoted(const QString& text)
 {
@@ -1279,7 +1282,7 @@ void frmMain::sortList(int modeValue)
     sink.setBusy(true);
     {
         BusyGuard guard(this, {});
-        ProgressMeter meter(sink, settings_.DoEventsTimeout);
+        ProgressMeter meter(sink, settings_.DoEventsTimeout / SortYieldsPerTimeout);
         SortDisplayedList(shown, DisplaySortMode(modeValue), &meter);
     }
     sink.setBusy(false);
