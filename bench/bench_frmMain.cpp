@@ -2,7 +2,9 @@
 // the longest stretch in which the window processed no input (a 5 ms timer that
 // records the largest gap between its ticks). DoEventsTimeout is 500 ms.
 // Next to each window time: the core's own time for the same work on a copy of
-// the list without views (core_ms) and the ratio window / core (ratio).
+// the list without views (core_ms) and the ratio window / core (ratio); the same
+// in processor time of this thread (cpu_ms, core_cpu_ms, cpu_ratio), which other
+// programs on a shared machine disturb less.
 //
 // Uses the 100,000-file tree of bench_scan (1,000 folders of 100 files under
 // /tmp/quelt-bench-scan/), made here when it is missing.
@@ -25,6 +27,7 @@
 #include <QTreeView>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -121,12 +124,27 @@ struct CoreStep {
     std::function<void()> run;
 };
 
-qint64 TimeNs(const std::function<void()>& work)
+/// Processor time of this thread so far, in nanoseconds.
+qint64 ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+/// Wall and processor time of `work`, in nanoseconds.
+std::pair<qint64, qint64> TimeNs(const std::function<void()>& work)
 {
     QElapsedTimer clock;
+    const qint64 cpu = ThreadCpuNs();
     clock.start();
     work();
-    return clock.nsecsElapsed();
+    return {clock.nsecsElapsed(), ThreadCpuNs() - cpu};
+}
+
+double Ratio(qint64 window, qint64 core)
+{
+    return core > 0 ? double(window) / double(core) : 0.0;
 }
 
 /// Runs one step once and reports its time, the longest gap of the event loop,
@@ -136,16 +154,18 @@ void Measure(benchmark::State& state, Fixture& f, const std::function<void()>& s
     for (auto _ : state) {
         core.prepare();
         GapMeter gaps;
-        QElapsedTimer clock;
-        clock.start();
-        step();
-        QCoreApplication::processEvents();
-        const qint64 windowNs = clock.nsecsElapsed();
+        const auto [windowNs, windowCpuNs] = TimeNs([&] {
+            step();
+            QCoreApplication::processEvents();
+        });
         state.counters["max_gap_ms"] = double(gaps.maxGapMs());
-        const qint64 coreNs = TimeNs(core.run);
+        const auto [coreNs, coreCpuNs] = TimeNs(core.run);
         state.SetIterationTime(double(windowNs) / 1e9);
         state.counters["core_ms"] = double(coreNs) / 1e6;
-        state.counters["ratio"] = coreNs > 0 ? double(windowNs) / double(coreNs) : 0.0;
+        state.counters["ratio"] = Ratio(windowNs, coreNs);
+        state.counters["cpu_ms"] = double(windowCpuNs) / 1e6;
+        state.counters["core_cpu_ms"] = double(coreCpuNs) / 1e6;
+        state.counters["cpu_ratio"] = Ratio(windowCpuNs, coreCpuNs);
         state.counters["rows"] = double(f.window->fileList().itemCount() + f.window->fileTree().itemCount());
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/InlinePreview.h"
 #include "app/ListCommands.h"
+#include "app/ui/FileListView.h"
 #include "app/ui/ItemListItemModel.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -472,7 +473,7 @@ void frmMain::buildListArea(QWidget* area)
     auto* layout = new QGridLayout(listFrame_);
 
     listModel_ = new FileListItemModel(list_, this);
-    lvwAddFiles_ = new QTreeView;
+    lvwAddFiles_ = new FileListView;
     lvwAddFiles_->setObjectName(QStringLiteral("lvwAddFiles"));
     lvwAddFiles_->setModel(listModel_);
     lvwAddFiles_->setRootIsDecorated(false);
