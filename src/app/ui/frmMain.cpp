@@ -12,6 +12,8 @@
 #include "rules/ui/RulesPanel.h"
 #include "ui/BusyGuard.h"
 #include "ui/CheckBoxKeys.h"
+#include "ui/FolderDrop.h"
+#include "ui/MoveIcon.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
 #include "ui/WindowProgressSink.h"
@@ -156,7 +158,7 @@ void frmMain::buildActions()
         {"actCheckSelected", "&Check Selected", QKeySequence(Qt::CTRL | Qt::Key_C), nullptr, Qt::WidgetShortcut},
         {"actUncheckSelected", "&Uncheck Selected", {}, nullptr},
         {"actUncheckInvalid", "Uncheck Invalid Names", {}, &frmMain::uncheckInvalid},
-        {"actRefresh", "Refresh", {}, &frmMain::PreviewNames},
+        {"actRefresh", "Refresh", {}, &frmMain::refreshPreview},
         {"actMoveTop", "Move to Top", QKeySequence(Qt::ALT | Qt::Key_Home), nullptr, Qt::WidgetShortcut},
         {"actMoveUp", "Move Up", QKeySequence(Qt::ALT | Qt::Key_Up), nullptr, Qt::WidgetShortcut},
         {"actMoveDown", "Move Down", QKeySequence(Qt::ALT | Qt::Key_Down), nullptr, Qt::WidgetShortcut},
@@ -263,6 +265,8 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     overloadTimer_.setObjectName(QStringLiteral("tmrOverload"));
     overloadTimer_.setInterval(OverloadTick);
     connectSignals();
+    buildPropertiesAndRefresh();
+    connectFolderReveal();
 
     for (const char* key : {"actF5", "actScanKey", "actCtrlA", "actAddFiles", "actAddFolders", "actImportList",
                             "actPreview"})
@@ -496,16 +500,12 @@ void frmMain::buildListArea(QWidget* area)
     static const std::pair<const char*, const char*> moveNames[] = {
         {"cmdMoveTop", "actMoveTop"}, {"cmdMoveUp", "actMoveUp"},
         {"cmdMoveDown", "actMoveDown"}, {"cmdMoveBottom", "actMoveBottom"}};
-    static const char* const moveIcons[] = {"go-top", "go-up", "go-down", "go-bottom"};
-    static const char* const moveArrows[] = {"\u2912", "\u2191", "\u2193", "\u2913"};
+    static const MoveDirection moveDirections[] = {MoveDirection::Top, MoveDirection::Up, MoveDirection::Down,
+                                                   MoveDirection::Bottom};
     for (std::size_t i = 0; i < std::size(moveNames); ++i) {
         QAction* act = action(moveNames[i].second);
         auto* button = Button(QString(), QString::fromLatin1(moveNames[i].first));
-        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(moveIcons[i]));
-        if (icon.isNull())
-            button->setText(QString::fromUtf8(moveArrows[i]));
-        else
-            button->setIcon(icon);
+        button->setIcon(MoveIcon(moveDirections[i]));
         button->setToolTip(act->text());
         button->setAccessibleName(act->text());
         connect(button, &QPushButton::clicked, act, &QAction::trigger);
@@ -823,7 +823,7 @@ void frmMain::ListMatchButtons()
     const bool any = listMode() ? !list_.empty() : !tree_.empty();
     for (QPushButton* button : listButtons_ + moveButtons_)
         button->setEnabled(any);
-    for (const char* name : {"actRefresh", "actMoveTop", "actMoveUp", "actMoveDown", "actMoveBottom"})
+    for (const char* name : {"actRefresh", "actProperties", "actMoveTop", "actMoveUp", "actMoveDown", "actMoveBottom"})
         action(name)->setEnabled(any);
     cmdPreview_->setEnabled(any && !delayTimer_.isActive() && !EngineRunning);
     cmdEditID3_->setEnabled(false);
@@ -841,7 +841,7 @@ void frmMain::TreeMatchButtons()
                   QString::number(scanCounters_.foundFolders + 1) + QStringLiteral(" folder(s)..."));
     cmdPreview_->setEnabled(any);
     cmdTreeCheck_->setEnabled(any);
-    for (const char* name : {"actTreeRename", "actExpandAll", "actCollapseAll"})
+    for (const char* name : {"actTreeRename", "actExpandAll", "actCollapseAll", "actProperties"})
         action(name)->setEnabled(any);
     treeCheckMenu_->menuAction()->setVisible(any);
 }
@@ -1058,6 +1058,12 @@ void frmMain::addFolders()
     tree->header()->hide();
     if (platform::FolderExists(scanState_.Folder))
         tree->setCurrentIndex(folderModel_->index(scanState_.Folder));
+    AcceptFolderDrops(folderBox, [this, folderBox, tree](const QString& folder) {
+        folderBox->setText(folder);
+        const QModelIndex index = folderModel_->index(folder);
+        tree->setCurrentIndex(index);
+        tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    });
     auto* filter = new QComboBox;
     filter->setObjectName(QStringLiteral("cboFilter"));
     filter->setEditable(true);
@@ -1297,11 +1303,7 @@ void frmMain::setFolderBox(const QString& folder)
 {
     txtFolder_->setText(folder);
     folderBoxBefore_ = folder;
-    if (platform::FolderExists(folder)) {
-        const QModelIndex index = folderModel_->index(folder);
-        fldFolder_->setCurrentIndex(index);
-        fldFolder_->scrollTo(index);
-    }
+    revealFolder(folder);
 }
 
 void frmMain::chooseFolder(const QModelIndex& index)
@@ -1400,6 +1402,7 @@ void frmMain::startScan()
     });
     window.exec();
     TreeMatchButtons();
+    revealFolder(folder);
 }
 
 void frmMain::editAttributeFilter()
@@ -1495,6 +1498,148 @@ bool frmMain::loadRulesFile(const QString& path)
     const bool loaded = rulesPanel_->importRulesFile(path, false);
     InstantPreview();
     return loaded;
+}
+
+// ---- "Refresh" and "&Properties" ----
+
+void frmMain::buildPropertiesAndRefresh()
+{
+    auto* properties = new QAction(QStringLiteral("&Properties"), this);
+    properties->setObjectName(QStringLiteral("actProperties"));
+    properties->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
+    properties->setShortcutContext(Qt::WidgetShortcut);
+    connect(properties, &QAction::triggered, this, &frmMain::showProperties);
+    actions_.insert(properties->objectName(), properties);
+    listMenu_->addSeparator();
+    listMenu_->addAction(properties);
+    treeMenu_->addAction(properties);
+    for (QTreeView* view : {lvwAddFiles_, tvwFiles_}) {
+        view->addAction(properties);
+        connect(view, &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
+    }
+    // A double click on the tree opens the properties; F2 alone edits a name.
+    tvwFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void frmMain::refreshPreview()
+{
+    if (listMode() && instantPreviewOn())
+        PreviewNames();
+}
+
+void frmMain::showProperties()
+{
+    CancelInstantPreview();
+    QString path;
+    bool several = false;
+    if (listMode()) {
+        if (list_.empty())
+            return;
+        const QModelIndexList selected = lvwAddFiles_->selectionModel()->selectedRows();
+        several = selected.size() > 1;
+        if (selected.size() == 1) {
+            const ListRow& row = list_.rows()[std::size_t(selected.first().row())];
+            path = row.folder + row.name;
+        }
+    } else {
+        if (tree_.empty())
+            return;
+        const auto& nodes = tree_.nodes();
+        const auto checkedItems = std::count_if(nodes.begin(), nodes.end(),
+                                                [](const TreeNode& node) { return !node.isFolder && node.checked; });
+        if (checkedItems >= 2) {
+            const PromptAnswer answer = prompt_.ask(
+                {QStringLiteral("Multiple items have been checked. Would you like to edit all checked items?\r\n\r\n"
+                                "Press Yes to edit all checked items\r\nPress No to edit the selected item only\r\n"
+                                "Else, press Cancel to close"),
+                 windowTitle(), PromptIcon::Question, PromptButtons::YesNoCancel, PromptAnswer::Cancel});
+            if (answer == PromptAnswer::Cancel)
+                return;
+            several = answer == PromptAnswer::Yes;
+        }
+        const qsizetype node = treeModel_->nodeAt(tvwFiles_->currentIndex());
+        if (!several && node >= 0 && !nodes[std::size_t(node)].isFolder)
+            path = tree_.itemFolder(node) + nodes[std::size_t(node)].text;
+    }
+    // The properties window and the window that sets the attributes of several
+    // items come with their own parts of the program: say so, change nothing.
+    if (several) {
+        prompt_.ask({QStringLiteral("The window that sets the attributes of several items is not part of this "
+                                    "build yet."),
+                     windowTitle(), PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+    } else if (path.isEmpty()) {
+        return;
+    } else if (!platform::PathExists(path)) {
+        prompt_.ask({QStringLiteral("Cannot access item!\r\n\r\nIt may be renamed or moved to another location..."),
+                     windowTitle(), PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+    } else {
+        prompt_.ask({QStringLiteral("The properties window is not part of this build yet."), windowTitle(),
+                     PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+    }
+}
+
+// ---- The folder tree follows the folder box ----
+
+namespace {
+
+/// Whether `path` is `folder` or lies inside it (both cleaned, "/"-separated).
+bool IsSameOrInside(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+}
+
+} // namespace
+
+// QFileSystemModel reads folders in the background, adds their rows in batches
+// and sorts them afterwards: the tree shows the folder again after each such
+// change until the user moves in the tree.
+void frmMain::connectFolderReveal()
+{
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(folderModel_, signal, this, &frmMain::scheduleReveal);
+    connect(folderModel_, &QAbstractItemModel::layoutChanged, this, &frmMain::scheduleReveal);
+    connect(folderModel_, &QFileSystemModel::directoryLoaded, this, &frmMain::scheduleReveal);
+    connect(fldFolder_, &QAbstractItemView::pressed, this, [this] { pendingReveal_.clear(); });
+    connect(fldFolder_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (!IsSameOrInside(pendingReveal_, QDir::cleanPath(folderModel_->filePath(index))))
+            pendingReveal_.clear(); // the user opened another folder
+    });
+    connect(fldFolder_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (QDir::cleanPath(folderModel_->filePath(index)) != pendingReveal_)
+                    pendingReveal_.clear();
+            });
+}
+
+void frmMain::scheduleReveal()
+{
+    if (pendingReveal_.isEmpty() || revealScheduled_)
+        return;
+    revealScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        revealScheduled_ = false;
+        revealPendingFolder();
+    });
+}
+
+void frmMain::revealFolder(const QString& folder)
+{
+    pendingReveal_ = platform::FolderExists(folder) ? QDir::cleanPath(folder) : QString();
+    revealPendingFolder();
+}
+
+void frmMain::revealPendingFolder()
+{
+    if (pendingReveal_.isEmpty())
+        return;
+    const QModelIndex index = folderModel_->index(pendingReveal_);
+    if (!index.isValid())
+        return;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        fldFolder_->expand(parent);
+    if (fldFolder_->currentIndex() != index)
+        fldFolder_->setCurrentIndex(index);
+    fldFolder_->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 // ---- Drops from file managers ----

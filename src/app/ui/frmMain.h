@@ -130,6 +130,15 @@ private:
     void editAttributeFilter();
     void overloadTick();
 
+    // "Refresh", "&Properties" and the folder tree's reveal of the scanned folder.
+    void buildPropertiesAndRefresh();
+    void refreshPreview();
+    void showProperties();
+    void connectFolderReveal();
+    void revealFolder(const QString& folder);
+    void revealPendingFolder();
+    void scheduleReveal();
+
     // Window state.
     void MatchGUISettings(bool copyTree);
     void MatchToInstantPreview();
@@ -165,6 +174,10 @@ private:
     bool previewCompleted_ = false;
     int previewRuns_ = 0;
     std::unique_ptr<WindowProgressSink> previewSink_;
+
+    // The folder the folder tree shows once the file-system model has read its way to it.
+    QString pendingReveal_;
+    bool revealScheduled_ = false;
 
     QHash<QString, QAction*> actions_;
     QMenu* listMenu_ = nullptr;

@@ -1,0 +1,70 @@
+#include "ui/FolderDrop.h"
+
+#include "platform/FileSystem.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+namespace quelt {
+namespace {
+
+class FolderDropFilter : public QObject {
+public:
+    FolderDropFilter(QWidget* box, std::function<void(const QString&)> onFolder)
+        : QObject(box), onFolder_(std::move(onFolder))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return QObject::eventFilter(watched, event);
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (DroppedLocalPaths(drop->mimeData()).isEmpty())
+            return false; // text: the box's own business
+        const QString folder = FirstDroppedFolder(drop->mimeData());
+        if (folder.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop)
+            onFolder_(folder);
+        return true;
+    }
+
+private:
+    std::function<void(const QString&)> onFolder_;
+};
+
+} // namespace
+
+QStringList DroppedLocalPaths(const QMimeData* mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+QString FirstDroppedFolder(const QMimeData* mime)
+{
+    const QStringList paths = DroppedLocalPaths(mime);
+    return !paths.isEmpty() && platform::FolderExists(paths.first()) ? paths.first() : QString();
+}
+
+void AcceptFolderDrops(QWidget* box, std::function<void(const QString&)> onFolder)
+{
+    box->setAcceptDrops(true);
+    box->installEventFilter(new FolderDropFilter(box, std::move(onFolder)));
+}
+
+} // namespace quelt
