@@ -1162,10 +1162,14 @@ void frmMain::addDroppedPaths(const QStringList& paths)
 
 std::vector<bool> frmMain::selectedRows() const
 {
+    // The view selects whole rows; reading the ranges costs nothing per row, where
+    // selectedRows() builds an index for each.
     std::vector<bool> selected(list_.rows().size(), false);
-    for (const QModelIndex& index : lvwAddFiles_->selectionModel()->selectedRows())
-        if (std::size_t(index.row()) < selected.size())
-            selected[std::size_t(index.row())] = true;
+    for (const QItemSelectionRange& range : lvwAddFiles_->selectionModel()->selection()) {
+        const int last = std::min(range.bottom(), int(selected.size()) - 1);
+        for (int row = std::max(range.top(), 0); row <= last; ++row)
+            selected[std::size_t(row)] = true;
+    }
     return selected;
 }
 
@@ -1535,10 +1539,11 @@ void frmMain::showProperties()
     if (listMode()) {
         if (list_.empty())
             return;
-        const QModelIndexList selected = lvwAddFiles_->selectionModel()->selectedRows();
-        several = selected.size() > 1;
-        if (selected.size() == 1) {
-            const ListRow& row = list_.rows()[std::size_t(selected.first().row())];
+        const std::vector<bool> selected = selectedRows();
+        const auto first = std::find(selected.begin(), selected.end(), true);
+        if (first != selected.end()) {
+            several = std::find(std::next(first), selected.end(), true) != selected.end();
+            const ListRow& row = list_.rows()[std::size_t(first - selected.begin())];
             path = row.folder + row.name;
         }
     } else {
