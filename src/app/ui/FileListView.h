@@ -1,8 +1,9 @@
 #pragma once
 // The view of list mode's flat file list: a QTreeView whose rows never have
 // children and all have the same height. A change of marks or texts over many
-// rows (check all, a preview) then needs only a repaint; QTreeView itself would
-// re-read every changed row's height and children, row by row.
+// rows (check all, a preview) then needs only a repaint of the rows on screen;
+// QTreeView itself would visit every changed row for its heights, children and
+// the area to repaint.
 
 #include <QTreeView>
 
