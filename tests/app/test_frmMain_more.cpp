@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -301,6 +302,59 @@ TEST_F(MainWindowMoreTest, AddFoldersDialogTakesTheFirstDroppedItemWhenItIsAFold
     EXPECT_EQ(seen, (QStringList{sub, sub, deeper}));
     EXPECT_EQ(treeFolder, deeper);
     EXPECT_EQ(w.fileList().itemCount(), 0) << "cancelled: nothing added";
+}
+
+TEST_F(MainWindowMoreTest, AddFoldersDialogFolderBoxTakesOnlyFoldersAndEnterMovesOn)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(Q("sub")));
+    const QString sub = dir.filePath(Q("sub"));
+    frmMain& w = open();
+    QStringList seen;
+    QString treeFolder;
+    bool okHadFocus = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, &w, [&] {
+        auto* dialog = w.findChild<QDialog*>(Q("frmAddFolders"));
+        if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
+            return;
+        answer.stop();
+        auto* box = dialog->findChild<QLineEdit*>(Q("txtFolder"));
+        auto* folders = dialog->findChild<QTreeView*>(Q("fldFolder"));
+        auto* filter = dialog->findChild<QWidget*>(Q("cboFilter"));
+        const auto type = [&](const QString& text) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        };
+        type(dir.filePath(Q("no such folder")));
+        filter->setFocus(); // leaving the box
+        seen << box->text();
+        type(sub);
+        QTest::keyClick(box, Qt::Key_Return);
+        okHadFocus = QApplication::focusWidget() && QApplication::focusWidget()->inherits("QPushButton");
+        seen << box->text();
+        treeFolder = static_cast<QFileSystemModel*>(folders->model())->filePath(folders->currentIndex());
+        seen << (dialog->isVisible() ? Q("open") : Q("closed"));
+        dialog->reject();
+    });
+    answer.start();
+    QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(answer.isActive());
+    EXPECT_EQ(seen, (QStringList{dir.path(), sub, Q("open")}));
+    EXPECT_EQ(treeFolder, sub);
+    EXPECT_TRUE(okHadFocus);
+}
+
+TEST_F(MainWindowMoreTest, EnterInTheScanFolderBoxMovesToScan)
+{
+    frmMain& w = open();
+    w.switchMode();
+    auto* box = child<QLineEdit>("txtFolder");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>("cmdScan"));
+    EXPECT_EQ(w.fileTree().itemCount(), 0) << "Enter only moves the focus";
 }
 
 TEST_F(MainWindowMoreTest, FolderTreeShowsTheScannedFolder)

@@ -12,7 +12,7 @@
 #include "rules/ui/RulesPanel.h"
 #include "ui/BusyGuard.h"
 #include "ui/CheckBoxKeys.h"
-#include "ui/FolderDrop.h"
+#include "ui/FolderBox.h"
 #include "ui/MoveIcon.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
@@ -1087,6 +1087,25 @@ void frmMain::addFolders()
     connect(folderBox, &QLineEdit::textChanged, ok,
             [ok](const QString& text) { ok->setEnabled(platform::FolderExists(text)); });
     ok->setEnabled(platform::FolderExists(folderBox->text()));
+    // Leaving the folder box after a change: an existing folder moves the tree
+    // there; anything else puts the folder before back. Enter moves on to "&OK".
+    auto previous = std::make_shared<QString>(folderBox->text());
+    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, &dialog,
+            [folderBox, previous] { *previous = folderBox->text(); });
+    connect(folderBox, &QLineEdit::editingFinished, &dialog, [this, folderBox, tree, previous] {
+        const QString text = folderBox->text();
+        if (text == *previous)
+            return;
+        if (!platform::FolderExists(text)) {
+            folderBox->setText(*previous);
+            return;
+        }
+        *previous = text;
+        const QModelIndex index = folderModel_->index(text);
+        tree->setCurrentIndex(index);
+        tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    });
+    EnterMovesFocusTo(folderBox, ok);
     layout->addWidget(folderBox);
     layout->addWidget(tree, 1);
     layout->addWidget(new QLabel(QStringLiteral("Filter:")));
@@ -1583,7 +1602,7 @@ void frmMain::showProperties()
     }
 }
 
-// ---- The folder tree follows the folder box ----
+// ---- The folder box and the folder tree ----
 
 namespace {
 
@@ -1600,6 +1619,7 @@ bool IsSameOrInside(const QString& path, const QString& folder)
 // change until the user moves in the tree.
 void frmMain::connectFolderReveal()
 {
+    EnterMovesFocusTo(txtFolder_, cmdScan_);
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(folderModel_, signal, this, &frmMain::scheduleReveal);
     connect(folderModel_, &QAbstractItemModel::layoutChanged, this, &frmMain::scheduleReveal);

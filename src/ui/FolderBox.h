@@ -1,13 +1,16 @@
 #pragma once
-// Folder boxes that take a folder dropped from a file manager (text/uri-list):
-// the first dropped item counts, and only when it is an existing folder. Drops
-// without local files are left to the box itself (plain text).
+// What folder boxes share: they take a folder dropped from a file manager
+// (text/uri-list; the first dropped item counts, and only when it is an existing
+// folder; drops without local files are left to the box itself), and Enter moves
+// on to the button that uses the folder instead of pressing a dialog's default
+// button.
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QLineEdit;
 class QMimeData;
 class QWidget;
 
@@ -21,5 +24,9 @@ QString FirstDroppedFolder(const QMimeData* mime);
 
 /// Makes `box` take folder drops: `onFolder` gets the dropped folder.
 void AcceptFolderDrops(QWidget* box, std::function<void(const QString&)> onFolder);
+
+/// Enter (or Return) in `box` gives the focus to `next`; leaving the box then
+/// finishes its editing as usual.
+void EnterMovesFocusTo(QLineEdit* box, QWidget* next);
 
 } // namespace quelt

@@ -1,9 +1,12 @@
-#include "ui/FolderDrop.h"
+#include "ui/FolderBox.h"
 
 #include "platform/FileSystem.h"
 
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -41,6 +44,27 @@ private:
     std::function<void(const QString&)> onFolder_;
 };
 
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QLineEdit* box, QWidget* next) : QObject(box), next_(next) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !next_)
+            return false;
+        next_->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> next_;
+};
+
 } // namespace
 
 QStringList DroppedLocalPaths(const QMimeData* mime)
@@ -65,6 +89,15 @@ void AcceptFolderDrops(QWidget* box, std::function<void(const QString&)> onFolde
 {
     box->setAcceptDrops(true);
     box->installEventFilter(new FolderDropFilter(box, std::move(onFolder)));
+}
+
+} // namespace quelt
+
+namespace quelt {
+
+void EnterMovesFocusTo(QLineEdit* box, QWidget* next)
+{
+    box->installEventFilter(new EnterFilter(box, next));
 }
 
 } // namespace quelt
