@@ -13,6 +13,7 @@
 #include "ui/BusyGuard.h"
 #include "ui/CheckBoxKeys.h"
 #include "ui/FolderBox.h"
+#include "ui/FolderTreeReveal.h"
 #include "ui/MoveIcon.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
@@ -266,7 +267,7 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     overloadTimer_.setInterval(OverloadTick);
     connectSignals();
     buildPropertiesAndRefresh();
-    connectFolderReveal();
+    connectFolderBox();
 
     for (const char* key : {"actF5", "actScanKey", "actCtrlA", "actAddFiles", "actAddFolders", "actImportList",
                             "actPreview"})
@@ -1056,13 +1057,11 @@ void frmMain::addFolders()
     for (int column = 1; column < folderModel_->columnCount(); ++column)
         tree->hideColumn(column);
     tree->header()->hide();
-    if (platform::FolderExists(scanState_.Folder))
-        tree->setCurrentIndex(folderModel_->index(scanState_.Folder));
-    AcceptFolderDrops(folderBox, [this, folderBox, tree](const QString& folder) {
+    auto* reveal = new FolderTreeReveal(tree, folderModel_);
+    reveal->reveal(scanState_.Folder);
+    AcceptFolderDrops(folderBox, [folderBox, reveal](const QString& folder) {
         folderBox->setText(folder);
-        const QModelIndex index = folderModel_->index(folder);
-        tree->setCurrentIndex(index);
-        tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        reveal->reveal(folder);
     });
     auto* filter = new QComboBox;
     filter->setObjectName(QStringLiteral("cboFilter"));
@@ -1092,7 +1091,7 @@ void frmMain::addFolders()
     auto previous = std::make_shared<QString>(folderBox->text());
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, &dialog,
             [folderBox, previous] { *previous = folderBox->text(); });
-    connect(folderBox, &QLineEdit::editingFinished, &dialog, [this, folderBox, tree, previous] {
+    connect(folderBox, &QLineEdit::editingFinished, &dialog, [folderBox, reveal, previous] {
         const QString text = folderBox->text();
         if (text == *previous)
             return;
@@ -1101,9 +1100,7 @@ void frmMain::addFolders()
             return;
         }
         *previous = text;
-        const QModelIndex index = folderModel_->index(text);
-        tree->setCurrentIndex(index);
-        tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        reveal->reveal(text);
     });
     EnterMovesFocusTo(folderBox, ok);
     layout->addWidget(folderBox);
@@ -1326,7 +1323,7 @@ void frmMain::setFolderBox(const QString& folder)
 {
     txtFolder_->setText(folder);
     folderBoxBefore_ = folder;
-    revealFolder(folder);
+    folderReveal_->reveal(folder);
 }
 
 void frmMain::chooseFolder(const QModelIndex& index)
@@ -1425,7 +1422,7 @@ void frmMain::startScan()
     });
     window.exec();
     TreeMatchButtons();
-    revealFolder(folder);
+    folderReveal_->reveal(folder);
 }
 
 void frmMain::editAttributeFilter()
@@ -1604,67 +1601,10 @@ void frmMain::showProperties()
 
 // ---- The folder box and the folder tree ----
 
-namespace {
-
-/// Whether `path` is `folder` or lies inside it (both cleaned, "/"-separated).
-bool IsSameOrInside(const QString& path, const QString& folder)
-{
-    return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
-}
-
-} // namespace
-
-// QFileSystemModel reads folders in the background, adds their rows in batches
-// and sorts them afterwards: the tree shows the folder again after each such
-// change until the user moves in the tree.
-void frmMain::connectFolderReveal()
+void frmMain::connectFolderBox()
 {
     EnterMovesFocusTo(txtFolder_, cmdScan_);
-    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(folderModel_, signal, this, &frmMain::scheduleReveal);
-    connect(folderModel_, &QAbstractItemModel::layoutChanged, this, &frmMain::scheduleReveal);
-    connect(folderModel_, &QFileSystemModel::directoryLoaded, this, &frmMain::scheduleReveal);
-    connect(fldFolder_, &QAbstractItemView::pressed, this, [this] { pendingReveal_.clear(); });
-    connect(fldFolder_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (!IsSameOrInside(pendingReveal_, QDir::cleanPath(folderModel_->filePath(index))))
-            pendingReveal_.clear(); // the user opened another folder
-    });
-    connect(fldFolder_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) {
-                if (QDir::cleanPath(folderModel_->filePath(index)) != pendingReveal_)
-                    pendingReveal_.clear();
-            });
-}
-
-void frmMain::scheduleReveal()
-{
-    if (pendingReveal_.isEmpty() || revealScheduled_)
-        return;
-    revealScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        revealScheduled_ = false;
-        revealPendingFolder();
-    });
-}
-
-void frmMain::revealFolder(const QString& folder)
-{
-    pendingReveal_ = platform::FolderExists(folder) ? QDir::cleanPath(folder) : QString();
-    revealPendingFolder();
-}
-
-void frmMain::revealPendingFolder()
-{
-    if (pendingReveal_.isEmpty())
-        return;
-    const QModelIndex index = folderModel_->index(pendingReveal_);
-    if (!index.isValid())
-        return;
-    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-        fldFolder_->expand(parent);
-    if (fldFolder_->currentIndex() != index)
-        fldFolder_->setCurrentIndex(index);
-    fldFolder_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    folderReveal_ = new FolderTreeReveal(fldFolder_, folderModel_);
 }
 
 // ---- Drops from file managers ----

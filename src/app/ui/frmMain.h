@@ -37,6 +37,7 @@ class UserPrompt;
 class RulesPanel;
 class FileListItemModel;
 class FileTreeItemModel;
+class FolderTreeReveal;
 class WindowProgressSink;
 
 /// What the main window works with; tests pass their own.
@@ -130,14 +131,11 @@ private:
     void editAttributeFilter();
     void overloadTick();
 
-    // "Refresh", "&Properties" and the folder tree's reveal of the scanned folder.
+    // "Refresh", "&Properties", the folder box's Enter.
     void buildPropertiesAndRefresh();
     void refreshPreview();
     void showProperties();
-    void connectFolderReveal();
-    void revealFolder(const QString& folder);
-    void revealPendingFolder();
-    void scheduleReveal();
+    void connectFolderBox();
 
     // Window state.
     void MatchGUISettings(bool copyTree);
@@ -175,9 +173,8 @@ private:
     int previewRuns_ = 0;
     std::unique_ptr<WindowProgressSink> previewSink_;
 
-    // The folder the folder tree shows once the file-system model has read its way to it.
-    QString pendingReveal_;
-    bool revealScheduled_ = false;
+    // Brings the folder tree to the folder of the folder box.
+    FolderTreeReveal* folderReveal_ = nullptr;
 
     QHash<QString, QAction*> actions_;
     QMenu* listMenu_ = nullptr;
