@@ -147,6 +147,8 @@ double Ratio(qint64 window, qint64 core)
     return core > 0 ? double(window) / double(core) : 0.0;
 }
 
+constexpr int SettlePasses = 3;
+
 /// Runs one step once and reports its time, the longest gap of the event loop,
 /// and the core's time for the same work with the ratio of the two.
 void Measure(benchmark::State& state, Fixture& f, const std::function<void()>& step, const CoreStep& core)
@@ -156,7 +158,10 @@ void Measure(benchmark::State& state, Fixture& f, const std::function<void()>& s
         GapMeter gaps;
         const auto [windowNs, windowCpuNs] = TimeNs([&] {
             step();
-            QCoreApplication::processEvents();
+            // What the step left to the event loop (the views' delayed layout
+            // runs from a timer started by the first pass) is part of it.
+            for (int pass = 0; pass < SettlePasses; ++pass)
+                QCoreApplication::processEvents();
         });
         state.counters["max_gap_ms"] = double(gaps.maxGapMs());
         const auto [coreNs, coreCpuNs] = TimeNs(core.run);
