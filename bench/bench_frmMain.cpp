@@ -1,13 +1,21 @@
 // The main window offscreen with 100,000 files: how long each command takes and
 // the longest stretch in which the window processed no input (a 5 ms timer that
 // records the largest gap between its ticks). DoEventsTimeout is 500 ms.
+// Next to each window time: the core's own time for the same work on a copy of
+// the list without views (core_ms) and the ratio window / core (ratio); the same
+// in processor time of this thread (cpu_ms, core_cpu_ms, cpu_ratio), which other
+// programs on a shared machine disturb less.
 //
 // Uses the 100,000-file tree of bench_scan (1,000 folders of 100 files under
 // /tmp/quelt-bench-scan/), made here when it is missing.
 
+#include "app/InlinePreview.h"
+#include "app/ListCommands.h"
 #include "app/ui/frmMain.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
+#include "engine/ItemListSort.h"
+#include "engine/PreviewEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +27,7 @@
 #include <QTreeView>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -108,19 +117,80 @@ struct Fixture {
     void trigger(const char* action) { window->findChild<QAction*>(QString::fromLatin1(action))->trigger(); }
 };
 
-/// Runs one step once and reports its time and the longest gap of the event loop.
-void Measure(benchmark::State& state, Fixture& f, const std::function<void()>& step)
+/// The core's side of a step: prepared untimed (a copy of the list as the window
+/// holds it before the step), then timed.
+struct CoreStep {
+    std::function<void()> prepare = [] {};
+    std::function<void()> run;
+};
+
+/// Processor time of this thread so far, in nanoseconds.
+qint64 ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+/// Wall and processor time of `work`, in nanoseconds.
+std::pair<qint64, qint64> TimeNs(const std::function<void()>& work)
+{
+    QElapsedTimer clock;
+    const qint64 cpu = ThreadCpuNs();
+    clock.start();
+    work();
+    return {clock.nsecsElapsed(), ThreadCpuNs() - cpu};
+}
+
+double Ratio(qint64 window, qint64 core)
+{
+    return core > 0 ? double(window) / double(core) : 0.0;
+}
+
+constexpr int SettlePasses = 3;
+
+/// Runs one step once and reports its time, the longest gap of the event loop,
+/// and the core's time for the same work with the ratio of the two.
+void Measure(benchmark::State& state, Fixture& f, const std::function<void()>& step, const CoreStep& core)
 {
     for (auto _ : state) {
+        core.prepare();
         GapMeter gaps;
-        QElapsedTimer clock;
-        clock.start();
-        step();
-        QCoreApplication::processEvents();
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        const auto [windowNs, windowCpuNs] = TimeNs([&] {
+            step();
+            // What the step left to the event loop (the views' delayed layout
+            // runs from a timer started by the first pass) is part of it.
+            for (int pass = 0; pass < SettlePasses; ++pass)
+                QCoreApplication::processEvents();
+        });
         state.counters["max_gap_ms"] = double(gaps.maxGapMs());
+        const auto [coreNs, coreCpuNs] = TimeNs(core.run);
+        state.SetIterationTime(double(windowNs) / 1e9);
+        state.counters["core_ms"] = double(coreNs) / 1e6;
+        state.counters["ratio"] = Ratio(windowNs, coreNs);
+        state.counters["cpu_ms"] = double(windowCpuNs) / 1e6;
+        state.counters["core_cpu_ms"] = double(coreCpuNs) / 1e6;
+        state.counters["cpu_ratio"] = Ratio(windowCpuNs, coreCpuNs);
         state.counters["rows"] = double(f.window->fileList().itemCount() + f.window->fileTree().itemCount());
     }
+}
+
+/// The options of a drop: all sub-folders, no attribute filter.
+ScanOptions DropOptions()
+{
+    ScanOptions options;
+    options.recurse = true;
+    return options;
+}
+
+/// The core's list and tree, copies of the window's taken before each step.
+ItemList CoreList{ItemList::Shape::Flat};
+ItemList CoreTree{ItemList::Shape::Tree};
+
+/// The core side of a step on a copy of the window's list.
+CoreStep OnListCopy(Fixture& f, std::function<void(ItemList&)> work)
+{
+    return {[&f] { CoreList = f.window->fileList(); }, [work] { work(CoreList); }};
 }
 
 Fixture& Shared()
@@ -136,25 +206,35 @@ void BM_AddFolderDrop(benchmark::State& state)
     Measure(state, f, [&] {
         f.trigger("actRemoveAll");
         f.window->addDroppedPaths({QString::fromStdString(TreeRoot)});
-    });
+    }, {[] { CoreList.clear(); }, [] {
+        NullProgressSink sink;
+        RunControl control;
+        AddDroppedPaths(CoreList, {QString::fromStdString(TreeRoot)}, DropOptions(), &sink, control);
+    }});
 }
 
 void BM_CheckAll(benchmark::State& state)
 {
     Fixture& f = Shared();
-    Measure(state, f, [&] { f.trigger("actUncheckAll"); f.trigger("actCheckAll"); });
+    Measure(state, f, [&] { f.trigger("actUncheckAll"); f.trigger("actCheckAll"); },
+            OnListCopy(f, [](ItemList& list) { list.checkAll(false); list.checkAll(true); }));
 }
 
 void BM_SortByName(benchmark::State& state)
 {
     Fixture& f = Shared();
-    Measure(state, f, [&] { f.trigger("actSort1"); f.trigger("actSort0"); });
+    Measure(state, f, [&] { f.trigger("actSort1"); f.trigger("actSort0"); },
+            OnListCopy(f, [](ItemList& list) {
+                SortDisplayedList(list, DisplaySortMode::NameDescending);
+                SortDisplayedList(list, DisplaySortMode::NameAscending);
+            }));
 }
 
 void BM_SortBySize(benchmark::State& state)
 {
     Fixture& f = Shared();
-    Measure(state, f, [&] { f.trigger("actSort8"); });
+    Measure(state, f, [&] { f.trigger("actSort8"); },
+            OnListCopy(f, [](ItemList& list) { SortDisplayedList(list, DisplaySortMode::SizeAscending); }));
 }
 
 void BM_InstantPreviewSixRules(benchmark::State& state)
@@ -163,7 +243,12 @@ void BM_InstantPreviewSixRules(benchmark::State& state)
     for (const RuleLine& rule : SixRules())
         f.window->rules().append(rule);
     f.window->findChild<QCheckBox*>(QStringLiteral("chkInstantPreview"))->setChecked(true);
-    Measure(state, f, [&] { f.window->PreviewNames(); });
+    Measure(state, f, [&] { f.window->PreviewNames(); }, OnListCopy(f, [&f](ItemList& list) {
+        NullProgressSink sink;
+        RunControl control;
+        PreviewNames(list, f.window->rules().rules(), sink, control, false, PreviewColoursOf(f.settings),
+                     f.settings.DoEventsTimeout);
+    }));
     state.counters["completed"] = f.window->previewCompleted() ? 1 : 0;
 }
 
@@ -175,7 +260,10 @@ void BM_RemoveHalf(benchmark::State& state)
     const int rows = view->model()->rowCount();
     view->selectionModel()->select(QItemSelection(view->model()->index(0, 0), view->model()->index(rows / 2 - 1, 1)),
                                    QItemSelectionModel::ClearAndSelect);
-    Measure(state, f, [&] { f.trigger("actRemoveSelected"); });
+    std::vector<bool> half(std::size_t(rows), false);
+    std::fill(half.begin(), half.begin() + rows / 2, true);
+    Measure(state, f, [&] { f.trigger("actRemoveSelected"); },
+            OnListCopy(f, [half](ItemList& list) { list.removeRows(half); }));
 }
 
 void BM_ScanIntoTree(benchmark::State& state)
@@ -185,7 +273,14 @@ void BM_ScanIntoTree(benchmark::State& state)
     f.scanState.RecursiveScan = 1;
     f.window->switchMode();
     f.window->findChild<QCheckBox*>(QStringLiteral("chkIncludeSubfolders"))->setChecked(true);
-    Measure(state, f, [&] { f.window->scanFolder(QString::fromStdString(TreeRoot)); });
+    Measure(state, f, [&] { f.window->scanFolder(QString::fromStdString(TreeRoot)); },
+            {[] { CoreTree.clear(); }, [] {
+                NullProgressSink sink;
+                ScanCounters counters;
+                RunControl control;
+                ScanFolder(QString::fromStdString(TreeRoot), QStringLiteral("*.*"), counters, CoreTree, DropOptions(),
+                           &sink, control);
+            }});
 }
 
 // In this order: each step works on what the one before left.
@@ -207,6 +302,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Shared().window.reset();
+    CoreList.clear();
+    CoreTree.clear();
     benchmark::Shutdown();
     return 0;
 }

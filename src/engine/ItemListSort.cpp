@@ -3,6 +3,8 @@
 #include "engine/RuleLine.h"
 #include "platform/FileSystem.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -47,14 +49,28 @@ struct SortEntry {
     qsizetype source = 0;    // position of the item in the container
 };
 
-// Yields through the meter, when there is one, at partition steps that are due.
+// Yields through the meter, when there is one, at steps that are due: partition
+// steps, and every StepsPerCheck items of the linear passes (reading the clock at
+// every item would cost more than the item).
 class EventGate {
 public:
+    static constexpr qsizetype StepsPerCheck = 256;
+
     explicit EventGate(ProgressMeter* meter) : meter_(meter) {}
     void maybeYield()
     {
         if (meter_ && meter_->due())
             meter_->updatedAndYield();
+    }
+    void yieldNow()
+    {
+        if (meter_)
+            meter_->updatedAndYield();
+    }
+    void step(qsizetype index)
+    {
+        if (index % StepsPerCheck == 0)
+            maybeYield();
     }
 
 private:
@@ -179,14 +195,16 @@ SortEntry MakeEntry(const ItemView& items, qsizetype pos, SortKeyKind key)
 // Sorts the container range order[first, last) by `key`; order holds container
 // positions and receives the sorted positions.
 void SortRun(RowPermutation& order, qsizetype first, qsizetype last, const ItemView& items,
-             Sorter& sorter, SortKeyKind key)
+             Sorter& sorter, SortKeyKind key, EventGate& gate)
 {
     if (last - first < 2)
         return;
     std::vector<SortEntry> entries;
     entries.reserve(std::size_t(last - first));
-    for (qsizetype i = first; i < last; ++i)
+    for (qsizetype i = first; i < last; ++i) {
+        gate.step(i); // sizes and times are read from disk here
         entries.push_back(MakeEntry(items, order[std::size_t(i)], key));
+    }
     sorter.sort(entries, first);
     for (qsizetype i = first; i < last; ++i)
         order[std::size_t(i)] = entries[std::size_t(i - first)].source;
@@ -218,24 +236,49 @@ void SortFolderRuns(RowPermutation& order, const ItemList& list, SortKeyKind key
     Sorter sorter(key, descending, gate);
     const ItemView items{list};
     for (const auto& [first, last] : FolderRuns(list, order))
-        SortRun(order, first, last, items, sorter, key);
+        SortRun(order, first, last, items, sorter, key, gate);
 }
 
 // The list's own ascending order of the folder column: without regard to case,
-// ties of letter case by exact text so that each folder's rows stay together.
-void GroupRowsByFolder(RowPermutation& order, const ItemList& list)
+// ties of letter case by exact text, so that each folder's rows stay together in
+// their order (a stable sort by that key). The rows go into one bucket per
+// distinct folder in a linear pass that can yield; only the distinct folders are
+// sorted.
+void GroupRowsByFolder(RowPermutation& order, const ItemList& list, EventGate& gate)
 {
     const auto& rows = list.rows();
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const QString& x = rows[std::size_t(a)].folder;
-        const QString& y = rows[std::size_t(b)].folder;
-        if (x == y) // rows of one folder, the common case
-            return false;
+    QHash<QString, std::size_t> bucketOf;
+    std::vector<std::vector<qsizetype>> buckets;
+    std::vector<const QString*> folders;
+    std::size_t current = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        gate.step(qsizetype(i));
+        const QString& folder = rows[std::size_t(order[i])].folder;
+        if (folders.empty() || *folders[current] != folder) { // rows of one folder, the common case
+            auto it = bucketOf.constFind(folder);
+            if (it == bucketOf.constEnd()) {
+                it = bucketOf.insert(folder, buckets.size());
+                buckets.emplace_back();
+                folders.push_back(&folder);
+            }
+            current = *it;
+        }
+        buckets[current].push_back(order[i]);
+    }
+    std::vector<std::size_t> sorted(buckets.size());
+    std::iota(sorted.begin(), sorted.end(), std::size_t(0));
+    std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
+        const QString& x = *folders[a];
+        const QString& y = *folders[b];
         int c = x.compare(y, Qt::CaseInsensitive);
         if (c == 0)
             c = x.compare(y, Qt::CaseSensitive);
         return c < 0;
     });
+    std::size_t next = 0;
+    for (const std::size_t bucket : sorted)
+        for (const qsizetype pos : buckets[bucket])
+            order[next++] = pos;
 }
 
 } // namespace
@@ -266,12 +309,14 @@ RowPermutation SortDisplayedList(ItemList& list, DisplaySortMode mode, ProgressM
     const bool group = list.isTree() || mode != DisplaySortMode::NameDescending;
     if (group) {
         if (!list.isTree())
-            GroupRowsByFolder(order, list);
+            GroupRowsByFolder(order, list, gate);
         SortFolderRuns(order, list, SortKeyKind::Name, false, gate);
     }
     if (mode != DisplaySortMode::NameAscending)
         SortFolderRuns(order, list, info.key, info.descending, gate);
 
+    // Reordering the list and its views cannot yield: start it with a fresh interval.
+    gate.yieldNow();
     list.permute(order);
     return order;
 }

@@ -476,12 +476,37 @@ INSTANTIATE_TEST_SUITE_P(
                      DisplaySortMode::NumericDescending, "/f/10 /f/2 /f/x"},
         FlatSortCase{"two rows are sorted", {{"/f/", "b"}, {"/f/", "a"}}, DisplaySortMode::NameAscending,
                      "/f/a /f/b"},
+        FlatSortCase{"folders differing in case keep their own runs",
+                     {{"/b/", "x"}, {"/a/", "z"}, {"/A/", "y"}, {"/a/", "b"}, {"/A/", "a"}},
+                     DisplaySortMode::NameAscending, "/A/a /A/y /a/b /a/z /b/x"},
         // Equal keys end where the partition scheme puts them.
         FlatSortCase{"four equal keys", {{"/f/", "a"}, {"/f/", "b"}, {"/f/", "c"}, {"/f/", "d"}},
                      DisplaySortMode::NumericAscending, "/f/c /f/d /f/a /f/b"},
         FlatSortCase{"three equal keys", {{"/f/", "c"}, {"/f/", "a"}, {"/f/", "b"}},
                      DisplaySortMode::NumericDescending, "/f/c /f/b /f/a"}),
     quelt::test::ByLabel());
+
+TEST(SortDisplayedList, YieldingAtEveryStepGivesTheSameOrder)
+{
+    struct CountingSink : ProgressSink {
+        int yields = 0;
+        void yield() override { ++yields; }
+    };
+    ItemList plain(ItemList::Shape::Flat);
+    for (int i = 0; i < 3000; ++i)
+        plain.appendItem(QStringLiteral("/f%1/").arg((i / 50 * 7) % 23),
+                         QStringLiteral("%1 n%2").arg((i * 37) % 101).arg(i % 5), true);
+    for (const DisplaySortMode mode : {DisplaySortMode::NameAscending, DisplaySortMode::NameDescending,
+                                       DisplaySortMode::NumericAscending, DisplaySortMode::NumericDescending}) {
+        ItemList quiet = plain;
+        ItemList yielding = plain;
+        CountingSink sink;
+        ProgressMeter everyStep(sink, -1);
+        EXPECT_EQ(SortDisplayedList(quiet, mode), SortDisplayedList(yielding, mode, &everyStep)) << int(mode);
+        EXPECT_EQ(Paths(quiet), Paths(yielding));
+        EXPECT_GT(sink.yields, 3000 / 256) << int(mode);
+    }
+}
 
 TEST(SortDisplayedList, MarksAndColumnsMoveWithTheirRow)
 {

@@ -2,6 +2,7 @@
 
 #include "app/InlinePreview.h"
 #include "app/ListCommands.h"
+#include "app/ui/FileListView.h"
 #include "app/ui/ItemListItemModel.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -11,6 +12,9 @@
 #include "rules/ui/RulesPanel.h"
 #include "ui/BusyGuard.h"
 #include "ui/CheckBoxKeys.h"
+#include "ui/FolderBox.h"
+#include "ui/FolderTreeReveal.h"
+#include "ui/MoveIcon.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
 #include "ui/WindowProgressSink.h"
@@ -60,6 +64,9 @@ constexpr int FolderTreeMinTwips = 2750;
 constexpr int FileTreeMinTwips = 2000;
 constexpr int ScanFrameMinTwips = 3975;
 constexpr int RulesFrameMinTwips = 3015;
+// A sort yields twice per DoEventsTimeout: its last step, reordering the list and
+// the views, cannot yield, and the window still answers within DoEventsTimeout.
+constexpr int SortYieldsPerTimeout = 2;
 
 QString Quoted(const QString& text)
 {
@@ -152,7 +159,7 @@ void frmMain::buildActions()
         {"actCheckSelected", "&Check Selected", QKeySequence(Qt::CTRL | Qt::Key_C), nullptr, Qt::WidgetShortcut},
         {"actUncheckSelected", "&Uncheck Selected", {}, nullptr},
         {"actUncheckInvalid", "Uncheck Invalid Names", {}, &frmMain::uncheckInvalid},
-        {"actRefresh", "Refresh", {}, &frmMain::PreviewNames},
+        {"actRefresh", "Refresh", {}, &frmMain::refreshPreview},
         {"actMoveTop", "Move to Top", QKeySequence(Qt::ALT | Qt::Key_Home), nullptr, Qt::WidgetShortcut},
         {"actMoveUp", "Move Up", QKeySequence(Qt::ALT | Qt::Key_Up), nullptr, Qt::WidgetShortcut},
         {"actMoveDown", "Move Down", QKeySequence(Qt::ALT | Qt::Key_Down), nullptr, Qt::WidgetShortcut},
@@ -259,6 +266,8 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     overloadTimer_.setObjectName(QStringLiteral("tmrOverload"));
     overloadTimer_.setInterval(OverloadTick);
     connectSignals();
+    buildPropertiesAndRefresh();
+    connectFolderBox();
 
     for (const char* key : {"actF5", "actScanKey", "actCtrlA", "actAddFiles", "actAddFolders", "actImportList",
                             "actPreview"})
@@ -469,7 +478,7 @@ void frmMain::buildListArea(QWidget* area)
     auto* layout = new QGridLayout(listFrame_);
 
     listModel_ = new FileListItemModel(list_, this);
-    lvwAddFiles_ = new QTreeView;
+    lvwAddFiles_ = new FileListView;
     lvwAddFiles_->setObjectName(QStringLiteral("lvwAddFiles"));
     lvwAddFiles_->setModel(listModel_);
     lvwAddFiles_->setRootIsDecorated(false);
@@ -492,16 +501,12 @@ void frmMain::buildListArea(QWidget* area)
     static const std::pair<const char*, const char*> moveNames[] = {
         {"cmdMoveTop", "actMoveTop"}, {"cmdMoveUp", "actMoveUp"},
         {"cmdMoveDown", "actMoveDown"}, {"cmdMoveBottom", "actMoveBottom"}};
-    static const char* const moveIcons[] = {"go-top", "go-up", "go-down", "go-bottom"};
-    static const char* const moveArrows[] = {"\u2912", "\u2191", "\u2193", "\u2913"};
+    static const MoveDirection moveDirections[] = {MoveDirection::Top, MoveDirection::Up, MoveDirection::Down,
+                                                   MoveDirection::Bottom};
     for (std::size_t i = 0; i < std::size(moveNames); ++i) {
         QAction* act = action(moveNames[i].second);
         auto* button = Button(QString(), QString::fromLatin1(moveNames[i].first));
-        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(moveIcons[i]));
-        if (icon.isNull())
-            button->setText(QString::fromUtf8(moveArrows[i]));
-        else
-            button->setIcon(icon);
+        button->setIcon(MoveIcon(moveDirections[i]));
         button->setToolTip(act->text());
         button->setAccessibleName(act->text());
         connect(button, &QPushButton::clicked, act, &QAction::trigger);
@@ -819,7 +824,7 @@ void frmMain::ListMatchButtons()
     const bool any = listMode() ? !list_.empty() : !tree_.empty();
     for (QPushButton* button : listButtons_ + moveButtons_)
         button->setEnabled(any);
-    for (const char* name : {"actRefresh", "actMoveTop", "actMoveUp", "actMoveDown", "actMoveBottom"})
+    for (const char* name : {"actRefresh", "actProperties", "actMoveTop", "actMoveUp", "actMoveDown", "actMoveBottom"})
         action(name)->setEnabled(any);
     cmdPreview_->setEnabled(any && !delayTimer_.isActive() && !EngineRunning);
     cmdEditID3_->setEnabled(false);
@@ -837,7 +842,7 @@ void frmMain::TreeMatchButtons()
                   QString::number(scanCounters_.foundFolders + 1) + QStringLiteral(" folder(s)..."));
     cmdPreview_->setEnabled(any);
     cmdTreeCheck_->setEnabled(any);
-    for (const char* name : {"actTreeRename", "actExpandAll", "actCollapseAll"})
+    for (const char* name : {"actTreeRename", "actExpandAll", "actCollapseAll", "actProperties"})
         action(name)->setEnabled(any);
     treeCheckMenu_->menuAction()->setVisible(any);
 }
@@ -1052,8 +1057,12 @@ void frmMain::addFolders()
     for (int column = 1; column < folderModel_->columnCount(); ++column)
         tree->hideColumn(column);
     tree->header()->hide();
-    if (platform::FolderExists(scanState_.Folder))
-        tree->setCurrentIndex(folderModel_->index(scanState_.Folder));
+    auto* reveal = new FolderTreeReveal(tree, folderModel_);
+    reveal->reveal(scanState_.Folder);
+    AcceptFolderDrops(folderBox, [folderBox, reveal](const QString& folder) {
+        folderBox->setText(folder);
+        reveal->reveal(folder);
+    });
     auto* filter = new QComboBox;
     filter->setObjectName(QStringLiteral("cboFilter"));
     filter->setEditable(true);
@@ -1077,6 +1086,23 @@ void frmMain::addFolders()
     connect(folderBox, &QLineEdit::textChanged, ok,
             [ok](const QString& text) { ok->setEnabled(platform::FolderExists(text)); });
     ok->setEnabled(platform::FolderExists(folderBox->text()));
+    // Leaving the folder box after a change: an existing folder moves the tree
+    // there; anything else puts the folder before back. Enter moves on to "&OK".
+    auto previous = std::make_shared<QString>(folderBox->text());
+    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, &dialog,
+            [folderBox, previous] { *previous = folderBox->text(); });
+    connect(folderBox, &QLineEdit::editingFinished, &dialog, [folderBox, reveal, previous] {
+        const QString text = folderBox->text();
+        if (text == *previous)
+            return;
+        if (!platform::FolderExists(text)) {
+            folderBox->setText(*previous);
+            return;
+        }
+        *previous = text;
+        reveal->reveal(text);
+    });
+    EnterMovesFocusTo(folderBox, ok);
     layout->addWidget(folderBox);
     layout->addWidget(tree, 1);
     layout->addWidget(new QLabel(QStringLiteral("Filter:")));
@@ -1152,10 +1178,14 @@ void frmMain::addDroppedPaths(const QStringList& paths)
 
 std::vector<bool> frmMain::selectedRows() const
 {
+    // The view selects whole rows; reading the ranges costs nothing per row, where
+    // selectedRows() builds an index for each.
     std::vector<bool> selected(list_.rows().size(), false);
-    for (const QModelIndex& index : lvwAddFiles_->selectionModel()->selectedRows())
-        if (std::size_t(index.row()) < selected.size())
-            selected[std::size_t(index.row())] = true;
+    for (const QItemSelectionRange& range : lvwAddFiles_->selectionModel()->selection()) {
+        const int last = std::min(range.bottom(), int(selected.size()) - 1);
+        for (int row = std::max(range.top(), 0); row <= last; ++row)
+            selected[std::size_t(row)] = true;
+    }
     return selected;
 }
 
@@ -1279,7 +1309,7 @@ void frmMain::sortList(int modeValue)
     sink.setBusy(true);
     {
         BusyGuard guard(this, {});
-        ProgressMeter meter(sink, settings_.DoEventsTimeout);
+        ProgressMeter meter(sink, settings_.DoEventsTimeout / SortYieldsPerTimeout);
         SortDisplayedList(shown, DisplaySortMode(modeValue), &meter);
     }
     sink.setBusy(false);
@@ -1293,11 +1323,7 @@ void frmMain::setFolderBox(const QString& folder)
 {
     txtFolder_->setText(folder);
     folderBoxBefore_ = folder;
-    if (platform::FolderExists(folder)) {
-        const QModelIndex index = folderModel_->index(folder);
-        fldFolder_->setCurrentIndex(index);
-        fldFolder_->scrollTo(index);
-    }
+    folderReveal_->reveal(folder);
 }
 
 void frmMain::chooseFolder(const QModelIndex& index)
@@ -1396,6 +1422,7 @@ void frmMain::startScan()
     });
     window.exec();
     TreeMatchButtons();
+    folderReveal_->reveal(folder);
 }
 
 void frmMain::editAttributeFilter()
@@ -1491,6 +1518,93 @@ bool frmMain::loadRulesFile(const QString& path)
     const bool loaded = rulesPanel_->importRulesFile(path, false);
     InstantPreview();
     return loaded;
+}
+
+// ---- "Refresh" and "&Properties" ----
+
+void frmMain::buildPropertiesAndRefresh()
+{
+    auto* properties = new QAction(QStringLiteral("&Properties"), this);
+    properties->setObjectName(QStringLiteral("actProperties"));
+    properties->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
+    properties->setShortcutContext(Qt::WidgetShortcut);
+    connect(properties, &QAction::triggered, this, &frmMain::showProperties);
+    actions_.insert(properties->objectName(), properties);
+    listMenu_->addSeparator();
+    listMenu_->addAction(properties);
+    treeMenu_->addAction(properties);
+    for (QTreeView* view : {lvwAddFiles_, tvwFiles_}) {
+        view->addAction(properties);
+        connect(view, &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
+    }
+    // A double click on the tree opens the properties; F2 alone edits a name.
+    tvwFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void frmMain::refreshPreview()
+{
+    if (listMode() && instantPreviewOn())
+        PreviewNames();
+}
+
+void frmMain::showProperties()
+{
+    CancelInstantPreview();
+    QString path;
+    bool several = false;
+    if (listMode()) {
+        if (list_.empty())
+            return;
+        const std::vector<bool> selected = selectedRows();
+        const auto first = std::find(selected.begin(), selected.end(), true);
+        if (first != selected.end()) {
+            several = std::find(std::next(first), selected.end(), true) != selected.end();
+            const ListRow& row = list_.rows()[std::size_t(first - selected.begin())];
+            path = row.folder + row.name;
+        }
+    } else {
+        if (tree_.empty())
+            return;
+        const auto& nodes = tree_.nodes();
+        const auto checkedItems = std::count_if(nodes.begin(), nodes.end(),
+                                                [](const TreeNode& node) { return !node.isFolder && node.checked; });
+        if (checkedItems >= 2) {
+            const PromptAnswer answer = prompt_.ask(
+                {QStringLiteral("Multiple items have been checked. Would you like to edit all checked items?\r\n\r\n"
+                                "Press Yes to edit all checked items\r\nPress No to edit the selected item only\r\n"
+                                "Else, press Cancel to close"),
+                 windowTitle(), PromptIcon::Question, PromptButtons::YesNoCancel, PromptAnswer::Cancel});
+            if (answer == PromptAnswer::Cancel)
+                return;
+            several = answer == PromptAnswer::Yes;
+        }
+        const qsizetype node = treeModel_->nodeAt(tvwFiles_->currentIndex());
+        if (!several && node >= 0 && !nodes[std::size_t(node)].isFolder)
+            path = tree_.itemFolder(node) + nodes[std::size_t(node)].text;
+    }
+    // The properties window and the window that sets the attributes of several
+    // items come with their own parts of the program: say so, change nothing.
+    if (several) {
+        prompt_.ask({QStringLiteral("The window that sets the attributes of several items is not part of this "
+                                    "build yet."),
+                     windowTitle(), PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+    } else if (path.isEmpty()) {
+        return;
+    } else if (!platform::PathExists(path)) {
+        prompt_.ask({QStringLiteral("Cannot access item!\r\n\r\nIt may be renamed or moved to another location..."),
+                     windowTitle(), PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+    } else {
+        prompt_.ask({QStringLiteral("The properties window is not part of this build yet."), windowTitle(),
+                     PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+    }
+}
+
+// ---- The folder box and the folder tree ----
+
+void frmMain::connectFolderBox()
+{
+    EnterMovesFocusTo(txtFolder_, cmdScan_);
+    folderReveal_ = new FolderTreeReveal(fldFolder_, folderModel_);
 }
 
 // ---- Drops from file managers ----

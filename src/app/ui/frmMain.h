@@ -37,6 +37,7 @@ class UserPrompt;
 class RulesPanel;
 class FileListItemModel;
 class FileTreeItemModel;
+class FolderTreeReveal;
 class WindowProgressSink;
 
 /// What the main window works with; tests pass their own.
@@ -130,6 +131,12 @@ private:
     void editAttributeFilter();
     void overloadTick();
 
+    // "Refresh", "&Properties", the folder box's Enter.
+    void buildPropertiesAndRefresh();
+    void refreshPreview();
+    void showProperties();
+    void connectFolderBox();
+
     // Window state.
     void MatchGUISettings(bool copyTree);
     void MatchToInstantPreview();
@@ -165,6 +172,9 @@ private:
     bool previewCompleted_ = false;
     int previewRuns_ = 0;
     std::unique_ptr<WindowProgressSink> previewSink_;
+
+    // Brings the folder tree to the folder of the folder box.
+    FolderTreeReveal* folderReveal_ = nullptr;
 
     QHash<QString, QAction*> actions_;
     QMenu* listMenu_ = nullptr;

@@ -11,6 +11,7 @@
 #include "rules/ui/frmRuleLine.h"
 #include "ui/BalloonTip.h"
 #include "ui/CheckBoxKeys.h"
+#include "ui/MoveIcon.h"
 #include "ui/UserFont.h"
 
 #include <QAction>
@@ -23,13 +24,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIconEngine>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeView>
@@ -42,67 +40,6 @@ namespace {
 // Column widths as parts of the list's width: "Category", "Rule", the rest "Comment".
 constexpr double CategoryShare = 0.15;
 constexpr double RuleShare = 0.65;
-
-// An arrow for the move buttons when the icon theme has none: up or down, with a
-// bar for "to top" and "to bottom". Drawn at the size asked, so it stays sharp
-// at any scale.
-class MoveArrowEngine : public QIconEngine {
-public:
-    MoveArrowEngine(bool up, bool bar) : up_(up), bar_(bar) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
-    {
-        const QPalette palette = QApplication::palette();
-        const QColor colour = palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
-                                            QPalette::ButtonText);
-        const QRectF box = QRectF(rect).adjusted(rect.width() * 0.2, rect.height() * 0.2, -rect.width() * 0.2,
-                                                 -rect.height() * 0.2);
-        const qreal barHeight = box.height() * 0.16;
-        QRectF arrow = box;
-        QRectF bar;
-        if (bar_) {
-            bar = up_ ? QRectF(box.left(), box.top(), box.width(), barHeight)
-                      : QRectF(box.left(), box.bottom() - barHeight, box.width(), barHeight);
-            arrow = up_ ? box.adjusted(0, barHeight * 2, 0, 0) : box.adjusted(0, 0, 0, -barHeight * 2);
-        }
-        QPainterPath path;
-        const QPointF tip = up_ ? QPointF(arrow.center().x(), arrow.top()) : QPointF(arrow.center().x(), arrow.bottom());
-        const qreal base = up_ ? arrow.bottom() : arrow.top();
-        path.moveTo(tip);
-        path.lineTo(arrow.right(), base);
-        path.lineTo(arrow.left(), base);
-        path.closeSubpath();
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(colour);
-        painter->drawPath(path);
-        if (bar_)
-            painter->drawRect(bar);
-        painter->restore();
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        QPixmap pixmap(size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return pixmap;
-    }
-
-    QIconEngine* clone() const override { return new MoveArrowEngine(up_, bar_); }
-
-private:
-    bool up_;
-    bool bar_;
-};
-
-QIcon MoveIcon(const char* themeName, bool up, bool bar)
-{
-    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(themeName));
-    return themed.isNull() ? QIcon(new MoveArrowEngine(up, bar)) : themed;
-}
 
 // Answers the append question of an import with Yes, passes everything else on:
 // an import that adds to the list without asking.
@@ -244,14 +181,14 @@ void RulesPanel::buildControls()
         connect(b, &QToolButton::clicked, this, [this, direction] { moveRules(direction); });
         return b;
     };
-    moveTop_ = mover("cmdMoveTop", QStringLiteral("Move rule to top [ALT+Home]"), MoveIcon("go-top", true, true),
+    moveTop_ = mover("cmdMoveTop", QStringLiteral("Move rule to top [ALT+Home]"), MoveIcon(MoveDirection::Top),
                      MoveDirection::Top);
-    moveUp_ = mover("cmdMoveUp", QStringLiteral("Move rule up [ALT+Arrow Up]"), MoveIcon("go-up", true, false),
+    moveUp_ = mover("cmdMoveUp", QStringLiteral("Move rule up [ALT+Arrow Up]"), MoveIcon(MoveDirection::Up),
                     MoveDirection::Up);
     moveDown_ = mover("cmdMoveDown", QStringLiteral("Move rule down [ALT+Arrow Down]"),
-                      MoveIcon("go-down", false, false), MoveDirection::Down);
+                      MoveIcon(MoveDirection::Down), MoveDirection::Down);
     moveBottom_ = mover("cmdMoveBottom", QStringLiteral("Move rule to bottom [ALT+End]"),
-                        MoveIcon("go-bottom", false, true), MoveDirection::Bottom);
+                        MoveIcon(MoveDirection::Bottom), MoveDirection::Bottom);
 
     total_ = new QLabel(frame_);
     total_->setObjectName(QStringLiteral("lblTotalRules"));

@@ -1,0 +1,103 @@
+#include "ui/FolderBox.h"
+
+#include "platform/FileSystem.h"
+
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+namespace quelt {
+namespace {
+
+class FolderDropFilter : public QObject {
+public:
+    FolderDropFilter(QWidget* box, std::function<void(const QString&)> onFolder)
+        : QObject(box), onFolder_(std::move(onFolder))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return QObject::eventFilter(watched, event);
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (DroppedLocalPaths(drop->mimeData()).isEmpty())
+            return false; // text: the box's own business
+        const QString folder = FirstDroppedFolder(drop->mimeData());
+        if (folder.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop)
+            onFolder_(folder);
+        return true;
+    }
+
+private:
+    std::function<void(const QString&)> onFolder_;
+};
+
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QLineEdit* box, QWidget* next) : QObject(box), next_(next) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !next_)
+            return false;
+        next_->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> next_;
+};
+
+} // namespace
+
+QStringList DroppedLocalPaths(const QMimeData* mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+QString FirstDroppedFolder(const QMimeData* mime)
+{
+    const QStringList paths = DroppedLocalPaths(mime);
+    return !paths.isEmpty() && platform::FolderExists(paths.first()) ? paths.first() : QString();
+}
+
+void AcceptFolderDrops(QWidget* box, std::function<void(const QString&)> onFolder)
+{
+    box->setAcceptDrops(true);
+    box->installEventFilter(new FolderDropFilter(box, std::move(onFolder)));
+}
+
+} // namespace quelt
+
+namespace quelt {
+
+void EnterMovesFocusTo(QLineEdit* box, QWidget* next)
+{
+    box->installEventFilter(new EnterFilter(box, next));
+}
+
+} // namespace quelt

@@ -1,0 +1,390 @@
+// The main window's "Refresh", "&Properties", the folder drop of the " Add
+// Folder(s)" dialog and the folder tree following the scanned folder.
+
+#include "app/ui/frmMain.h"
+#include "base/Settings.h"
+#include "base/UserPrompt.h"
+#include "rules/ui/RulesPanel.h"
+#include "support/QtTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+
+#include <memory>
+
+using namespace quelt;
+
+namespace {
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+const QString NoPropertiesWindow = Q("The properties window is not part of this build yet.");
+const QString NoAttributesWindow = Q("The window that sets the attributes of several items is not part of this build yet.");
+const QString CannotAccess = Q("Cannot access item!\r\n\r\nIt may be renamed or moved to another location...");
+
+class MainWindowMoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        warnings_ = std::make_unique<test::QtWarningCollector>();
+        settings.DelayPreview = 0;
+        settings.OverloadTimeout = 0;
+        settings.DoEventsTimeout = 100;
+        settings.InstantPreview = 0;
+        scanState.Folder = dir.path();
+    }
+    void TearDown() override
+    {
+        testers_.clear();
+        window.reset();
+        // The offscreen platform cannot pass size hints on when a dialog shows.
+        QStringList warnings = warnings_->warnings();
+        warnings.removeAll(QStringLiteral("This plugin does not support propagateSizeHints()"));
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    }
+
+    frmMain& open()
+    {
+        window = std::make_unique<frmMain>(MainWindowServices{settings, scanState, prompt});
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        for (QTreeView* view : {list(), tree()})
+            testers_.push_back(std::make_unique<QAbstractItemModelTester>(
+                view->model(), QAbstractItemModelTester::FailureReportingMode::Warning));
+        return *window;
+    }
+    template <class T = QWidget>
+    T* child(const char* name) const
+    {
+        for (T* candidate : window->findChildren<T*>(QString::fromLatin1(name))) {
+            if (!window->rulesPanel()->isAncestorOf(qobject_cast<QWidget*>(candidate)))
+                return candidate;
+        }
+        ADD_FAILURE() << name;
+        return nullptr;
+    }
+    QTreeView* list() const { return child<QTreeView>("lvwAddFiles"); }
+    QTreeView* tree() const { return child<QTreeView>("tvwFiles"); }
+    QAction* properties() const { return child<QAction>("actProperties"); }
+
+    QString makeFile(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+    /// Files in the test folder added as a drop adds them.
+    void addFiles(const QStringList& names)
+    {
+        QStringList paths;
+        for (const QString& name : names)
+            paths << makeFile(name);
+        window->addDroppedPaths(paths);
+    }
+    void selectRows(std::initializer_list<int> rows)
+    {
+        list()->selectionModel()->clearSelection();
+        for (const int row : rows)
+            list()->selectionModel()->select(list()->model()->index(row, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    static void drop(QWidget* target, const QStringList& paths)
+    {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        mime.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent dropEvent(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropEvent);
+    }
+    /// What was asked since the last call, as text and caption.
+    QStringList takeAsked()
+    {
+        QStringList texts;
+        for (const PromptRequest& request : prompt.asked) {
+            texts << request.text;
+            EXPECT_EQ(request.caption, window->windowTitle()) << request.text.toStdString();
+        }
+        prompt.asked.clear();
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    Settings settings;
+    ScanState scanState;
+    ScriptedPrompt prompt;
+    std::unique_ptr<frmMain> window;
+
+private:
+    std::unique_ptr<test::QtWarningCollector> warnings_;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
+};
+
+TEST_F(MainWindowMoreTest, RefreshPreviewsAtOnceAndOnlyWithInstantPreview)
+{
+    settings.InstantPreview = 1;
+    settings.DelayPreview = 2000;
+    frmMain& w = open();
+    QAction* refresh = child<QAction>("actRefresh");
+    EXPECT_TRUE(refresh->isVisible());
+    EXPECT_FALSE(refresh->isEnabled()) << "nothing to preview";
+
+    w.rules().append(RuleLine{Q("Title & Extension"),
+                              Q("Find and replace text: <Find What=_> <Replace With= > <Apply To=Title>"), QString(),
+                              true});
+    addFiles({Q("a_1.txt"), Q("a_2.txt")});
+    auto* delay = w.findChild<QTimer*>(Q("tmrDelayPreview"));
+    ASSERT_NE(delay, nullptr);
+    EXPECT_TRUE(delay->isActive()) << "the drop asked for a preview after the delay";
+    EXPECT_TRUE(refresh->isEnabled());
+
+    refresh->trigger();
+    EXPECT_EQ(w.previewRuns(), 1);
+    EXPECT_FALSE(delay->isActive()) << "the waiting preview is the one that ran";
+    EXPECT_EQ(list()->model()->index(1, 2).data().toString(), Q("a 2.txt"));
+
+    child<QCheckBox>("chkInstantPreview")->click();
+    EXPECT_FALSE(refresh->isVisible());
+    refresh->trigger();
+    EXPECT_EQ(w.previewRuns(), 1) << "no preview without instant preview";
+    EXPECT_TRUE(prompt.asked.empty());
+}
+
+TEST_F(MainWindowMoreTest, PropertiesFollowsTheItemCountInBothModes)
+{
+    makeFile(Q("a.txt"));
+    frmMain& w = open();
+    EXPECT_TRUE(list()->actions().contains(properties()));
+    EXPECT_TRUE(tree()->actions().contains(properties()));
+    EXPECT_FALSE(properties()->isEnabled());
+    addFiles({Q("b.txt")});
+    EXPECT_TRUE(properties()->isEnabled());
+
+    prompt = ScriptedPrompt({PromptAnswer::Yes}); // clear the list and switch
+    w.switchMode();
+    EXPECT_EQ(w.mode(), ModeScan);
+    EXPECT_FALSE(properties()->isEnabled()) << "empty tree";
+    w.scanFolder(dir.path());
+    EXPECT_EQ(w.fileTree().itemCount(), 2);
+    EXPECT_TRUE(properties()->isEnabled());
+}
+
+TEST_F(MainWindowMoreTest, PropertiesInListModeChecksTheItemFirst)
+{
+    frmMain& w = open();
+    addFiles({Q("one.txt"), Q("gone.txt"), Q("three.txt")});
+    ASSERT_EQ(w.fileList().itemCount(), 3);
+    ASSERT_TRUE(QFile::remove(dir.filePath(Q("gone.txt"))));
+
+    selectRows({});
+    properties()->trigger();
+    EXPECT_EQ(takeAsked(), QStringList()) << "no item chosen: nothing happens";
+
+    selectRows({0});
+    properties()->trigger();
+    EXPECT_EQ(takeAsked(), QStringList{NoPropertiesWindow});
+
+    selectRows({1});
+    properties()->trigger();
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Error);
+    EXPECT_EQ(takeAsked(), QStringList{CannotAccess});
+
+    selectRows({0, 2});
+    properties()->trigger();
+    EXPECT_EQ(takeAsked(), QStringList{NoAttributesWindow});
+
+    // Alt+Enter on the list and a double click on a row's name do the same.
+    selectRows({1});
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(takeAsked(), QStringList{CannotAccess});
+    const QRect name = list()->visualRect(list()->model()->index(2, 1));
+    // A double click begins with a click (QTest's double click alone sends no press first).
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
+    EXPECT_EQ(takeAsked(), QStringList{NoPropertiesWindow});
+    EXPECT_EQ(w.fileList().itemCount(), 3) << "nothing was removed or renamed";
+}
+
+TEST_F(MainWindowMoreTest, PropertiesInScanModeAsksAboutSeveralCheckedItems)
+{
+    const QString asked = Q("Multiple items have been checked. Would you like to edit all checked items?\r\n\r\n"
+                            "Press Yes to edit all checked items\r\nPress No to edit the selected item only\r\n"
+                            "Else, press Cancel to close");
+    makeFile(Q("a.txt"));
+    makeFile(Q("b.txt"));
+    settings.AutoSelectFiles = true;
+    frmMain& w = open();
+    w.scanFolder(dir.path());
+    ASSERT_EQ(w.fileTree().itemCount(), 2);
+    QAbstractItemModel* model = tree()->model();
+    const QModelIndex folder = model->index(0, 0);
+    tree()->setCurrentIndex(model->index(0, 0, folder));
+
+    prompt = ScriptedPrompt({PromptAnswer::Cancel});
+    properties()->trigger();
+    EXPECT_EQ(takeAsked(), QStringList{asked});
+    prompt = ScriptedPrompt({PromptAnswer::No});
+    properties()->trigger();
+    EXPECT_EQ(takeAsked(), (QStringList{asked, NoPropertiesWindow}));
+    prompt = ScriptedPrompt({PromptAnswer::Yes});
+    properties()->trigger();
+    EXPECT_EQ(takeAsked(), (QStringList{asked, NoAttributesWindow}));
+
+    // One checked item: the selected node is the item; a folder node gives nothing.
+    model->setData(model->index(1, 0, folder), Qt::Unchecked, Qt::CheckStateRole);
+    tree()->setCurrentIndex(folder);
+    properties()->trigger();
+    EXPECT_EQ(takeAsked(), QStringList());
+    ASSERT_TRUE(QFile::remove(dir.filePath(Q("a.txt"))));
+    tree()->setCurrentIndex(model->index(0, 0, folder));
+    w.activateWindow(); // the scan window had the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    tree()->setFocus();
+    QTest::keyClick(tree(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(takeAsked(), QStringList{CannotAccess});
+}
+
+TEST_F(MainWindowMoreTest, AddFoldersDialogTakesTheFirstDroppedItemWhenItIsAFolder)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(Q("sub/deeper")));
+    const QString file = makeFile(Q("file.txt"));
+    const QString sub = dir.filePath(Q("sub"));
+    const QString deeper = dir.filePath(Q("sub/deeper"));
+    frmMain& w = open();
+    QStringList seen;
+    QString treeFolder;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, &w, [&] {
+        auto* dialog = w.findChild<QDialog*>(Q("frmAddFolders"));
+        if (!dialog || !dialog->isVisible())
+            return;
+        answer.stop();
+        auto* box = dialog->findChild<QLineEdit*>(Q("txtFolder"));
+        auto* folders = dialog->findChild<QTreeView*>(Q("fldFolder"));
+        drop(box, {sub});
+        seen << box->text();
+        drop(box, {file, deeper}); // the first item is not a folder
+        seen << box->text();
+        drop(box, {deeper, file});
+        seen << box->text();
+        treeFolder = static_cast<QFileSystemModel*>(folders->model())->filePath(folders->currentIndex());
+        dialog->reject();
+    });
+    answer.start();
+    QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(answer.isActive());
+    EXPECT_EQ(seen, (QStringList{sub, sub, deeper}));
+    EXPECT_EQ(treeFolder, deeper);
+    EXPECT_EQ(w.fileList().itemCount(), 0) << "cancelled: nothing added";
+}
+
+TEST_F(MainWindowMoreTest, AddFoldersDialogFolderBoxTakesOnlyFoldersAndEnterMovesOn)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(Q("sub")));
+    const QString sub = dir.filePath(Q("sub"));
+    frmMain& w = open();
+    QStringList seen;
+    QString treeFolder;
+    bool okHadFocus = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, &w, [&] {
+        auto* dialog = w.findChild<QDialog*>(Q("frmAddFolders"));
+        if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
+            return;
+        answer.stop();
+        auto* box = dialog->findChild<QLineEdit*>(Q("txtFolder"));
+        auto* folders = dialog->findChild<QTreeView*>(Q("fldFolder"));
+        auto* filter = dialog->findChild<QWidget*>(Q("cboFilter"));
+        const auto type = [&](const QString& text) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        };
+        type(dir.filePath(Q("no such folder")));
+        filter->setFocus(); // leaving the box
+        seen << box->text();
+        type(sub);
+        QTest::keyClick(box, Qt::Key_Return);
+        okHadFocus = QApplication::focusWidget() && QApplication::focusWidget()->inherits("QPushButton");
+        seen << box->text();
+        treeFolder = static_cast<QFileSystemModel*>(folders->model())->filePath(folders->currentIndex());
+        seen << (dialog->isVisible() ? Q("open") : Q("closed"));
+        dialog->reject();
+    });
+    answer.start();
+    QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(answer.isActive());
+    EXPECT_EQ(seen, (QStringList{dir.path(), sub, Q("open")}));
+    EXPECT_EQ(treeFolder, sub);
+    EXPECT_TRUE(okHadFocus);
+}
+
+TEST_F(MainWindowMoreTest, EnterInTheScanFolderBoxMovesToScan)
+{
+    frmMain& w = open();
+    w.switchMode();
+    auto* box = child<QLineEdit>("txtFolder");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>("cmdScan"));
+    EXPECT_EQ(w.fileTree().itemCount(), 0) << "Enter only moves the focus";
+}
+
+TEST_F(MainWindowMoreTest, FolderTreeShowsTheScannedFolder)
+{
+    const QString deep = dir.filePath(Q("one/two/three"));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    for (int i = 0; i < 40; ++i) // siblings, so the folder is far from the top
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("one/two/%1").arg(i, 2, 10, QLatin1Char('0')))));
+    // As "/folder DIR" does: the scan starts before the window has been laid out.
+    window = std::make_unique<frmMain>(MainWindowServices{settings, scanState, prompt});
+    frmMain& w = *window;
+    w.show();
+    w.scanFolder(deep);
+    auto* folders = child<QTreeView>("fldFolder");
+    auto* model = static_cast<QFileSystemModel*>(folders->model());
+    const auto shown = [&] {
+        const QModelIndex current = folders->currentIndex();
+        if (model->filePath(current) != deep)
+            return false;
+        for (QModelIndex parent = current.parent(); parent.isValid(); parent = parent.parent())
+            if (!folders->isExpanded(parent))
+                return false;
+        return folders->viewport()->rect().contains(folders->visualRect(current));
+    };
+    // The model reads the siblings in the background and puts them before the folder.
+    const QModelIndex two = model->index(dir.filePath(Q("one/two")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(two) == 41; }, 5000));
+    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor(shown, 5000));
+    EXPECT_EQ(w.mode(), ModeScan);
+}
+
+} // namespace
