@@ -249,8 +249,12 @@ bool frmPreview::mayClose()
         return true;
     const PromptAnswer answer = prompt_.ask({QStringLiteral("Abort operation?"), windowTitle(), PromptIcon::Warning,
                                              PromptButtons::OkCancel, PromptAnswer::Cancel});
-    if (answer == PromptAnswer::Ok)
+    if (answer == PromptAnswer::Ok) {
         EngineControl.requestStop();
+        // The engine reads the request at its next progress step; when it ends
+        // before one, the window still closes as the user asked.
+        closeAfterGeneration_ = true;
+    }
     return false;
 }
 
