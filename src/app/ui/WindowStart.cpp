@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <cstdio>
@@ -136,8 +137,14 @@ bool WindowStart::quickRename(const CommandLine& line)
 
 void WindowStart::showSplash()
 {
+    // Shown modally; a click or key handled while it is still being shown ends it
+    // before a loop would start, so the loop runs only while it is visible.
     frmSplash splash;
-    splash.exec();
+    QEventLoop loop;
+    connect(&splash, &QDialog::finished, &loop, &QEventLoop::quit);
+    splash.show();
+    if (splash.isVisible())
+        loop.exec();
 }
 
 void WindowStart::show()
