@@ -18,17 +18,15 @@ InstanceServer::InstanceServer(QString name, QObject* parent) : QObject(parent),
 
 InstanceServer::Start InstanceServer::start()
 {
-    if (server_.listen(name_))
-        return Start::Listening;
-    if (server_.serverError() != QAbstractSocket::AddressInUseError)
-        return Start::Failed;
+    // Listening with an access option replaces a socket file that is there, so a
+    // running instance is looked for first.
     QLocalSocket probe;
     probe.connectToServer(name_);
     if (probe.waitForConnected(ProbeTimeoutMs)) {
         probe.disconnectFromServer();
         return Start::OtherRunning;
     }
-    // Nobody answers: the socket of an instance that crashed.
+    // Nobody answers: no socket, or the socket of an instance that crashed.
     QLocalServer::removeServer(name_);
     return server_.listen(name_) ? Start::Listening : Start::Failed;
 }
