@@ -4,6 +4,7 @@
 #include "app/ListCommands.h"
 #include "app/ui/ItemListItemModel.h"
 #include "automation/CommandLine.h"
+#include "automation/ui/frmCommandLineHelp.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/ItemListSort.h"
@@ -1724,8 +1725,7 @@ void frmMain::ProcessCommandLine(const QStringList& arguments)
         return;
     const CommandLine line = ParseCommandLine(arguments);
     if (line.help) {
-        prompt_.ask({HelpText(), QStringLiteral("Command Line Options"), PromptIcon::Information, PromptButtons::Ok,
-                     PromptAnswer::Ok});
+        ShowCommandLineOptions(prompt_, this);
         return;
     }
     // A quick rename is carried out only by a start of its own.

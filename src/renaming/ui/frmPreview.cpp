@@ -89,6 +89,8 @@ frmPreview::frmPreview(const ItemList& items, const std::vector<RuleLine>& rules
     lvwPreview_->setToolTip(QStringLiteral("Preview of filenames. Only checked files will be renamed."));
     lvwPreview_->header()->setSectionsClickable(false);
     lvwPreview_->header()->setStretchLastSection(true);
+    // The columns share the list's width; long texts are elided and have tooltips.
+    lvwPreview_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lvwPreview_->setContextMenuPolicy(Qt::CustomContextMenu);
     ToggleChecksWithSpace(lvwPreview_, PreviewRowsModel::PathColumn);
     MarkUserFont(lvwPreview_);

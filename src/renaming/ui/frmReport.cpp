@@ -205,11 +205,25 @@ frmReport::frmReport(const RenameResult& result, bool folders, const Settings& s
         lvwErrors_->setCurrentIndex(proxy_->index(0, 0));
         showExplanation(proxy_->index(0, 0));
     }
-    const int width = fontMetrics().averageCharWidth() * 90;
-    resize(width, sizeHint().height());
-    const int w = lvwErrors_->viewport()->width() > 100 ? lvwErrors_->viewport()->width() : width - 40;
-    for (int c = 0; c < int(std::size(ColumnShares)); ++c)
+    // The columns share the list's width; a long name is elided and has its tooltip.
+    lvwErrors_->header()->setStretchLastSection(true);
+    lvwErrors_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    resize(fontMetrics().averageCharWidth() * 110, sizeHint().height());
+}
+
+void frmReport::resizeColumns()
+{
+    // The shares of the list's width; the last column takes what is left.
+    const int w = lvwErrors_->viewport()->width() - lvwErrors_->frameWidth();
+    for (int c = 0; c + 1 < int(std::size(ColumnShares)); ++c)
         lvwErrors_->setColumnWidth(c, int(ColumnShares[c] * w));
+}
+
+void frmReport::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (expanded_)
+        resizeColumns();
 }
 
 void frmReport::toggleDetails()
@@ -223,6 +237,8 @@ void frmReport::toggleDetails()
     const int height = expanded_ ? std::max(sizeHint().height(), TwipsToPixelsY(this, ExpandedTwips))
                                  : minimumSizeHint().height();
     resize(width(), height);
+    layout()->activate();
+    resizeColumns();
     CentreOnScreen(this, true);
 }
 

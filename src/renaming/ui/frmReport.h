@@ -44,8 +44,12 @@ public:
     bool expanded() const { return expanded_; }
     QTreeView* failureView() const { return lvwErrors_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void toggleDetails();
+    void resizeColumns();
     void showExplanation(const QModelIndex& index);
     void sortBy(int column);
     void copyFailures();
