@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -256,6 +257,47 @@ TEST_F(WindowStartTest, ARecoveryFileAtStartIsOfferedByUndo)
     EXPECT_TRUE(exists(Q("old.txt")));
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(QFile::exists(RecoveryFilePath()));
+}
+
+TEST_F(WindowStartTest, QuickRenameWithADisplayShowsItsWindowsAndEnds)
+{
+    writeOptions();
+    makeFile(Q("a_1.txt"));
+    makeFile(Q("b_2.txt"));
+    const QString rules = home_.file(Q("r.rls"));
+    WriteBytes(platform::EncodeName(rules).toStdString(),
+               "#QUELT_RULES_FILE_V2.1\r\nTitle & Extension\r\nFind and replace text: <Find What=_> <Replace With= > "
+               "<Apply To=Title>\r\nTrue\r\n\r\n");
+    bool reportShown = false;
+    QString reportTotal;
+    ActOnWindowLater<frmReport>(
+        [&reportTotal](frmReport* report) {
+            reportTotal = report->findChild<QLabel*>(Q("lblTotal"))->text();
+            QTest::mouseClick(report->findChild<QPushButton*>(Q("cmdClose")), Qt::LeftButton);
+        },
+        reportShown);
+    start_ = std::make_unique<WindowStart>(prompt);
+    EXPECT_FALSE(start_->start({Q("/quickrename"), Q("folder=") + work_.path(), Q("rules=") + rules,
+                                Q("showreport=on")}));
+    EXPECT_EQ(start_->exitStatus(), 0);
+    EXPECT_TRUE(reportShown);
+    EXPECT_EQ(reportTotal, Q("2"));
+    EXPECT_TRUE(exists(Q("a 1.txt")));
+    EXPECT_TRUE(exists(Q("b 2.txt")));
+    EXPECT_TRUE(QFile::exists(RecoveryFilePath())); // every silent rename leaves its record
+    EXPECT_FALSE(start_->window()->isVisible());    // the main window never showed
+    EXPECT_FALSE(optionsIni().contains(Q("[State]"))); // and nothing was saved
+}
+
+TEST_F(WindowStartTest, ChoosingATaskSaysTasksAreNotAvailable)
+{
+    writeOptions();
+    start_ = std::make_unique<WindowStart>(prompt);
+    EXPECT_FALSE(start_->start({Q("/quickrename"), Q("folder=") + work_.path(), Q("rules=$choose_task$")}));
+    EXPECT_EQ(start_->exitStatus(), 2);
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Error);
+    EXPECT_TRUE(prompt.asked[0].text.startsWith(Q("Saved tasks are not available")));
 }
 
 } // namespace
