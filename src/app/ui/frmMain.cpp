@@ -1689,8 +1689,14 @@ void frmMain::renameFromMainList()
         inform(QStringLiteral("No items selected. Please select at least one item and then try again..."));
         return;
     }
-    // The new names shown must be the ones the run uses.
-    if (!previewCompleted_ || delayTimer_.isActive())
+    // The new names shown must be the ones the run uses: the array must be this
+    // list's last preview (a preview window in scan mode replaces it).
+    const PreviewArray& shown = ThePreviewArray();
+    const bool arrayIsTheList = shown.size() == rows.size()
+        && std::equal(rows.begin(), rows.end(), shown.begin(), [](const ListRow& row, const PreviewItem& item) {
+               return row.folder == item.folder && row.name == item.oldName;
+           });
+    if (!previewCompleted_ || delayTimer_.isActive() || !arrayIsTheList)
         PreviewNames();
     if (!previewCompleted_ || !askToRenameMainList())
         return;
