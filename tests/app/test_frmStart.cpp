@@ -300,4 +300,23 @@ TEST_F(WindowStartTest, ChoosingATaskSaysTasksAreNotAvailable)
     EXPECT_TRUE(prompt.asked[0].text.startsWith(Q("Saved tasks are not available")));
 }
 
+TEST(SplashTest, AKeyClosesItAndOtherwiseItClosesItself)
+{
+    QtWarningCollector warnings;
+    {
+        frmSplash splash;
+        splash.show();
+        QTest::keyClick(&splash, Qt::Key_Space);
+        EXPECT_FALSE(splash.isVisible());
+    }
+    {
+        frmSplash splash;
+        splash.show();
+        EXPECT_TRUE(WaitFor([&] { return !splash.isVisible(); }, frmSplash::SplashTime + 2000));
+    }
+    QStringList left = warnings.warnings();
+    left.removeIf([](const QString& w) { return w.startsWith(Q("This plugin does not support")); });
+    EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+}
+
 } // namespace
