@@ -1744,8 +1744,11 @@ void frmMain::ProcessCommandLine(const QStringList& arguments)
     }
     if (!line.folder.isEmpty() && platform::PathExists(line.folder))
         scanFolder(line.folder);
-    if (!line.rulesFile.isEmpty())
-        loadRulesFile(line.rulesFile);
+    if (!line.rulesFile.isEmpty()) {
+        // Rules already in the list: the user chooses between appending and replacing.
+        rulesPanel_->importRulesFile(line.rulesFile, true);
+        InstantPreview();
+    }
     if (line.disasterRecovery) {
         CancelInstantPreview();
         RestoreFromDR(prompt_, UndoWindowFor(prompt_, &mainListHost(), settings_, this), true);
