@@ -177,7 +177,10 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
     context.silent = true;
     context.showReport = request.showReport;
     RenameState().control.stopRequested = false;
-    RunRename(preview, int(count), RunOrigin::FromMainList, host.progress, host.renameHost, context);
+    if (host.beforeRenaming)
+        host.beforeRenaming();
+    ProgressSink& runProgress = host.renameProgress ? *host.renameProgress : host.progress;
+    RunRename(preview, int(count), RunOrigin::FromMainList, runProgress, host.renameHost, context);
     const RenameRunState& state = RenameState();
     if (state.result.status == RenameStatus::RecoveryFileUnavailable)
         return SilentOutcome::CannotRename;

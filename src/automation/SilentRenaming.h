@@ -5,6 +5,7 @@
 #include "automation/CommandLine.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace quelt {
 
@@ -22,6 +23,11 @@ struct SilentRenamingHost {
     bool dryRun = false;
     bool json = false;
     std::FILE* dryRunOut = stdout;
+    /// Called just before the rename run starts (windows: the silent preview
+    /// window gives way to the renaming window).
+    std::function<void()> beforeRenaming = {};
+    /// The rename run's progress, when it is not `progress`.
+    ProgressSink* renameProgress = nullptr;
 };
 
 /// How a quick rename ended, for the exit status.

@@ -341,6 +341,7 @@ TEST_F(MainWindowTest, ListKeysRemoveSelectAndMove)
 
 TEST_F(MainWindowTest, CtrlPWithAnEmptyListExplainsAndRenamesNothing)
 {
+    settings.InstantPreview = 0; // with instant preview the missing rule is named first
     frmMain& w = open();
     QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(prompt.asked.size(), 1u);

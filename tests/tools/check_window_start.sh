@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main window end to end on a virtual X display: "quelt /folder DIR
 # /rulesfile R.rls" shows DIR's files in scan mode with the file's rule, and
-# "E&xit" (Alt+X, typed by xdotool) ends the program with status 0 after it
-# stored its state in options.ini.
+# "E&xit" (Alt+X, typed by xdotool) and "&Yes" to "Are you sure?" end the program
+# with status 0 after it stored its state in options.ini.
 # Usage: check_window_start.sh QUELT_EXECUTABLE WORK_FOLDER
 set -euo pipefail
 quelt=$1 work=$2
@@ -34,6 +34,10 @@ if [ -z "$window" ]; then
   echo "no window showed"; kill "$pid"; exit 1
 fi
 timeout 20 xdotool windowfocus --sync "$window" key --window "$window" alt+x
+# A first start asks "Are you sure?" (AskOnExit); the box is the newest window with the title.
+sleep 1
+box=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name 'Quelt' | tail -n 1)
+[ -n "$box" ] && [ "$box" != "$window" ] && timeout 20 xdotool windowfocus --sync "$box" key alt+y
 for _ in $(seq 1 100); do
   kill -0 "$pid" 2> /dev/null || break
   sleep 0.1

@@ -4,11 +4,20 @@
 #include "app/ListCommands.h"
 #include "app/ui/FileListView.h"
 #include "app/ui/ItemListItemModel.h"
+#include "automation/CommandLine.h"
+#include "automation/ui/frmCommandLineHelp.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/ItemListSort.h"
 #include "engine/PreviewEngine.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramFiles.h"
+#include "renaming/RecoveryFile.h"
+#include "renaming/RenameRun.h"
+#include "renaming/Undo.h"
+#include "renaming/ui/frmPreview.h"
+#include "renaming/ui/frmRenaming.h"
+#include "renaming/ui/frmUndo.h"
 #include "rules/ui/RulesPanel.h"
 #include "ui/BusyGuard.h"
 #include "ui/CheckBoxKeys.h"
@@ -298,6 +307,10 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     ApplyUserFont(this, settings_);
     restoreWindowState();
     setStatus(Ready);
+    cmdUndo_ = findChild<QPushButton*>(QStringLiteral("cmdUndo"));
+    cmdUndo_->setToolTip(QStringLiteral("Undo last renaming process"));
+    connect(cmdUndo_, &QPushButton::clicked, this, &frmMain::undoLastRun);
+    updateUndoButton();
 }
 
 frmMain::~frmMain()
@@ -689,6 +702,10 @@ void frmMain::storeWindowState()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    if (closeHandler_ && !closeHandler_()) {
+        event->ignore();
+        return;
+    }
     CancelInstantPreview();
     StopRequested = true;
     storeWindowState();
@@ -700,7 +717,9 @@ void frmMain::closeEvent(QCloseEvent* event)
 void frmMain::switchMode()
 {
     bool copyTree = false;
-    if (listMode() && !list_.empty()) {
+    if (SilentSwitch) {
+        // An undo switches without asking: the list is rebuilt from its record.
+    } else if (listMode() && !list_.empty()) {
         if (prompt_.ask({QStringLiteral("The list is not empty, switch mode and clear list?"), windowTitle(),
                          PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No}) != PromptAnswer::Yes)
             return;
@@ -983,8 +1002,11 @@ void frmMain::setInstantPreviewBox(bool on)
 
 void frmMain::previewAndRename()
 {
-    const QString caption = instantPreviewOn() && listMode() ? QStringLiteral("Rename")
-                                                             : QStringLiteral("Preview & Rename");
+    if (instantPreviewOn() && listMode()) {
+        renameFromMainList();
+        return;
+    }
+    const QString caption = QStringLiteral("Preview & Rename");
     CancelInstantPreview();
     bool anyChecked = false;
     (listMode() ? list_ : tree_).forEachItem([&](const QString&, const QString&, bool checked) {
@@ -1010,8 +1032,7 @@ void frmMain::previewAndRename()
                               "press the Preview & Rename button to continue..."));
         return;
     }
-    // The preview and renaming windows are not part of this build: say so, rename nothing.
-    inform(QStringLiteral("The preview and renaming windows are not part of this build yet; nothing was renamed."));
+    openPreviewWindow();
 }
 
 // ---- List commands ----
@@ -1654,6 +1675,266 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         return false;
     default: return false;
     }
+}
+
+// ---- The renaming road: preview, renaming from the list, undo ----
+
+class frmMain::RenamingHost : public MainListHost {
+public:
+    explicit RenamingHost(frmMain& window) : window_(window) {}
+    ItemList& itemList() override { return window_.listMode() ? window_.list_ : window_.tree_; }
+    void prepareUndoRebuild(ListKind kind, bool folderMode) override
+    {
+        frmMain& w = window_;
+        (w.listMode() ? w.chkListSearchDirs_ : w.chkSearchDirs_)->setChecked(folderMode);
+        w.scanState_.GetFolders = folderMode ? 1 : 0;
+        const bool wantList = kind == ListKind::FlatList;
+        if (wantList == w.listMode()) {
+            w.MatchGUISettings(false);
+            return;
+        }
+        w.SilentSwitch = true;
+        w.switchMode();
+        w.SilentSwitch = false;
+        (w.listMode() ? w.chkListSearchDirs_ : w.chkSearchDirs_)->setChecked(folderMode);
+        w.MatchGUISettings(false);
+    }
+    void setStatusText(const QString& text) override { window_.setStatus(text); }
+    void listRebuilt() override
+    {
+        frmMain& w = window_;
+        if (w.listMode()) {
+            w.showListStatus();
+            w.ListMatchButtons();
+        } else {
+            w.scanCounters_.foundItems = std::int32_t(w.tree_.itemCount());
+            w.scanCounters_.foundFolders = std::int32_t(qMax<qsizetype>(0, qsizetype(w.tree_.folderNodes().size()) - 1));
+            w.tvwFiles_->expandAll();
+            w.TreeMatchButtons();
+        }
+    }
+
+private:
+    frmMain& window_;
+};
+
+MainListHost& frmMain::mainListHost()
+{
+    if (!renamingHost_)
+        renamingHost_ = std::make_unique<RenamingHost>(*this);
+    return *renamingHost_;
+}
+
+void frmMain::updateUndoButton()
+{
+    if (cmdUndo_)
+        cmdUndo_->setEnabled(RenameState().undoEnabled);
+}
+
+void frmMain::openPreviewWindow()
+{
+    frmPreview window(listMode() ? list_ : tree_, rules_.rules(), foldersOnly(),
+                      {settings_, prompt_, &mainListHost()}, this);
+    connect(&window, &frmPreview::renamingAboutToStart, this, [this] { cmdUndo_->setEnabled(false); });
+    window.exec();
+    if (window.renamed())
+        mainListHost().listRebuilt();
+    updateUndoButton();
+}
+
+bool frmMain::askToRenameMainList()
+{
+    if (!settings_.WarnBeforeRename)
+        return true;
+    std::vector<bool> failed(list_.rows().size(), false);
+    bool anyFailed = false;
+    for (std::size_t row = 0; row < failed.size(); ++row) {
+        const ListRow& r = list_.rows()[row];
+        failed[row] = r.checked && r.validation == ValidationFailed;
+        anyFailed = anyFailed || failed[row];
+    }
+    const QString caption = QStringLiteral("Rename");
+    if (!anyFailed)
+        return prompt_.ask({QStringLiteral("Rename the selected item(s)?"), caption, PromptIcon::Warning,
+                            PromptButtons::YesNo, PromptAnswer::No}) == PromptAnswer::Yes;
+    const PromptAnswer answer = prompt_.ask(
+        {QStringLiteral("One or more items are marked as invalid, continue renaming anyway?\r\n\r\n"
+                        "Press 'Yes' to continue anyway...\r\nPress 'No' to unmark the invalid items and "
+                        "continue...\r\nPress 'Cancel' to stop the process..."),
+         caption, PromptIcon::Warning, PromptButtons::YesNoCancel, PromptAnswer::Cancel});
+    if (answer == PromptAnswer::Cancel)
+        return false;
+    if (answer == PromptAnswer::No) {
+        WindowProgressSink busy({});
+        busy.setBusy(true);
+        list_.setChecked(failed, false);
+        // The items of the unchecked rows: the row's own slot, or the slot holding its name.
+        PreviewArray& array = ThePreviewArray();
+        for (std::size_t row = 0; row < failed.size(); ++row) {
+            if (!failed[row])
+                continue;
+            const ListRow& r = list_.rows()[row];
+            auto sameItem = [&r](const PreviewItem& item) { return item.folder == r.folder && item.oldName == r.name; };
+            auto it = row < array.size() && sameItem(array[row]) ? array.begin() + qsizetype(row)
+                                                                  : std::find_if(array.begin(), array.end(), sameItem);
+            if (it != array.end()) {
+                it->included = false;
+                it->selected = false;
+            }
+        }
+    }
+    return true;
+}
+
+void frmMain::renameFromMainList()
+{
+    const QString caption = QStringLiteral("Rename");
+    auto inform = [&](const QString& text) {
+        prompt_.ask({text, caption, PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+    };
+    if (rules_.checkedCount() == 0) {
+        inform(QStringLiteral("Please create at least one rule...\r\n\r\nSelect a rule from the available rules "
+                              "and add it to the list, then check the \r\nfiles/folders you want to rename and "
+                              "press the Preview & Rename button to continue..."));
+        return;
+    }
+    const auto& rows = list_.rows();
+    if (std::none_of(rows.begin(), rows.end(), [](const ListRow& row) { return row.checked; })) {
+        inform(QStringLiteral("No items selected. Please select at least one item and then try again..."));
+        return;
+    }
+    // The new names shown must be the ones the run uses: the array must be this
+    // list's last preview (a preview window in scan mode replaces it).
+    const PreviewArray& shown = ThePreviewArray();
+    const bool arrayIsTheList = shown.size() == rows.size()
+        && std::equal(rows.begin(), rows.end(), shown.begin(), [](const ListRow& row, const PreviewItem& item) {
+               return row.folder == item.folder && row.name == item.oldName;
+           });
+    if (!previewCompleted_ || delayTimer_.isActive() || !arrayIsTheList)
+        PreviewNames();
+    if (!previewCompleted_ || !askToRenameMainList())
+        return;
+    cmdUndo_->setEnabled(false);
+    RenameRunContext context;
+    context.prompt = &prompt_;
+    context.mainList = &mainListHost();
+    context.folderMode = foldersOnly();
+    PreviewArray& array = ThePreviewArray();
+    RunRenamingWindow(array, int(array.size()), RunOrigin::FromMainList, context, settings_, this);
+    mainListHost().listRebuilt();
+    updateUndoButton();
+    PreviewNames();
+}
+
+void frmMain::undoLastRun()
+{
+    CancelInstantPreview();
+    const bool ran = UndoLastRun(prompt_, UndoWindowFor(prompt_, &mainListHost(), settings_, this));
+    updateUndoButton();
+    if (!ran)
+        return;
+    InstantPreview();
+    setStatus(Ready);
+}
+
+// ---- Command line of the start and of a second start ----
+
+void frmMain::ProcessCommandLine(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return;
+    const CommandLine line = ParseCommandLine(arguments);
+    if (line.help) {
+        ShowCommandLineOptions(prompt_, this);
+        return;
+    }
+    // A quick rename is carried out only by a start of its own.
+    if (line.quickRename)
+        return;
+    if (!line.error.isEmpty()) {
+        prompt_.ask({line.error + QStringLiteral("\r\n\r\n(quelt --help lists the switches)"),
+                     QStringLiteral("Command Line Options"), PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+        return;
+    }
+    if (!line.folder.isEmpty() && platform::PathExists(line.folder))
+        scanFolder(line.folder);
+    if (!line.paths.isEmpty()) {
+        // Files and folders named bare go to the list, as a drop from a file manager does.
+        if (!listMode())
+            switchMode();
+        if (listMode())
+            addDroppedPaths(line.paths);
+    }
+    if (!line.rulesFile.isEmpty()) {
+        // Rules already in the list: the user chooses between appending and replacing.
+        rulesPanel_->importRulesFile(line.rulesFile, true);
+        InstantPreview();
+    }
+    if (line.disasterRecovery) {
+        CancelInstantPreview();
+        RestoreFromDR(prompt_, UndoWindowFor(prompt_, &mainListHost(), settings_, this), true);
+        updateUndoButton();
+    }
+}
+
+// ---- Start-up and shutdown ----
+
+void frmMain::applyStoredState()
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, settings_.AlwaysOnTop);
+    if (settings_.SaveState) {
+        chkInstantPreview_->setChecked(settings_.InstantPreview != 0);
+        chkListSearchDirs_->setChecked(settings_.GetFolders != 0);
+        chkSearchDirs_->setChecked(settings_.GetFolders != 0);
+        if (platform::FolderExists(settings_.Folder))
+            setFolderBox(settings_.Folder);
+        cboFilter_->setCurrentText(settings_.Filter);
+        chkIncludeSubfolders_->setChecked(settings_.RecursiveScan != 0);
+        chkFilterAttributes_->setChecked(settings_.EnableAttrFilter != 0);
+        cmdEditFilter_->setEnabled(settings_.EnableAttrFilter != 0);
+        restoreWindowState();
+    } else {
+        const QString programFolder = platform::ProgramFolder();
+        setFolderBox(programFolder);
+        cboFilter_->setCurrentText(QStringLiteral("*.*"));
+        chkIncludeSubfolders_->setChecked(false);
+        chkFilterAttributes_->setChecked(false);
+        chkSearchDirs_->setChecked(false);
+        cmdEditFilter_->setEnabled(false);
+    }
+    listModel_->setInstantPreview(instantPreviewOn());
+    MatchToInstantPreview();
+}
+
+void frmMain::storeShownState()
+{
+    settings_.ScanningMode = listMode() ? 1 : 0;
+    if (listMode()) {
+        settings_.InstantPreview = instantPreviewOn() ? 1 : 0;
+        settings_.Folder = scanState_.Folder;
+        settings_.RecursiveScan = scanState_.RecursiveScan;
+        settings_.Filter = scanState_.Filter;
+        settings_.GetFolders = chkListSearchDirs_->isChecked() ? 1 : 0;
+    } else {
+        settings_.Folder = txtFolder_->text();
+        settings_.RecursiveScan = chkIncludeSubfolders_->isChecked() ? 1 : 0;
+        settings_.Filter = cboFilter_->currentText();
+        settings_.GetFolders = chkSearchDirs_->isChecked() ? 1 : 0;
+    }
+    settings_.EnableAttrFilter = scanState_.EnableAttrFilter;
+    settings_.ShowReadOnly = scanState_.ShowReadOnly;
+    settings_.ShowHidden = scanState_.ShowHidden;
+    settings_.ShowSystem = scanState_.ShowSystem;
+    settings_.ShowArchive = scanState_.ShowArchive;
+    if (isMinimized())
+        showNormal();
+    const qint16 instantPreview = settings_.InstantPreview;
+    const qint16 getFolders = scanState_.GetFolders;
+    storeWindowState();
+    // storeWindowState takes the box of the shown mode; in scan mode the list's box stays as stored.
+    if (!listMode())
+        settings_.InstantPreview = instantPreview;
+    scanState_.GetFolders = getFolders;
 }
 
 } // namespace quelt

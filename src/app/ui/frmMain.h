@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -39,6 +40,7 @@ class FileListItemModel;
 class FileTreeItemModel;
 class FolderTreeReveal;
 class WindowProgressSink;
+class MainListHost;
 
 /// What the main window works with; tests pass their own.
 struct MainWindowServices {
@@ -77,6 +79,27 @@ public:
     void addDroppedPaths(const QStringList& paths);
     /// Stores the window size, splitters and mode in the settings (twips).
     void storeWindowState();
+
+    // ---- The renaming road, start-up and shutdown ----
+    /// The main list as the rename and undo runs see it.
+    MainListHost& mainListHost();
+    /// The "&Undo" button: the recovery file or the last run, in the undo window.
+    void undoLastRun();
+    /// "&Undo" enabled exactly when there is something to undo.
+    void updateUndoButton();
+    /// The switches of a command line, for the start and for a hand-over from a
+    /// second start: help, "/folder", "/rulesfile", "/disasterrecovery";
+    /// "/quickrename" is ignored here.
+    void ProcessCommandLine(const QStringList& arguments);
+    /// Decides whether a close request may go on (the quitting questions and
+    /// SaveAndUnload); without one the window closes at once.
+    void setCloseHandler(std::function<bool()> handler) { closeHandler_ = std::move(handler); }
+    /// The shutdown's settings steps: mode, boxes and window state into the settings.
+    void storeShownState();
+    /// The stored state of the start (SaveState on or off).
+    void applyStoredState();
+    /// "Folders only" ("Folders Only" in list mode) of the shown mode.
+    bool foldersOnlyShown() const { return foldersOnly(); }
 
 public Q_SLOTS:
     void switchMode();
@@ -227,6 +250,17 @@ private:
     QLabel* statusText_ = nullptr;
     QLabel* statusTip_ = nullptr;
     RulesPanel* rulesPanel_ = nullptr;
+
+    // The renaming road, start-up and shutdown.
+    class RenamingHost;
+    void renameFromMainList();
+    void openPreviewWindow();
+    bool askToRenameMainList();
+    std::unique_ptr<RenamingHost> renamingHost_;
+    QPushButton* cmdUndo_ = nullptr;
+    std::function<bool()> closeHandler_;
+    /// Set while an undo switches the mode: the switch asks nothing.
+    bool SilentSwitch = false;
 };
 
 } // namespace quelt
