@@ -10,6 +10,8 @@ command -v xvfb-run > /dev/null || { echo "skipped: xvfb-run is missing"; exit 7
 rm -rf "$work"
 mkdir -p "$work/home" "$work/dir with space/sub" "$work/other"
 touch "$work/dir with space/a.txt" "$work/dir with space/sub/b.txt" "$work/other/single file.txt" "$work/other/left.txt"
+# No splash and no "Are you sure?", so that print-and-quit ends the program by itself.
+printf '[General]\r\nSplashScreen=0\r\nAskOnExit=0\r\n' > "$work/home/options.ini"
 
 status=0
 (
