@@ -93,6 +93,7 @@ FontCharSet=1
 
 [Advanced]
 DoEventsTimeout=500
+UpdateURL=https://quelt.org/release.txt
 )";
 
 QByteArray ExpectedDefaultFile(const QString& folder)
