@@ -139,7 +139,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndSaveWritesAllKeysInOrder)
     ASSERT_TRUE(SaveSettings());
     const QByteArray written = ReadBytes(Std(iniPath()));
     EXPECT_EQ(written, ExpectedDefaultFile(home_.path()));
-    EXPECT_EQ(written.count('='), 51);
+    EXPECT_EQ(written.count('='), 52);
 }
 
 TEST_F(SettingsTest, DefaultsWrittenReadBackUnchanged)
