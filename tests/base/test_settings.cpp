@@ -384,7 +384,7 @@ TEST_F(SettingsTest, SaveKeepsTheOtherContentsOfTheFile)
     const QByteArray written = ReadBytes(Std(iniPath()));
     EXPECT_TRUE(written.startsWith("[Extra]\r\nmine=1\r\n\r\n[General]\r\nCycleTips=8\r\nunknown=kept\r\n"
                                    "MaximizeWindow=0\r\n"));
-    EXPECT_EQ(written.count('='), 53);
+    EXPECT_EQ(written.count('='), 54);
 }
 
 TEST_F(SettingsTest, ScanStateTravelsThroughTheSettings)
