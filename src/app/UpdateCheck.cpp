@@ -3,6 +3,7 @@
 #include "engine/RuleLine.h"
 
 #include <QList>
+#include <QUrl>
 
 namespace quelt {
 
@@ -30,7 +31,10 @@ std::optional<ReleaseInfo> ParseReleaseInfo(QByteArrayView answer)
     info.downloadUrl = fields[4].trimmed();
     info.changes = fields[5];
     info.changes.replace(u';', u'\n');
-    if (info.version.isEmpty())
+    // Only a web address is ever opened from an answer of the network.
+    const QUrl download(info.downloadUrl);
+    if (info.version.isEmpty() || !download.isValid()
+        || (download.scheme() != QLatin1String("https") && download.scheme() != QLatin1String("http")))
         return std::nullopt;
     return info;
 }

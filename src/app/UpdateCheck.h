@@ -25,7 +25,8 @@ struct ReleaseInfo {
 };
 
 /// The release information in `answer`; nothing when the answer is empty, too
-/// long, has fewer than six fields or does not start with the marker.
+/// long, has fewer than six fields, does not start with the marker, or offers a
+/// download address that is not an http or https address.
 std::optional<ReleaseInfo> ParseReleaseInfo(QByteArrayView answer);
 
 /// The running version: the text after the last "v" of the program title.

@@ -47,6 +47,7 @@ TEST(ReleaseInfo, ReadsTheFieldsAndRefusesAnAnswerWithoutTheMarker)
     EXPECT_FALSE(ParseReleaseInfo("<html>Not found</html>").has_value());
     EXPECT_FALSE(ParseReleaseInfo("Other_Marker|1.7.5|a|b|c|d").has_value());
     EXPECT_FALSE(ParseReleaseInfo("Quelt_Release_Info|1.7.5|a|b").has_value());
+    EXPECT_FALSE(ParseReleaseInfo("Quelt_Release_Info|1.7.5|a|b|file:///bin/sh|c").has_value());
     EXPECT_EQ(CurrentVersion(u"Vantelo (Quelt) v1.7.4"), QStringLiteral("1.7.4"));
 }
 

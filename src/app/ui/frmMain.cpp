@@ -3,6 +3,11 @@
 #include "app/InlinePreview.h"
 #include "app/ListCommands.h"
 #include "app/ui/ItemListItemModel.h"
+#include "app/ui/ListExportDialog.h"
+#include "app/ui/StatusTipCycle.h"
+#include "app/ui/frmAbout.h"
+#include "app/ui/frmOptions.h"
+#include "app/ui/frmUpdateCheck.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/ItemListSort.h"
@@ -24,6 +29,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -289,6 +295,7 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     ApplyUserFont(this, settings_);
     restoreWindowState();
     setStatus(Ready);
+    buildToolWindows();
 }
 
 frmMain::~frmMain()
@@ -592,11 +599,7 @@ QWidget* frmMain::buildMenuFrame()
     }
     layout->addStretch();
     helpMenu_ = new QMenu(this);
-    QAction* about = helpMenu_->addAction(QStringLiteral("&About"));
-    connect(about, &QAction::triggered, this, [this] {
-        prompt_.ask({ProgramTitle + QStringLiteral("\r\n\r\nA batch renamer for files and folders."),
-                     QStringLiteral("About"), PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
-    });
+    helpMenu_->setObjectName(QStringLiteral("mnuHelp"));
     layout->addWidget(MenuButton(QStringLiteral("&Help"), QStringLiteral("cmdHelp"), helpMenu_));
     QPushButton* exitButton = Button(QStringLiteral("E&xit"), QStringLiteral("cmdExit"));
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
@@ -1540,6 +1543,103 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         return false;
     default: return false;
     }
+}
+
+// ---- Options, tips, about, update check and list export ----
+
+void frmMain::buildToolWindows()
+{
+    tipCycle_ = new StatusTipCycle(statusTip_);
+    startTipCycle();
+
+    if (auto* options = findChild<QPushButton*>(QStringLiteral("cmdOptions"))) {
+        options->setEnabled(true);
+        connect(options, &QPushButton::clicked, this, &frmMain::openOptions);
+    }
+
+    QAction* update = helpMenu_->addAction(QStringLiteral("&Check for new version..."));
+    update->setObjectName(QStringLiteral("actCheckUpdate"));
+    connect(update, &QAction::triggered, this, [this] {
+        CancelInstantPreview();
+        frmUpdateCheck(settings_, prompt_, this).exec();
+    });
+    QAction* web = helpMenu_->addAction(QStringLiteral("&Quelt on the web"));
+    web->setObjectName(QStringLiteral("actWebSite"));
+    connect(web, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(ProductWebSite)); });
+    QAction* about = helpMenu_->addAction(QStringLiteral("&About"));
+    about->setObjectName(QStringLiteral("actAbout"));
+    connect(about, &QAction::triggered, this, [this] { frmAbout(settings_, this).exec(); });
+    // After the help menu: a preview the menu cancelled runs again.
+    connect(helpMenu_, &QMenu::aboutToShow, this, &frmMain::CancelInstantPreview);
+    connect(helpMenu_, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!previewCompleted_ && listMode() && instantPreviewOn())
+                InstantPreview();
+        });
+    });
+
+    const auto exportMenu = [this](QMenu* parent, const char* name) {
+        QMenu* menu = parent->addMenu(QStringLiteral("Export List To"));
+        menu->setObjectName(QString::fromLatin1(name));
+        QAction* text = menu->addAction(QStringLiteral("Text File..."));
+        text->setObjectName(QString::fromLatin1(name) + QStringLiteral("Text"));
+        connect(text, &QAction::triggered, this, [this] { exportList(false); });
+        QAction* html = menu->addAction(QStringLiteral("Web Page (HTML)..."));
+        html->setObjectName(QString::fromLatin1(name) + QStringLiteral("Html"));
+        connect(html, &QAction::triggered, this, [this] { exportList(true); });
+        return menu;
+    };
+    listMenu_->addSeparator();
+    listExportMenu_ = exportMenu(listMenu_, "mnuListExport");
+    treeMenu_->addSeparator();
+    treeExportMenu_ = exportMenu(treeMenu_, "mnuTreeExport");
+    connect(listMenu_, &QMenu::aboutToShow, this,
+            [this] { listExportMenu_->menuAction()->setEnabled(!list_.empty()); });
+    connect(treeMenu_, &QMenu::aboutToShow, this,
+            [this] { treeExportMenu_->menuAction()->setEnabled(!tree_.empty()); });
+
+    rulesPanel_->setEditorContext([this] { return frmRuleEditor::Context{foldersOnly(), scanState_.Folder}; });
+}
+
+void frmMain::startTipCycle()
+{
+    if (settings_.ShowTipsOnStatusBar)
+        tipCycle_->start(settings_.CycleTips >= 1 && settings_.CycleTips <= 60 ? settings_.CycleTips : 30);
+    else
+        tipCycle_->stop();
+}
+
+void frmMain::openOptions()
+{
+    QApplication::restoreOverrideCursor();
+    StopRequested = true;
+    CancelInstantPreview();
+    frmOptions options(settings_, prompt_, this);
+    if (options.exec() == QDialog::Accepted)
+        applyOptions();
+    if (!previewCompleted_ && listMode() && instantPreviewOn())
+        PreviewNames();
+}
+
+void frmMain::applyOptions()
+{
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != settings_.AlwaysOnTop) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, settings_.AlwaysOnTop);
+        show();
+    }
+    if (delayTimer_.isActive())
+        delayTimer_.start(settings_.DelayPreview);
+    startTipCycle();
+    ApplyUserFont(this, settings_);
+}
+
+void frmMain::exportList(bool html)
+{
+    // List mode starts in the scan folder; scan mode in the folder chosen in the tree.
+    const QString folder = listMode() ? scanState_.Folder : txtFolder_->text();
+    const ExportFileAsker asker = exportPathAsker_ ? ExportFileAsker(exportPathAsker_) : SystemExportFileAsker(this);
+    ExportList(listMode() ? list_ : tree_, html ? ExportFormat::Html : ExportFormat::Text, folder,
+               windowTitle(), prompt_, asker);
 }
 
 } // namespace quelt

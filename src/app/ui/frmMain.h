@@ -13,6 +13,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
+
 #include <memory>
 
 class QAction;
@@ -38,6 +40,7 @@ class RulesPanel;
 class FileListItemModel;
 class FileTreeItemModel;
 class WindowProgressSink;
+class StatusTipCycle;
 
 /// What the main window works with; tests pass their own.
 struct MainWindowServices {
@@ -76,6 +79,16 @@ public:
     void addDroppedPaths(const QStringList& paths);
     /// Stores the window size, splitters and mode in the settings (twips).
     void storeWindowState();
+
+    /// The status-bar tip cycle.
+    StatusTipCycle* tipCycle() const { return tipCycle_; }
+    /// Replaces the save dialog of "Export List To" (tests answer without a dialog).
+    using ExportPathAsker = std::function<QString(const QString& startPath, const QString& filter)>;
+    void setExportPathAsker(ExportPathAsker asker) { exportPathAsker_ = std::move(asker); }
+    /// "Export List To": the current mode's list as a text file or a web page.
+    void exportList(bool html);
+    /// "&Options", then what acts at once.
+    void openOptions();
 
 public Q_SLOTS:
     void switchMode();
@@ -129,6 +142,11 @@ private:
     void setInstantPreviewBox(bool on);
     void editAttributeFilter();
     void overloadTick();
+
+    // Options, tips, about, update check and list export.
+    void buildToolWindows();
+    void applyOptions();
+    void startTipCycle();
 
     // Window state.
     void MatchGUISettings(bool copyTree);
@@ -217,6 +235,10 @@ private:
     QLabel* statusText_ = nullptr;
     QLabel* statusTip_ = nullptr;
     RulesPanel* rulesPanel_ = nullptr;
+    StatusTipCycle* tipCycle_ = nullptr;
+    ExportPathAsker exportPathAsker_;
+    QMenu* listExportMenu_ = nullptr;
+    QMenu* treeExportMenu_ = nullptr;
 };
 
 } // namespace quelt
