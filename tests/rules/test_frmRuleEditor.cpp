@@ -126,7 +126,7 @@ TEST_F(RuleEditorTest, AddModeOpensOnTheFirstRuleOfTheFirstCategoryWithItsDefaul
     EXPECT_EQ(child<QComboBox>("cboCategory")->currentText(), QStringLiteral("Title & Extension"));
     EXPECT_EQ(child<QComboBox>("cboRule")->currentText(), QStringLiteral("Create a new name"));
     EXPECT_EQ(dialog->ruleText(), QStringLiteral("Create a new name: <New Text=> <Apply To=Title>"));
-    EXPECT_EQ(child<QLineEdit>("txtRuleLine")->text(), dialog->ruleText());
+    EXPECT_EQ(child<QLabel>("lblRuleLine")->text(), dialog->ruleText());
     EXPECT_EQ(child<QLabel>("lblParamName")->text(), QStringLiteral("(New Text)"));
     EXPECT_TRUE(child<QComboBox>("cboCategory")->hasFocus());
     EXPECT_TRUE(child<QLabel>("imgStep4")->toolTip().contains(QStringLiteral("Add button")));

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -100,6 +101,8 @@ frmOptions::frmOptions(Settings& settings, UserPrompt& prompt, QWidget* parent)
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabOptions"));
+    // All five tabs in view, without scroll arrows.
+    tabs_->tabBar()->setUsesScrollButtons(false);
     const std::pair<const char*, void (frmOptions::*)(QWidget*)> pages[] = {
         {"General", &frmOptions::buildGeneral},
         {"Instant Preview", &frmOptions::buildInstantPreview},
@@ -244,7 +247,7 @@ void frmOptions::buildRenaming(QWidget* page)
     txtFormat_->setObjectName(QStringLiteral("txtFormat"));
     MarkUserFont(txtFormat_);
     auto* note = new QLabel(QStringLiteral(
-        "%number% is the auto generated number. Always use this format. For example, the format ' (%number%)' "
+        "%number% is the auto generated number. Always use this format. For example, the format ' (%number'%)' "
         "will add the following auto-numbers to duplicated names: file (1).txt, file (2).txt, file (3).txt, etc. "));
     note->setWordWrap(true);
     auto* noteTitle = new QLabel(QStringLiteral("NOTE:"));

@@ -173,11 +173,16 @@ void frmRuleEditor::buildControls()
 
     txtComment_ = named(new QLineEdit, "txtComment");
     txtComment_->setToolTip(QStringLiteral("Set special comments (optional)"));
-    txtRuleLine_ = named(new QLineEdit, "txtRuleLine");
-    txtRuleLine_->setReadOnly(true);
-    txtRuleLine_->setFocusPolicy(Qt::ClickFocus);
-    txtRuleLine_->setToolTip(QStringLiteral("The rule as it will stand in the list of rules"));
-    MarkUserFont(txtRuleLine_);
+    // The whole rule line, wrapped: the longest rules do not fit on one line.
+    lblRuleLine_ = named(new QLabel, "lblRuleLine");
+    lblRuleLine_->setWordWrap(true);
+    lblRuleLine_->setTextFormat(Qt::PlainText);
+    lblRuleLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblRuleLine_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    lblRuleLine_->setMinimumHeight(lblRuleLine_->fontMetrics().lineSpacing() * 2 + 8);
+    lblRuleLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblRuleLine_->setToolTip(QStringLiteral("The rule as it will stand in the list of rules"));
+    MarkUserFont(lblRuleLine_);
 
     imgStep_[0] = StepPicture(1, QStringLiteral("First, select the category which the rule you need belongs to."));
     imgStep_[1] = StepPicture(2, QStringLiteral("Now, select the appropriate rule from the following list."));
@@ -236,9 +241,8 @@ void frmRuleEditor::buildLayout()
     grid->addWidget(commentLabel, 3, 1);
     grid->addWidget(txtComment_, 3, 2);
     auto* lineLabel = new QLabel(QStringLiteral("Rule line:"));
-    lineLabel->setBuddy(txtRuleLine_);
-    grid->addWidget(lineLabel, 4, 1);
-    grid->addWidget(txtRuleLine_, 4, 2);
+    grid->addWidget(lineLabel, 4, 1, Qt::AlignTop);
+    grid->addWidget(lblRuleLine_, 4, 2);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(2, 1);
 
@@ -342,7 +346,7 @@ void frmRuleEditor::connectSignals()
         connect(optValue_[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { optionPicked(i); });
     connect(cmdVariables_, &QToolButton::clicked, this, &frmRuleEditor::popUpVariablesMenu);
     connect(cmdBrowse_, &QPushButton::clicked, this, &frmRuleEditor::browse);
-    connect(txtComment_, &QLineEdit::textChanged, this, [this] { txtRuleLine_->setText(ruleText()); });
+    connect(txtComment_, &QLineEdit::textChanged, this, [this] { lblRuleLine_->setText(ruleText()); });
     connect(chkAdvanced_, &QCheckBox::clicked, this, [this](bool on) {
         settings_.AdvancedRules = on;
         fillCategory(cboCategory_->currentIndex());
@@ -378,7 +382,7 @@ void frmRuleEditor::pickRule(int ruleIndex)
     lvwParams_->resizeColumnToContents(ParamListItemModel::NameColumn);
     lvwParams_->setVisible(true);
     selectParameter(0);
-    txtRuleLine_->setText(ruleText());
+    lblRuleLine_->setText(ruleText());
 }
 
 void frmRuleEditor::selectParameter(int row)
@@ -510,7 +514,7 @@ void frmRuleEditor::refreshParameters()
 {
     UpdateParameters(rows_, table_);
     paramsModel_->valuesChanged();
-    txtRuleLine_->setText(ruleText());
+    lblRuleLine_->setText(ruleText());
 }
 
 // ---- Variables menu ----
@@ -678,7 +682,7 @@ bool frmRuleEditor::loadRule(const RuleLine& rule)
     paramsModel_->valuesChanged();
     txtComment_->setText(rule.comment);
     showEditor(0);
-    txtRuleLine_->setText(ruleText());
+    lblRuleLine_->setText(ruleText());
     return true;
 }
 

@@ -123,7 +123,7 @@ private:
     QComboBox* cboValue_;
     std::array<QRadioButton*, 3> optValue_{};
     QLineEdit* txtComment_;
-    QLineEdit* txtRuleLine_;
+    QLabel* lblRuleLine_;
     std::array<QLabel*, 4> imgStep_{};
     QCheckBox* chkAdvanced_;
     QPushButton* cmdOK_;
