@@ -1,6 +1,8 @@
 // The small windows around the main window: tip of the day, status-bar tips,
 // about, and "Export List To" from the main window.
+#include "app/HelpFiles.h"
 #include "app/Tips.h"
+#include "app/ui/frmHelp.h"
 #include "app/ui/StatusTipCycle.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmMain.h"
@@ -16,7 +18,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QDir>
+#include <QLineEdit>
 #include <QRandomGenerator>
+#include <QTextBrowser>
 
 #include <memory>
 
@@ -168,6 +173,40 @@ TEST_F(MainExportTest, TheStatusBarCyclesTipsAsTheSettingsSay)
         help << action->text();
     EXPECT_TRUE(help.contains(QStringLiteral("&Check for new version...")));
     EXPECT_TRUE(help.contains(QStringLiteral("&About")));
+}
+
+TEST_F(MainExportTest, F1OpensTheManualWithLinksAndSearchAndClosingTheWindowClosesIt)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    auto* help = qobject_cast<frmHelp*>(window->helpWindow());
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    QTextBrowser* browser = help->browser();
+    EXPECT_EQ(browser->documentTitle(), QStringLiteral("Quelt user manual"));
+    help->showPage(QStringLiteral("rules.html"));
+    EXPECT_EQ(browser->documentTitle(), QStringLiteral("Rules"));
+    browser->backward();
+    EXPECT_EQ(browser->documentTitle(), QStringLiteral("Quelt user manual"));
+    help->showPage(QStringLiteral("variables.html"));
+    help->findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(QStringLiteral("ELSE"));
+    EXPECT_TRUE(help->findNext());
+    EXPECT_EQ(browser->textCursor().selectedText(), QStringLiteral("ELSE"));
+    window->close();
+    EXPECT_FALSE(help->isVisible());
+}
+
+TEST(HelpFiles, InstalledPagesBesideBinComeFirst)
+{
+    TempDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("bin"));
+    EXPECT_TRUE(InstalledHelpFolder(dir.path() + QStringLiteral("bin")).isEmpty());
+    QDir(dir.path()).mkpath(QStringLiteral("share/quelt/help"));
+    quelt::test::WriteBytes(dir.file(QStringLiteral("share/quelt/help/index.html")).toStdString(), "<html></html>");
+    EXPECT_EQ(InstalledHelpFolder(dir.path() + QStringLiteral("bin")), dir.path() + QStringLiteral("share/quelt/help/"));
+    // The test runs from the build tree: the pages of the sources.
+    EXPECT_TRUE(QFile::exists(HelpFolder() + QStringLiteral("rules.html")));
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 //   windows_showcase numbering     the rule editor editing an auto-number rule
 //   windows_showcase options [N]   the options window on tab N
 //   windows_showcase tip | about | update
+//   windows_showcase help [PAGE]   the help window
+#include "app/HelpFiles.h"
 #include "app/ui/frmAbout.h"
+#include "app/ui/frmHelp.h"
 #include "app/ui/frmOptions.h"
 #include "app/ui/frmTip.h"
 #include "app/ui/frmUpdateCheck.h"
@@ -89,6 +92,11 @@ int main(int argc, char** argv)
         (new frmTip(settings))->show();
     } else if (what == QLatin1String("about")) {
         (new frmAbout(settings))->show();
+    } else if (what == QLatin1String("help")) {
+        auto* help = new frmHelp(HelpFolder());
+        if (argc > 2)
+            help->showPage(QString::fromLocal8Bit(argv[2]));
+        help->show();
     } else if (what == QLatin1String("update")) {
         settings.UpdateURL = QStringLiteral("http://127.0.0.1:9/release.txt");
         (new frmUpdateCheck(settings, prompt))->show();

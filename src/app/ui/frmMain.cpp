@@ -5,7 +5,9 @@
 #include "app/ui/ItemListItemModel.h"
 #include "app/ui/ListExportDialog.h"
 #include "app/ui/StatusTipCycle.h"
+#include "app/HelpFiles.h"
 #include "app/ui/frmAbout.h"
+#include "app/ui/frmHelp.h"
 #include "app/ui/frmOptions.h"
 #include "app/ui/frmUpdateCheck.h"
 #include "base/Settings.h"
@@ -687,6 +689,8 @@ void frmMain::storeWindowState()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    if (help_)
+        help_->close();
     CancelInstantPreview();
     StopRequested = true;
     storeWindowState();
@@ -1557,6 +1561,11 @@ void frmMain::buildToolWindows()
         connect(options, &QPushButton::clicked, this, &frmMain::openOptions);
     }
 
+    QAction* help = helpMenu_->addAction(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("actHelp"));
+    help->setShortcut(QKeySequence::HelpContents);
+    connect(help, &QAction::triggered, this, &frmMain::showHelp);
+    addAction(help);
     QAction* update = helpMenu_->addAction(QStringLiteral("&Check for new version..."));
     update->setObjectName(QStringLiteral("actCheckUpdate"));
     connect(update, &QAction::triggered, this, [this] {
@@ -1599,6 +1608,29 @@ void frmMain::buildToolWindows()
             [this] { treeExportMenu_->menuAction()->setEnabled(!tree_.empty()); });
 
     rulesPanel_->setEditorContext([this] { return frmRuleEditor::Context{foldersOnly(), scanState_.Folder}; });
+}
+
+void frmMain::showHelp()
+{
+    if (!help_) {
+        const QString folder = HelpFolder();
+        if (folder.isEmpty()) {
+            prompt_.ask({QStringLiteral("The help pages could not be found."), ProgramTitle, PromptIcon::Error,
+                         PromptButtons::Ok, PromptAnswer::Ok});
+            return;
+        }
+        help_ = new frmHelp(folder, this);
+        // Every help window closes when the program ends.
+        connect(qApp, &QCoreApplication::aboutToQuit, help_, &QWidget::close);
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+QWidget* frmMain::helpWindow() const
+{
+    return help_;
 }
 
 void frmMain::startTipCycle()

@@ -41,6 +41,7 @@ class FileListItemModel;
 class FileTreeItemModel;
 class WindowProgressSink;
 class StatusTipCycle;
+class frmHelp;
 
 /// What the main window works with; tests pass their own.
 struct MainWindowServices {
@@ -89,6 +90,9 @@ public:
     void exportList(bool html);
     /// "&Options", then what acts at once.
     void openOptions();
+    /// F1 and "&Help": the help window with the user manual.
+    void showHelp();
+    QWidget* helpWindow() const;
 
 public Q_SLOTS:
     void switchMode();
@@ -236,6 +240,7 @@ private:
     QLabel* statusTip_ = nullptr;
     RulesPanel* rulesPanel_ = nullptr;
     StatusTipCycle* tipCycle_ = nullptr;
+    frmHelp* help_ = nullptr;
     ExportPathAsker exportPathAsker_;
     QMenu* listExportMenu_ = nullptr;
     QMenu* treeExportMenu_ = nullptr;
