@@ -28,7 +28,9 @@ public:
     {
         KitTest::SetUp();
         savedApp = AppSettings();
-        QFile::remove(SettingsFilePath());
+        // A program folder of its own: tests of other binaries run beside this one.
+        savedHome = qgetenv("QUELT_HOME");
+        qputenv("QUELT_HOME", home.path().toLocal8Bit());
         settings.ShowTipsOnStatusBar = true;
         settings.EnableLogging = false; // the window's own log lines stay out of the shared test folder
         before = settings;
@@ -37,7 +39,7 @@ public:
     void TearDown() override
     {
         window.reset();
-        QFile::remove(SettingsFilePath());
+        qputenv("QUELT_HOME", savedHome);
         AppSettings() = savedApp;
         KitTest::TearDown();
     }
@@ -70,6 +72,8 @@ public:
     }
     Settings stored() const { return ReadSettings(SettingsFilePath(), QString(), QString()); }
 
+    quelt::test::TempDir home;
+    QByteArray savedHome;
     Settings savedApp;
     Settings settings;
     Settings before;
@@ -88,6 +92,8 @@ struct PageCase {
     std::function<void(OptionsTest&)> act;
     std::function<void(const Settings&)> expect;
 };
+
+void PrintTo(const PageCase& page, std::ostream* out) { *out << page.name; }
 
 class OptionsPageTest : public OptionsTest, public ::testing::WithParamInterface<PageCase> {};
 

@@ -130,6 +130,8 @@ struct ErrorCase {
     QByteArray status;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
 class UpdateCheckErrors : public UpdateCheckTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(UpdateCheckErrors, AreReportedAndCloseTheWindow)
