@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 using namespace quelt;
 using quelt::test::ReadBytes;
@@ -108,6 +109,42 @@ TEST(ListExport, WriteReplacesTheFileAndAFailedWriteLeavesNothingBehind)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list.txt")});
     EXPECT_EQ(ExportCreatedMessage(QStringLiteral(" /tmp/list.txt ")),
               QStringLiteral("File '/tmp/list.txt' created successfully!"));
+}
+
+// A real HTML parser reads every folder and name back as it is.
+TEST(ListExport, PythonsHtmlParserReadsTheNamesBack)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFile::exists(python))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    TempDir dir;
+    const QString page = dir.file(QStringLiteral("list.htm"));
+    ASSERT_TRUE(WriteExportFile(page, HtmlListExport(FlatList(), Footer)));
+    const char* script = R"(
+import sys
+from html.parser import HTMLParser
+class Cells(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.depth = 0; self.cells = []; self.text = None
+    def handle_starttag(self, tag, attrs):
+        if tag == 'td': self.text = ''
+    def handle_endtag(self, tag):
+        if tag == 'td': self.cells.append(self.text); self.text = None
+    def handle_data(self, data):
+        if self.text is not None: self.text += data
+p = Cells()
+p.feed(open(sys.argv[1], encoding='utf-8').read())
+sys.stdout.buffer.write('\n'.join(p.cells[2:]).encode('utf-8'))
+)";
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), page});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QStringList cells = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("/music/Rock & Roll/"), QStringLiteral("a<b>&c.mp3"),
+                                  QStringLiteral("/music/"), QStringLiteral("caf\uFFFD.txt"), QStringLiteral("/docs/"),
+                                  QStringLiteral("Übersicht ελληνικά 日本語 \"q\".doc")}));
 }
 
 } // namespace
