@@ -4,6 +4,8 @@
 #include "base/Settings.h"
 #include "platform/NameCodec.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QLocale>
 #include <QSaveFile>
@@ -16,8 +18,19 @@ constexpr char Crlf[] = "\r\n";
 
 // A name for the web page: escaped bytes (not UTF-8 on disk) become U+FFFD,
 // then the HTML special characters are escaped.
-QByteArray HtmlText(const QString& text)
+bool NeedsHtmlWork(QChar c)
 {
+    return c == u'<' || c == u'>' || c == u'&' || c == u'"' || c.isSurrogate();
+}
+
+// Appends a text for the web page: escaped bytes (not UTF-8 on disk) become
+// U+FFFD, and the HTML special characters are escaped.
+void AppendHtmlText(QByteArray& out, const QString& text)
+{
+    if (std::none_of(text.begin(), text.end(), NeedsHtmlWork)) {
+        out += text.toUtf8();
+        return;
+    }
     QString shown;
     shown.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -28,7 +41,14 @@ QByteArray HtmlText(const QString& text)
             shown.append(c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c);
         }
     }
-    return shown.toHtmlEscaped().toUtf8();
+    out += shown.toHtmlEscaped().toUtf8();
+}
+
+QByteArray HtmlText(const QString& text)
+{
+    QByteArray out;
+    AppendHtmlText(out, text);
+    return out;
 }
 
 } // namespace
@@ -73,10 +93,13 @@ QByteArray HtmlListExport(const ItemList& list, const ExportFooter& footer)
     line("<TR><TD BGCOLOR=#000080 WIDTH=50%><FONT FACE=Arial SIZE=2 COLOR=FFFFFF><B><CENTER>Path</CENTER></B></FONT>"
          "</TD><TD WIDTH=50% BGCOLOR=#000080><FONT FACE=Arial SIZE=2 COLOR=#FFFFFF><B><CENTER>Name</CENTER></B>"
          "</FONT></TD></TR>");
-    list.forEachItem([&line](const QString& folder, const QString& name, bool) {
-        line("<TR><TD BGCOLOR=#FFFFFF WIDTH=50%><FONT FACE=Arial SIZE=2 COLOR=#000000>" + HtmlText(folder)
-             + "</FONT></TD><TD BGCOLOR=#FFFFFF WIDTH=50%><FONT FACE=Arial SIZE=2 COLOR=#000000>" + HtmlText(name)
-             + "</FONT></TD></TR>");
+    list.forEachItem([&out](const QString& folder, const QString& name, bool) {
+        out += "<TR><TD BGCOLOR=#FFFFFF WIDTH=50%><FONT FACE=Arial SIZE=2 COLOR=#000000>";
+        AppendHtmlText(out, folder);
+        out += "</FONT></TD><TD BGCOLOR=#FFFFFF WIDTH=50%><FONT FACE=Arial SIZE=2 COLOR=#000000>";
+        AppendHtmlText(out, name);
+        out += "</FONT></TD></TR>";
+        out += Crlf;
     });
     line("</TABLE>");
     line("<BR>");
