@@ -17,6 +17,8 @@ StatusTipCycle::StatusTipCycle(QLabel* panel, QRandomGenerator* random)
         panel_->setText(StatusBarTip(Tips()[std::size_t(RandomTipIndex(*random_))]));
     });
     panel_->installEventFilter(this);
+    // A long tip is cut at the window's edge instead of widening the window.
+    panel_->setMinimumWidth(1);
     panel_->setToolTip(QStringLiteral("Click to see the next tip"));
 }
 
