@@ -93,6 +93,7 @@ const Key Keys[] = {
     QUELT_KEY("Language", FontStyle),
     QUELT_KEY("Language", FontCharSet),
     QUELT_KEY("Advanced", DoEventsTimeout),
+    QUELT_KEY("Advanced", UpdateURL),
 };
 
 #undef QUELT_KEY

@@ -9,6 +9,10 @@ namespace quelt {
 /// Caption of the main window and of most message boxes.
 inline const QString ProgramTitle = QStringLiteral("Vantelo (Quelt) v" QUELT_VERSION);
 
+/// The product web site, and the release information file the update check reads.
+inline const QString ProductWebSite = QStringLiteral("https://quelt.org/");
+inline const QString DefaultUpdateURL = QStringLiteral("https://quelt.org/release.txt");
+
 /// One field per key of options.ini, named after the key; the initial values are
 /// the defaults. Booleans are true/false here and -1/0 in the file; "check box"
 /// fields hold 0 or 1 (2 for a grey box). Numbers are 16-bit unless noted.
@@ -79,6 +83,7 @@ struct Settings {
 
     // [Advanced]
     qint32 DoEventsTimeout = 500;   ///< milliseconds, 100 to 5000
+    QString UpdateURL = DefaultUpdateURL; ///< the release information file of the update check
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -93,6 +93,7 @@ FontCharSet=1
 
 [Advanced]
 DoEventsTimeout=500
+UpdateURL=https://quelt.org/release.txt
 )";
 
 QByteArray ExpectedDefaultFile(const QString& folder)
@@ -138,7 +139,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndSaveWritesAllKeysInOrder)
     ASSERT_TRUE(SaveSettings());
     const QByteArray written = ReadBytes(Std(iniPath()));
     EXPECT_EQ(written, ExpectedDefaultFile(home_.path()));
-    EXPECT_EQ(written.count('='), 51);
+    EXPECT_EQ(written.count('='), 52);
 }
 
 TEST_F(SettingsTest, DefaultsWrittenReadBackUnchanged)
@@ -383,7 +384,7 @@ TEST_F(SettingsTest, SaveKeepsTheOtherContentsOfTheFile)
     const QByteArray written = ReadBytes(Std(iniPath()));
     EXPECT_TRUE(written.startsWith("[Extra]\r\nmine=1\r\n\r\n[General]\r\nCycleTips=8\r\nunknown=kept\r\n"
                                    "MaximizeWindow=0\r\n"));
-    EXPECT_EQ(written.count('='), 53);
+    EXPECT_EQ(written.count('='), 54);
 }
 
 TEST_F(SettingsTest, ScanStateTravelsThroughTheSettings)

@@ -1,11 +1,10 @@
 // Shows the rules panel with a few rules on a real display, for scripts/screenshot:
 //   rules_panel_showcase           the panel, a rule selected, its details balloon
-//   rules_panel_showcase add       the same with the rule-line dialog open
+//   rules_panel_showcase add       the same with the rule editor open
 //   rules_panel_showcase empty     the panel without rules
 #include "rules/RulesList.h"
 #include "rules/ui/RulesListModel.h"
 #include "rules/ui/RulesPanel.h"
-#include "rules/ui/frmRuleLine.h"
 #include "ui/BalloonTip.h"
 #include "ui/MessageBoxPrompt.h"
 

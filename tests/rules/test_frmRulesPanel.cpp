@@ -7,7 +7,7 @@
 #include "rules/RulesList.h"
 #include "rules/ui/DialogFilter.h"
 #include "rules/ui/RulesListModel.h"
-#include "rules/ui/frmRuleLine.h"
+#include "rules/ui/frmRuleEditor.h"
 #include "ui/BalloonTip.h"
 #include "ui/KitTestSupport.h"
 
@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -294,18 +295,38 @@ TEST_F(RulesPanelTest, ControlsHaveTheirCaptionsTooltipsAndMenus)
                            "Select", "Check", "&Remove", "&Remove All"}));
 }
 
-// ---- add and edit through the rule-line dialog ----
+// ---- add and edit through the rule editor ----
 
-TEST_F(RulesPanelTest, AddPutsTheTypedRuleAfterTheSelectedOne)
+namespace {
+
+void PickRule(frmRuleEditor* dialog, const QString& category, const QString& rule)
+{
+    auto* categories = dialog->findChild<QComboBox*>(QStringLiteral("cboCategory"));
+    categories->setCurrentIndex(categories->findText(category));
+    auto* rules = dialog->findChild<QComboBox*>(QStringLiteral("cboRule"));
+    rules->setCurrentIndex(rules->findText(rule));
+}
+
+void TypeValue(frmRuleEditor* dialog, int row, const QString& text)
+{
+    dialog->selectParameter(row);
+    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("txtValue"));
+    box->clear();
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+TEST_F(RulesPanelTest, AddPutsTheComposedRuleAfterTheSelectedOne)
 {
     fill(3);
     select({0});
     bool found = false;
-    ActOnWindowLater<frmRuleLine>(
-        [](frmRuleLine* dialog) {
-            auto* category = dialog->findChild<QComboBox*>(QStringLiteral("cboCategory"));
-            category->setCurrentIndex(category->findText(QStringLiteral("Title & Extension")));
-            dialog->findChild<QLineEdit*>(QStringLiteral("txtRule"))->setText(QStringLiteral("  ") + FindReplace);
+    ActOnWindowLater<frmRuleEditor>(
+        [](frmRuleEditor* dialog) {
+            PickRule(dialog, QStringLiteral("Title & Extension"), QStringLiteral("Find and replace text"));
+            TypeValue(dialog, 0, QStringLiteral("_"));
+            TypeValue(dialog, 1, QStringLiteral(" "));
             dialog->findChild<QLineEdit*>(QStringLiteral("txtComment"))->setText(QStringLiteral(" underscores "));
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
         },
@@ -324,44 +345,20 @@ TEST_F(RulesPanelTest, AddPutsTheTypedRuleAfterTheSelectedOne)
     EXPECT_TRUE(prompt.asked.empty());
 }
 
-TEST_F(RulesPanelTest, AddRefusesALineTheCatalogueDoesNotKnowAndKeepsTheDialogOpen)
+TEST_F(RulesPanelTest, CancelledEditorLeavesTheRulesAlone)
 {
+    fill(2);
     bool found = false;
-    bool stayedOpen = false;
-    ActOnWindowLater<frmRuleLine>(
-        [&stayedOpen](frmRuleLine* dialog) {
-            auto* category = dialog->findChild<QComboBox*>(QStringLiteral("cboCategory"));
-            category->setCurrentIndex(category->findText(QStringLiteral("Spaces")));
-            dialog->findChild<QLineEdit*>(QStringLiteral("txtRule"))->setText(QStringLiteral("Remove spaces: <Type=All>"));
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
-            stayedOpen = dialog->isVisible();
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    ActOnWindowLater<frmRuleEditor>(
+        [](frmRuleEditor* dialog) {
+            PickRule(dialog, QStringLiteral("Spaces"), QStringLiteral("Remove spaces"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
         },
         found);
     click("cmdAdd");
     ASSERT_TRUE(found);
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_TRUE(rules.empty());
+    EXPECT_EQ(order(), QStringLiteral("AB"));
     EXPECT_EQ(changes->count(), 0);
-    ASSERT_EQ(prompt.asked.size(), 1u);
-    EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Warning);
-    EXPECT_TRUE(prompt.asked[0].text.startsWith(QStringLiteral("This rule line is not valid:")));
-    EXPECT_TRUE(prompt.asked[0].text.contains(QStringLiteral("\"All\" is not a value of \"Type\"")));
-}
-
-TEST_F(RulesPanelTest, StartFromFillsTheLineWithTheRuleAndItsDefaults)
-{
-    frmRuleLine dialog(frmRuleLine::Mode::Add, RuleLine{}, prompt);
-    auto* category = dialog.findChild<QComboBox*>(QStringLiteral("cboCategory"));
-    auto* line = dialog.findChild<QLineEdit*>(QStringLiteral("txtRule"));
-    EXPECT_EQ(category->currentText(), QStringLiteral("Title & Extension"));
-    EXPECT_EQ(line->text(), QStringLiteral("Create a new name: <New Text=> <Apply To=Title>"));
-    category->setCurrentIndex(category->findText(QStringLiteral("Spaces")));
-    EXPECT_EQ(line->text(), QStringLiteral("Remove spaces: <Type=Trailing> <Apply To=Title>"));
-    auto* start = dialog.findChild<QComboBox*>(QStringLiteral("cboTemplate"));
-    start->setCurrentIndex(1);
-    Q_EMIT start->activated(1);
-    EXPECT_EQ(line->text(), QStringLiteral("Convert multiple spaces into one: <Apply To=Title>"));
 }
 
 TEST_F(RulesPanelTest, EditChangesTheSelectedRuleAndKeepsItsCheckMark)
@@ -372,31 +369,35 @@ TEST_F(RulesPanelTest, EditChangesTheSelectedRuleAndKeepsItsCheckMark)
     select({1});
     bool found = false;
     QString shown;
-    ActOnWindowLater<frmRuleLine>(
-        [&shown](frmRuleLine* dialog) {
-            auto* line = dialog->findChild<QLineEdit*>(QStringLiteral("txtRule"));
-            shown = line->text();
-            line->setText(QStringLiteral("Remove spaces: <Type=Leading & Trailing> <Apply To=Extension>"));
+    QString caption;
+    ActOnWindowLater<frmRuleEditor>(
+        [&shown, &caption](frmRuleEditor* dialog) {
+            shown = dialog->ruleText();
+            caption = dialog->windowTitle();
+            dialog->selectParameter(0);
+            QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("optValue3")), Qt::LeftButton);
+            dialog->selectParameter(1);
+            QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("optValue2")), Qt::LeftButton);
             dialog->findChild<QLineEdit*>(QStringLiteral("txtComment"))->setText(QStringLiteral("new"));
-            dialog->accept();
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
         },
         found);
     panel->editSelectedRule(); // Ctrl+Delete of the main window
     ASSERT_TRUE(found);
     EXPECT_EQ(shown, RemoveSpaces);
+    EXPECT_EQ(caption, QStringLiteral(" Edit Selected Rule"));
     EXPECT_EQ(rules.at(1).text, QStringLiteral("Remove spaces: <Type=Leading & Trailing> <Apply To=Extension>"));
     EXPECT_EQ(rules.at(1).comment, QStringLiteral("new"));
     EXPECT_FALSE(rules.at(1).enabled);
     EXPECT_EQ(rules.size(), 2);
     EXPECT_EQ(changes->count(), 1);
-
 }
 
-TEST_F(RulesPanelTest, DoubleClickOnARowOpensTheDialog)
+TEST_F(RulesPanelTest, DoubleClickOnARowOpensTheEditor)
 {
     rules.append({QStringLiteral("Spaces"), RemoveSpaces, QString(), true});
     bool found = false;
-    ActOnWindowLater<frmRuleLine>([](frmRuleLine* dialog) { dialog->reject(); }, found);
+    ActOnWindowLater<frmRuleEditor>([](frmRuleEditor* dialog) { dialog->reject(); }, found);
     const QRect row = view()->visualRect(panel->model()->index(0, 1));
     QSignalSpy dbl(view(), &QAbstractItemView::doubleClicked);
     // The press selects the row; the double click is sent as the window system gives it.
@@ -409,7 +410,7 @@ TEST_F(RulesPanelTest, DoubleClickOnARowOpensTheDialog)
     EXPECT_EQ(changes->count(), 0);
 }
 
-TEST_F(RulesPanelTest, EditOpensNothingForARuleTheCatalogueDoesNotOffer)
+TEST_F(RulesPanelTest, EditOpensNothingForARuleTheEditorDoesNotOffer)
 {
     rules.append(Rule(QStringLiteral("Unknown rule")));
     rules.append({QStringLiteral("Letters"), QStringLiteral("Set word separators: <Characters= _>"), {}, true});
@@ -417,7 +418,7 @@ TEST_F(RulesPanelTest, EditOpensNothingForARuleTheCatalogueDoesNotOffer)
     for (int row : {0, 1}) {
         select({row});
         bool found = true;
-        ActOnWindowLater<frmRuleLine>([](frmRuleLine* dialog) { dialog->reject(); }, found, 300);
+        ActOnWindowLater<frmRuleEditor>([](frmRuleEditor* dialog) { dialog->reject(); }, found, 300);
         panel->editSelectedRule();
         QTest::qWait(350);
         EXPECT_FALSE(found) << row;

@@ -1,9 +1,16 @@
 #include "app/ui/frmMain.h"
 
+#include "app/HelpFiles.h"
 #include "app/InlinePreview.h"
 #include "app/ListCommands.h"
 #include "app/ui/FileListView.h"
 #include "app/ui/ItemListItemModel.h"
+#include "app/ui/ListExportDialog.h"
+#include "app/ui/StatusTipCycle.h"
+#include "app/ui/frmAbout.h"
+#include "app/ui/frmHelp.h"
+#include "app/ui/frmOptions.h"
+#include "app/ui/frmUpdateCheck.h"
 #include "automation/CommandLine.h"
 #include "automation/ui/frmCommandLineHelp.h"
 #include "base/Settings.h"
@@ -37,6 +44,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -311,6 +319,7 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     cmdUndo_->setToolTip(QStringLiteral("Undo last renaming process"));
     connect(cmdUndo_, &QPushButton::clicked, this, &frmMain::undoLastRun);
     updateUndoButton();
+    buildToolWindows();
 }
 
 frmMain::~frmMain()
@@ -610,11 +619,7 @@ QWidget* frmMain::buildMenuFrame()
     }
     layout->addStretch();
     helpMenu_ = new QMenu(this);
-    QAction* about = helpMenu_->addAction(QStringLiteral("&About"));
-    connect(about, &QAction::triggered, this, [this] {
-        prompt_.ask({ProgramTitle + QStringLiteral("\r\n\r\nA batch renamer for files and folders."),
-                     QStringLiteral("About"), PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
-    });
+    helpMenu_->setObjectName(QStringLiteral("mnuHelp"));
     layout->addWidget(MenuButton(QStringLiteral("&Help"), QStringLiteral("cmdHelp"), helpMenu_));
     QPushButton* exitButton = Button(QStringLiteral("E&xit"), QStringLiteral("cmdExit"));
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
@@ -706,6 +711,8 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (help_)
+        help_->close();
     CancelInstantPreview();
     StopRequested = true;
     storeWindowState();
@@ -1935,6 +1942,131 @@ void frmMain::storeShownState()
     if (!listMode())
         settings_.InstantPreview = instantPreview;
     scanState_.GetFolders = getFolders;
+}
+
+// ---- Options, tips, about, update check and list export ----
+
+void frmMain::buildToolWindows()
+{
+    tipCycle_ = new StatusTipCycle(statusTip_);
+    startTipCycle();
+
+    if (auto* options = findChild<QPushButton*>(QStringLiteral("cmdOptions"))) {
+        options->setEnabled(true);
+        connect(options, &QPushButton::clicked, this, &frmMain::openOptions);
+    }
+
+    QAction* help = helpMenu_->addAction(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("actHelp"));
+    help->setShortcut(QKeySequence::HelpContents);
+    connect(help, &QAction::triggered, this, &frmMain::showHelp);
+    addAction(help);
+    QAction* update = helpMenu_->addAction(QStringLiteral("&Check for new version..."));
+    update->setObjectName(QStringLiteral("actCheckUpdate"));
+    connect(update, &QAction::triggered, this, [this] {
+        CancelInstantPreview();
+        frmUpdateCheck(settings_, prompt_, this).exec();
+    });
+    QAction* web = helpMenu_->addAction(QStringLiteral("&Quelt on the web"));
+    web->setObjectName(QStringLiteral("actWebSite"));
+    connect(web, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(ProductWebSite)); });
+    QAction* about = helpMenu_->addAction(QStringLiteral("&About"));
+    about->setObjectName(QStringLiteral("actAbout"));
+    connect(about, &QAction::triggered, this, [this] { frmAbout(settings_, this).exec(); });
+    // After the help menu: a preview the menu cancelled runs again.
+    connect(helpMenu_, &QMenu::aboutToShow, this, &frmMain::CancelInstantPreview);
+    connect(helpMenu_, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!previewCompleted_ && listMode() && instantPreviewOn())
+                InstantPreview();
+        });
+    });
+
+    const auto exportMenu = [this](QMenu* parent, const char* name) {
+        QMenu* menu = parent->addMenu(QStringLiteral("Export List To"));
+        menu->setObjectName(QString::fromLatin1(name));
+        QAction* text = menu->addAction(QStringLiteral("Text File..."));
+        text->setObjectName(QString::fromLatin1(name) + QStringLiteral("Text"));
+        connect(text, &QAction::triggered, this, [this] { exportList(false); });
+        QAction* html = menu->addAction(QStringLiteral("Web Page (HTML)..."));
+        html->setObjectName(QString::fromLatin1(name) + QStringLiteral("Html"));
+        connect(html, &QAction::triggered, this, [this] { exportList(true); });
+        return menu;
+    };
+    listMenu_->addSeparator();
+    listExportMenu_ = exportMenu(listMenu_, "mnuListExport");
+    treeMenu_->addSeparator();
+    treeExportMenu_ = exportMenu(treeMenu_, "mnuTreeExport");
+    connect(listMenu_, &QMenu::aboutToShow, this,
+            [this] { listExportMenu_->menuAction()->setEnabled(!list_.empty()); });
+    connect(treeMenu_, &QMenu::aboutToShow, this,
+            [this] { treeExportMenu_->menuAction()->setEnabled(!tree_.empty()); });
+
+    rulesPanel_->setEditorContext([this] { return frmRuleEditor::Context{foldersOnly(), scanState_.Folder}; });
+}
+
+void frmMain::showHelp()
+{
+    if (!help_) {
+        const QString folder = HelpFolder();
+        if (folder.isEmpty()) {
+            prompt_.ask({QStringLiteral("The help pages could not be found."), ProgramTitle, PromptIcon::Error,
+                         PromptButtons::Ok, PromptAnswer::Ok});
+            return;
+        }
+        help_ = new frmHelp(folder, this);
+        // Every help window closes when the program ends.
+        connect(qApp, &QCoreApplication::aboutToQuit, help_, &QWidget::close);
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+QWidget* frmMain::helpWindow() const
+{
+    return help_;
+}
+
+void frmMain::startTipCycle()
+{
+    if (settings_.ShowTipsOnStatusBar)
+        tipCycle_->start(settings_.CycleTips >= 1 && settings_.CycleTips <= 60 ? settings_.CycleTips : 30);
+    else
+        tipCycle_->stop();
+}
+
+void frmMain::openOptions()
+{
+    QApplication::restoreOverrideCursor();
+    StopRequested = true;
+    CancelInstantPreview();
+    frmOptions options(settings_, prompt_, this);
+    if (options.exec() == QDialog::Accepted)
+        applyOptions();
+    if (!previewCompleted_ && listMode() && instantPreviewOn())
+        PreviewNames();
+}
+
+void frmMain::applyOptions()
+{
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != settings_.AlwaysOnTop) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, settings_.AlwaysOnTop);
+        show();
+    }
+    if (delayTimer_.isActive())
+        delayTimer_.start(settings_.DelayPreview);
+    startTipCycle();
+    ApplyUserFont(this, settings_);
+}
+
+void frmMain::exportList(bool html)
+{
+    // List mode starts in the scan folder; scan mode in the folder chosen in the tree.
+    const QString folder = listMode() ? scanState_.Folder : txtFolder_->text();
+    const ExportFileAsker asker = exportPathAsker_ ? ExportFileAsker(exportPathAsker_) : SystemExportFileAsker(this);
+    ExportList(listMode() ? list_ : tree_, html ? ExportFormat::Html : ExportFormat::Text, folder,
+               windowTitle(), prompt_, asker);
 }
 
 } // namespace quelt

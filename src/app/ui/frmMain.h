@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <functional>
+
 #include <memory>
 
 class QAction;
@@ -41,6 +42,8 @@ class FileTreeItemModel;
 class FolderTreeReveal;
 class WindowProgressSink;
 class MainListHost;
+class StatusTipCycle;
+class frmHelp;
 
 /// What the main window works with; tests pass their own.
 struct MainWindowServices {
@@ -100,6 +103,18 @@ public:
     void applyStoredState();
     /// "Folders only" ("Folders Only" in list mode) of the shown mode.
     bool foldersOnlyShown() const { return foldersOnly(); }
+    /// The status-bar tip cycle.
+    StatusTipCycle* tipCycle() const { return tipCycle_; }
+    /// Replaces the save dialog of "Export List To" (tests answer without a dialog).
+    using ExportPathAsker = std::function<QString(const QString& startPath, const QString& filter)>;
+    void setExportPathAsker(ExportPathAsker asker) { exportPathAsker_ = std::move(asker); }
+    /// "Export List To": the current mode's list as a text file or a web page.
+    void exportList(bool html);
+    /// "&Options", then what acts at once.
+    void openOptions();
+    /// F1 and "&Help": the help window with the user manual.
+    void showHelp();
+    QWidget* helpWindow() const;
 
 public Q_SLOTS:
     void switchMode();
@@ -159,6 +174,10 @@ private:
     void refreshPreview();
     void showProperties();
     void connectFolderBox();
+    // Options, tips, about, update check and list export.
+    void buildToolWindows();
+    void applyOptions();
+    void startTipCycle();
 
     // Window state.
     void MatchGUISettings(bool copyTree);
@@ -261,6 +280,11 @@ private:
     std::function<bool()> closeHandler_;
     /// Set while an undo switches the mode: the switch asks nothing.
     bool SilentSwitch = false;
+    StatusTipCycle* tipCycle_ = nullptr;
+    frmHelp* help_ = nullptr;
+    ExportPathAsker exportPathAsker_;
+    QMenu* listExportMenu_ = nullptr;
+    QMenu* treeExportMenu_ = nullptr;
 };
 
 } // namespace quelt

@@ -8,7 +8,7 @@
 #include "rules/RulesList.h"
 #include "rules/ui/DialogFilter.h"
 #include "rules/ui/RulesListModel.h"
-#include "rules/ui/frmRuleLine.h"
+#include "rules/ui/frmRuleEditor.h"
 #include "ui/BalloonTip.h"
 #include "ui/CheckBoxKeys.h"
 #include "ui/MoveIcon.h"
@@ -356,12 +356,7 @@ void RulesPanel::addRule()
 {
     if (!editingEnabled_)
         return;
-    const RuleSelection selected = selection();
-    const qsizetype source = RulesList::firstSelected(selected);
-    RuleLine seed;
-    if (source >= 0)
-        seed.category = rules_.at(source).category;
-    frmRuleLine dialog(frmRuleLine::Mode::Add, seed, prompt_, this);
+    frmRuleEditor dialog(frmRuleEditor::Mode::Add, AppSettings(), editorContext(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The list may have changed while the dialog was open (a drop, the command line).
@@ -379,18 +374,31 @@ void RulesPanel::editSelectedRule()
     if (row < 0)
         return;
     const RuleLine rule = rules_.at(row);
-    // As the rule editor: a rule it does not offer is not opened.
-    const RuleSpec* catalogued = FindRuleSpec(rule.category, RuleName(rule.text));
-    if (!catalogued || (catalogued->advanced && !AppSettings().AdvancedRules))
+    frmRuleEditor dialog(frmRuleEditor::Mode::Edit, AppSettings(), editorContext(), this);
+    // A rule the editor does not offer (unknown, or advanced while those are hidden) is not opened.
+    if (!dialog.loadRule(rule))
         return;
-    frmRuleLine dialog(frmRuleLine::Mode::Edit, rule, prompt_, this);
     if (dialog.exec() != QDialog::Accepted || row >= rules_.size())
         return;
-    const RuleLine edited = dialog.rule();
-    if (edited.category == rule.category && edited.text == rule.text && edited.comment == rule.comment)
+    RuleLine edited = dialog.rule();
+    edited.enabled = rules_.at(row).enabled;
+    const RuleLine& before = rules_.at(row);
+    if (edited.category == before.category && edited.text == before.text && edited.comment == before.comment)
         return;
     rules_.setRule(row, edited);
     Q_EMIT rulesChanged();
+}
+
+void RulesPanel::setEditorContext(EditorContextSource source)
+{
+    editorContext_ = std::move(source);
+}
+
+frmRuleEditor::Context RulesPanel::editorContext() const
+{
+    if (editorContext_)
+        return editorContext_();
+    return {AppScanState().GetFolders != 0, AppScanState().Folder};
 }
 
 void RulesPanel::duplicateRule()

@@ -1,4 +1,6 @@
 #pragma once
+#include "rules/ui/frmRuleEditor.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -52,6 +54,11 @@ public:
 
     RulesListModel* model() const { return model_; }
 
+    /// Where the rule editor learns the main window's folders-only state and scan
+    /// folder; without one it reads the program's scan state.
+    using EditorContextSource = std::function<frmRuleEditor::Context()>;
+    void setEditorContext(EditorContextSource source);
+
 public Q_SLOTS:
     void importRules();        // Ctrl+I: file dialog, then importRulesFile
     void exportRules();        // Ctrl+E
@@ -95,6 +102,7 @@ private:
     void forgetRuleDetails();
     bool handleDrop(QEvent* event);
     QString askFileName(const FileRequest& request);
+    frmRuleEditor::Context editorContext() const;
 
     RulesList& rules_;
     UserPrompt& prompt_;
@@ -106,6 +114,7 @@ private:
     int tipRow_ = -1;
     bool editingEnabled_ = true;
     FileNameAsker askFileName_;
+    EditorContextSource editorContext_;
 
     QPushButton *add_, *edit_, *remove_, *select_, *check_, *import_, *export_;
     QToolButton *moveTop_, *moveUp_, *moveDown_, *moveBottom_;
