@@ -58,13 +58,25 @@ int SkipInvalidItems(PreviewArray& preview, qsizetype count)
     return skipped;
 }
 
+// Lines go out in large writes: one write per line would cost more than the line.
 void PrintDryRun(const PreviewArray& preview, qsizetype count, const SilentRenamingHost& host)
 {
+    constexpr qsizetype FlushBytes = 1 << 20;
+    QByteArray buffer;
+    buffer.reserve(FlushBytes + 4096);
+    DryRunTextWriter text;
     for (qsizetype i = 0; i < count; ++i) {
         const PreviewItem& item = preview[std::size_t(i)];
-        const QByteArray line = host.json ? DryRunJsonLine(item) : DryRunTextLine(item);
-        std::fwrite(line.constData(), 1, std::size_t(line.size()), host.dryRunOut);
+        if (host.json)
+            buffer += DryRunJsonLine(item);
+        else
+            text.append(buffer, item);
+        if (buffer.size() >= FlushBytes) {
+            std::fwrite(buffer.constData(), 1, std::size_t(buffer.size()), host.dryRunOut);
+            buffer.resize(0); // keeps the capacity
+        }
     }
+    std::fwrite(buffer.constData(), 1, std::size_t(buffer.size()), host.dryRunOut);
     std::fflush(host.dryRunOut);
 }
 
