@@ -15,6 +15,8 @@
 #include "rules/RuleListFile.h"
 #include "rules/RulesList.h"
 
+#include <future>
+
 namespace quelt {
 namespace {
 
@@ -151,6 +153,19 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
         return counters.foundItems == 0 && !StopRequested ? SilentOutcome::NothingFound : SilentOutcome::Incomplete;
     }
 
+    // The run's read-only checks are made meanwhile on a helper thread (declared
+    // before the future, whose end waits for it).
+    std::vector<CheckedItem> checked;
+    std::future<void> checking;
+    if (!host.dryRun && !request.renameFolders && !AppSettings().RenameReadOnly) {
+        checked.reserve(std::size_t(mainList.itemList().itemCount()));
+        mainList.itemList().forEachItem([&checked](const QString& folder, const QString& name, bool) {
+            checked.push_back({folder, name, {}});
+            return true;
+        });
+        checking = std::async(std::launch::async, CheckItems, std::ref(checked));
+    }
+
     PreviewArray& preview = ThePreviewArray();
     const qsizetype count =
         GeneratePreview(mainList.itemList(), rules.rules(), host.progress, EngineControl, request.renameFolders);
@@ -182,7 +197,10 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
         return SilentOutcome::Incomplete;
     }
 
+    if (checking.valid())
+        checking.wait();
     RenameRunContext context;
+    context.checked = checked.empty() ? nullptr : &checked;
     context.prompt = &host.prompt;
     context.mainList = &mainList;
     context.folderMode = request.renameFolders;

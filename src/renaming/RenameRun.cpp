@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <algorithm>
 #include <deque>
-#include <future>
 #include <optional>
 #include <unistd.h>
 
@@ -294,29 +293,7 @@ struct Block {
     qsizetype end = 0;
     std::vector<Step> steps;
     QByteArray triples;
-    /// The read-only and existence checks of the single steps, made ahead on a
-    /// helper thread (empty: made at each step's turn).
-    std::vector<platform::ItemPresence> presence;
 };
-
-// Makes the checks of a block's single steps. Runs on a helper thread while the
-// block before is renamed; it reads only the items' folders, which do not change
-// outside folder mode, and the stat also brings the names into the kernel's cache
-// for the renames.
-void CheckAhead(Block& block, const PreviewArray& items)
-{
-    std::optional<platform::FolderHandle> folder;
-    block.presence.resize(block.steps.size());
-    for (std::size_t k = 0; k < block.steps.size(); ++k) {
-        const Step& step = block.steps[k];
-        if (step.role != Step::Single)
-            continue;
-        const QString& path = items[std::size_t(step.item)].folder;
-        if (!folder || folder->folder() != path)
-            folder.emplace(path);
-        block.presence[k] = folder->presence(step.fromBytes);
-    }
-}
 
 // A name for a cycle's temporary step that no entry of the folder has.
 QString TemporaryName(const platform::FolderHandle& folder)
@@ -348,7 +325,8 @@ private:
     void addStep(Block& block, int item, Step::Role role, QStringView from, QStringView to);
     // Carries out a block; false when the user stopped the run.
     bool execute(const Block& block);
-    void renameSingle(const Step& step, const platform::ItemPresence* known);
+    void renameSingle(const Step& step);
+    const platform::ItemPresence* checkedPresence(int item) const;
     void renameCycle(const Step* steps, int members);
     bool confirmStop();
     void recordDone(const Step& step);
@@ -374,6 +352,7 @@ private:
     QString encodedFolder_;
     QByteArray encodedFolderBytes_;
     std::size_t stepsWritten_ = 0;
+    int blocksBuilt_ = 0;
     bool stopped_ = false;
     bool journalFailed_ = false;
 };
@@ -404,7 +383,8 @@ Block RenamingPhase::build(qsizetype position)
     block.first = position;
     const qsizetype positions = qsizetype(plan_.order.size());
     int taken = 0;
-    while (position < positions && taken < RecoveryJournal::BlockItems) {
+    const int size = RecoveryJournal::BlockSize(blocksBuilt_++);
+    while (position < positions && taken < size) {
         const int members = plan_.cycleLength[std::size_t(position)];
         if (members > 0) {
             const int first = plan_.order[std::size_t(position)];
@@ -508,11 +488,26 @@ void RenamingPhase::fail(const PreviewItem& item, const Outcome& outcome)
     ++state_.result.failedCount;
 }
 
-void RenamingPhase::renameSingle(const Step& step, const platform::ItemPresence* known)
+// Compares the strings' data, not their text: an entry made from the list this
+// preview was generated from shares both with its item.
+const platform::ItemPresence* RenamingPhase::checkedPresence(int i) const
+{
+    const std::vector<CheckedItem>* checked = context_.checked;
+    if (!checked || context_.folderMode || std::size_t(i) >= checked->size())
+        return nullptr;
+    const CheckedItem& entry = (*checked)[std::size_t(i)];
+    const PreviewItem& item = items_[std::size_t(i)];
+    const bool same = entry.name.constData() == item.oldName.constData() && entry.name.size() == item.oldName.size()
+        && entry.folder.constData() == item.folder.constData() && entry.folder.size() == item.folder.size();
+    return same ? &entry.presence : nullptr;
+}
+
+void RenamingPhase::renameSingle(const Step& step)
 {
     PreviewItem& item = items_[std::size_t(step.item)];
     const platform::FolderHandle& folder = current_.of(item.folder);
-    const Outcome outcome = RenameStep(folder, step.fromBytes, step.toBytes, settings_.RenameReadOnly, true, known);
+    const Outcome outcome =
+        RenameStep(folder, step.fromBytes, step.toBytes, settings_.RenameReadOnly, true, checkedPresence(step.item));
     if (!outcome.renamed) {
         fail(item, outcome);
         return;
@@ -598,7 +593,7 @@ bool RenamingPhase::execute(const Block& block)
             PreviewItem& item = items_[std::size_t(i)];
             item.renameDone = false;
             if (Processed(item)) {
-                renameSingle(block.steps[next], block.presence.empty() ? nullptr : &block.presence[next]);
+                renameSingle(block.steps[next]);
                 ++next;
             }
         }
@@ -632,17 +627,14 @@ bool RenamingPhase::runBlocks()
     while (written) {
         const bool ahead = !context_.folderMode && block.end < positions;
         Block next;
-        std::future<void> checked;
         if (ahead) {
             next = build(block.end);
             written = journal_.submit(next.triples);
-            if (!settings_.RenameReadOnly)
-                checked = std::async(std::launch::async, CheckAhead, std::ref(next), std::cref(items_));
         }
-        const bool goOn = execute(block);
-        if (checked.valid())
-            checked.wait();
-        if (!goOn) {
+        // The read-only checks are made at each step's turn: a helper thread
+        // checking the next block would wait on the folder's lock that every rename
+        // in it takes, and hold the renames up in turn.
+        if (!execute(block)) {
             stopped_ = true;
             break;
         }
@@ -734,6 +726,17 @@ void TellJournalFailed(UserPrompt& prompt, RenameRunState& state)
 }
 
 } // namespace
+
+void CheckItems(std::vector<CheckedItem>& items)
+{
+    std::optional<platform::FolderHandle> folder;
+    for (CheckedItem& item : items) {
+        const bool sameFolder = folder && folder->folder().constData() == item.folder.constData();
+        if (!sameFolder && (!folder || folder->folder() != item.folder))
+            folder.emplace(item.folder);
+        item.presence = folder->presence(platform::EncodeName(item.name));
+    }
+}
 
 void MainListHost::prepareUndoRebuild(ListKind kind, bool folderMode)
 {
