@@ -679,7 +679,10 @@ void RebuildPhase(const PreviewArray& items, int count, RunOrigin origin, Progre
     view.setAction(QStringLiteral("Preparing to rebuild list..."));
     ProgressMeter progress(view);
 
-    state.undo.items.assign(items.begin(), items.begin() + count);
+    // A silent run ends with the program: no window undoes it from memory, and its
+    // record is the journal, so it keeps no copy of the items.
+    if (!context.silent)
+        state.undo.items.assign(items.begin(), items.begin() + count);
     if (list)
         RebuildFromPreview(list, items, count, RebuildOptions{removeRenamed, true}, &progress);
 
