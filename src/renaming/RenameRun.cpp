@@ -733,11 +733,14 @@ void TellJournalFailed(UserPrompt& prompt, RenameRunState& state)
 void CheckItems(std::vector<CheckedItem>& items)
 {
     std::optional<platform::FolderHandle> folder;
+    QByteArray name; // one buffer for every name's bytes
     for (CheckedItem& item : items) {
         const bool sameFolder = folder && folder->folder().constData() == item.folder.constData();
         if (!sameFolder && (!folder || folder->folder() != item.folder))
             folder.emplace(item.folder);
-        item.presence = folder->presence(platform::EncodeName(item.name));
+        name.resize(0);
+        platform::AppendEncodedName(name, item.name);
+        item.presence = folder->presence(name);
     }
 }
 
