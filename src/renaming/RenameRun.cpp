@@ -353,6 +353,7 @@ private:
     QByteArray encodedFolderBytes_;
     std::size_t stepsWritten_ = 0;
     int blocksBuilt_ = 0;
+    std::vector<std::size_t> deferred_; // undo.journal entries recordSingle left to fill
     bool stopped_ = false;
     bool journalFailed_ = false;
 };
@@ -444,17 +445,18 @@ void RenamingPhase::recordDone(const Step& step)
 void RenamingPhase::recordSingle(int i)
 {
     const PreviewItem& item = items_[std::size_t(i)];
-    if (context_.folderMode)
+    if (context_.folderMode) {
         state_.undo.journal.push_back({item.folder, item.oldName, RenameTarget(item.newName), i});
-    else
-        state_.undo.journal.push_back({{}, {}, {}, i});
+        return;
+    }
+    deferred_.push_back(state_.undo.journal.size());
+    state_.undo.journal.push_back({{}, {}, {}, i});
 }
 
 void RenamingPhase::fillDeferredEntries()
 {
-    for (RecoveryEntry& entry : state_.undo.journal) {
-        if (!entry.folder.isNull() || entry.item < 0)
-            continue;
+    for (const std::size_t k : deferred_) {
+        RecoveryEntry& entry = state_.undo.journal[k];
         const PreviewItem& item = items_[std::size_t(entry.item)];
         entry.folder = item.folder;
         entry.oldName = item.oldName;
@@ -621,6 +623,7 @@ bool RenamingPhase::runBlocks()
     const LogBatch logBatch;
     state_.undo.order.reserve(plan_.order.size());
     state_.undo.journal.reserve(plan_.order.size());
+    deferred_.reserve(context_.folderMode ? 0 : plan_.order.size());
     const qsizetype positions = qsizetype(plan_.order.size());
     Block block = build(0);
     bool written = journal_.submit(block.triples) && journal_.waitWritten();
