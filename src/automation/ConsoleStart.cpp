@@ -12,9 +12,29 @@
 
 #include <QDir>
 #include <cstdio>
+#include <cstdlib>
 
 namespace quelt {
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool LeakCheckAtExit = true;
+#else
+constexpr bool LeakCheckAtExit = false;
+#endif
+
+// Ends the process once a console run is over: its output is flushed here and
+// every file it wrote is closed, so the teardown of the items (a sixth of a dry
+// run of 100,000 names) would only cost time. Sanitizer builds return the
+// ordinary way, so that their leak check still runs.
+int EndConsoleRun(int status)
+{
+    if (LeakCheckAtExit)
+        return status;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
 
 void PrintError(const QString& text)
 {
@@ -118,17 +138,17 @@ int RunConsole(const CommandLine& line)
         return ExitCannotRun;
     }
     StartUp();
-    ConsolePrompt prompt(line.yes);
-    int status = ExitDone;
-    if (line.quickRename) {
-        status = QuickRename(line, prompt);
-    } else {
-        status = DisasterRecovery(prompt);
+    const int status = [&line] {
+        ConsolePrompt prompt(line.yes);
+        if (line.quickRename)
+            return QuickRename(line, prompt);
+        const int recovered = DisasterRecovery(prompt);
         if (AppSettings().EnableLogging)
             LogEvent(QStringLiteral("INFO"), QStringLiteral("Application terminated..."));
-    }
+        return recovered;
+    }();
     CloseLog();
-    return status;
+    return EndConsoleRun(status);
 }
 
 } // namespace quelt

@@ -14,6 +14,9 @@ bool RunsOnConsole(const CommandLine& line);
 
 /// Loads the settings, opens the event log, carries out `line` and closes the log.
 /// Messages go to stderr, questions to the terminal (`line.yes` answers OK/Yes).
+/// A quick rename or a recovery ends the process there with its exit status,
+/// without freeing what it built (except in sanitizer builds, which return it);
+/// help and refusals return it.
 int RunConsole(const CommandLine& line);
 
 } // namespace quelt

@@ -5,12 +5,22 @@
 namespace quelt {
 namespace {
 
-QByteArray EscapedField(const QString& text)
+// Appends the name's bytes with tab, newline, carriage return and backslash
+// escaped; most names hold none, and are copied as they are.
+void AppendEscapedField(QByteArray& out, const QString& text)
 {
-    QByteArray out;
-    const QByteArray bytes = platform::EncodeName(text);
-    out.reserve(bytes.size());
-    for (char c : bytes) {
+    const qsizetype at = out.size();
+    platform::AppendEncodedName(out, text);
+    const char* bytes = out.constData();
+    const qsizetype end = out.size();
+    qsizetype first = at;
+    while (first < end && bytes[first] != '\t' && bytes[first] != '\n' && bytes[first] != '\r' && bytes[first] != '\\')
+        ++first;
+    if (first == end)
+        return;
+    const QByteArray rest = out.sliced(first);
+    out.truncate(first);
+    for (char c : rest) {
         switch (c) {
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
@@ -19,7 +29,6 @@ QByteArray EscapedField(const QString& text)
         default: out += c;
         }
     }
-    return out;
 }
 
 QByteArray JsonString(const QString& text)
@@ -64,8 +73,26 @@ QByteArray BytesMember(const char* key, const QString& text)
 
 QByteArray DryRunTextLine(const PreviewItem& item)
 {
-    return QByteArray(item.valid ? "OK" : "Failed") + '\t' + EscapedField(item.folder) + '\t'
-        + EscapedField(item.oldName) + '\t' + EscapedField(item.newName) + '\n';
+    QByteArray line;
+    DryRunTextWriter().append(line, item);
+    return line;
+}
+
+void DryRunTextWriter::append(QByteArray& out, const PreviewItem& item)
+{
+    // Items of one folder share its text, so a pointer comparison mostly decides.
+    if (folderField_.isEmpty() || item.folder.constData() != folder_.constData() || item.folder != folder_) {
+        folder_ = item.folder;
+        folderField_.clear();
+        AppendEscapedField(folderField_, folder_);
+    }
+    out += item.valid ? QByteArrayView("OK\t") : QByteArrayView("Failed\t");
+    out += folderField_;
+    out += '\t';
+    AppendEscapedField(out, item.oldName);
+    out += '\t';
+    AppendEscapedField(out, item.newName);
+    out += '\n';
 }
 
 QByteArray DryRunJsonLine(const PreviewItem& item)

@@ -15,6 +15,8 @@
 #include "rules/RuleListFile.h"
 #include "rules/RulesList.h"
 
+#include <future>
+
 namespace quelt {
 namespace {
 
@@ -58,13 +60,25 @@ int SkipInvalidItems(PreviewArray& preview, qsizetype count)
     return skipped;
 }
 
+// Lines go out in large writes: one write per line would cost more than the line.
 void PrintDryRun(const PreviewArray& preview, qsizetype count, const SilentRenamingHost& host)
 {
+    constexpr qsizetype FlushBytes = 1 << 20;
+    QByteArray buffer;
+    buffer.reserve(FlushBytes + 4096);
+    DryRunTextWriter text;
     for (qsizetype i = 0; i < count; ++i) {
         const PreviewItem& item = preview[std::size_t(i)];
-        const QByteArray line = host.json ? DryRunJsonLine(item) : DryRunTextLine(item);
-        std::fwrite(line.constData(), 1, std::size_t(line.size()), host.dryRunOut);
+        if (host.json)
+            buffer += DryRunJsonLine(item);
+        else
+            text.append(buffer, item);
+        if (buffer.size() >= FlushBytes) {
+            std::fwrite(buffer.constData(), 1, std::size_t(buffer.size()), host.dryRunOut);
+            buffer.resize(0); // keeps the capacity
+        }
     }
+    std::fwrite(buffer.constData(), 1, std::size_t(buffer.size()), host.dryRunOut);
     std::fflush(host.dryRunOut);
 }
 
@@ -139,6 +153,19 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
         return counters.foundItems == 0 && !StopRequested ? SilentOutcome::NothingFound : SilentOutcome::Incomplete;
     }
 
+    // The run's read-only checks are made meanwhile on a helper thread (declared
+    // before the future, whose end waits for it).
+    std::vector<CheckedItem> checked;
+    std::future<void> checking;
+    if (!host.dryRun && !request.renameFolders && !AppSettings().RenameReadOnly) {
+        checked.reserve(std::size_t(mainList.itemList().itemCount()));
+        mainList.itemList().forEachItem([&checked](const QString& folder, const QString& name, bool) {
+            checked.push_back({folder, name, {}});
+            return true;
+        });
+        checking = std::async(std::launch::async, CheckItems, std::ref(checked));
+    }
+
     PreviewArray& preview = ThePreviewArray();
     const qsizetype count =
         GeneratePreview(mainList.itemList(), rules.rules(), host.progress, EngineControl, request.renameFolders);
@@ -170,7 +197,10 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
         return SilentOutcome::Incomplete;
     }
 
+    if (checking.valid())
+        checking.wait();
     RenameRunContext context;
+    context.checked = checked.empty() ? nullptr : &checked;
     context.prompt = &host.prompt;
     context.mainList = &mainList;
     context.folderMode = request.renameFolders;

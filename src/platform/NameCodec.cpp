@@ -102,6 +102,23 @@ QByteArray EncodeName(QStringView name)
     return out;
 }
 
+void AppendEncodedName(QByteArray& out, QStringView name)
+{
+    char16_t allBits = 0;
+    for (const QChar c : name)
+        allBits |= c.unicode();
+    if (allBits >= 0x80) {
+        out += EncodeName(name);
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + name.size());
+    char* to = out.data() + at;
+    const char16_t* from = name.utf16();
+    for (qsizetype i = 0; i < name.size(); ++i)
+        to[i] = char(from[i]);
+}
+
 QByteArray SystemPath(QStringView path)
 {
     if (path.contains(QChar(0)))

@@ -16,6 +16,9 @@ namespace quelt::platform {
 
 QString DecodeName(QByteArrayView bytes);
 QByteArray EncodeName(QStringView name);
+/// Appends the bytes of EncodeName(name) to `out`, without a buffer of their own
+/// for the common ASCII name.
+void AppendEncodedName(QByteArray& out, QStringView name);
 
 /// The bytes to hand a system call for a path. A path holding U+0000 can name no
 /// file; it becomes the empty path, which every call rejects with ENOENT, instead

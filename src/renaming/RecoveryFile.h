@@ -10,6 +10,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -22,14 +23,24 @@ inline const QString RecoveryFileName = QStringLiteral("drinfo.dat");
 QString RecoveryFilePath();
 
 /// The write-ahead journal of a running rename run in drinfo.dat. The run hands
-/// it each block of triples (at most BlockItems items) before renaming them; a
+/// it each block of triples (at most MaxBlockItems items) before renaming them; a
 /// helper thread writes and syncs the block, and the run renames nothing of it
 /// until waitWritten() says it is on disk, so a crash at any instant leaves a
 /// file that knows every rename made. The run may give block b+1 while it renames
 /// block b. At the end the file is made to hold exactly the triples carried out.
 class RecoveryJournal {
 public:
+    /// The first block holds BlockItems items and each next one twice as many, up
+    /// to MaxBlockItems: the first rename waits for a small block only, and a long
+    /// run syncs the file a few times instead of once per thousand items (each
+    /// sync also commits the file system's journal with every rename before it).
     static constexpr int BlockItems = 1000;
+    static constexpr int MaxBlockItems = 16000;
+    /// The size of block `index` (0 for the first).
+    static constexpr int BlockSize(int index)
+    {
+        return index >= 4 ? MaxBlockItems : std::min(MaxBlockItems, BlockItems << index);
+    }
 
     RecoveryJournal();
     ~RecoveryJournal();

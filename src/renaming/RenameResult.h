@@ -56,7 +56,7 @@ struct RecoveryEntry {
 
 struct UndoRecord {
     /// The whole preview array after the renaming phase: corrected folders,
-    /// renameDone flags, the new names used.
+    /// renameDone flags, the new names used. Empty after a silent run.
     PreviewArray items;
     int itemCount = 0;
     int renamedCount = 0;

@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <algorithm>
 #include <deque>
-#include <future>
 #include <optional>
 #include <unistd.h>
 
@@ -24,7 +23,13 @@ const QString NotFoundDescription = QStringLiteral("File not found!");
 bool Processed(const PreviewItem& item) { return item.included && item.selected; }
 
 // Log paths are folder + name trimmed of spaces, as every log text is.
-QString LogPath(const QString& folder, const QString& name) { return (folder + name).trimmed(); }
+QString LogPath(const QString& folder, QStringView name) { return QString(folder).append(name).trimmed(); }
+
+// RenameTarget as a view of the new name, without a string of its own.
+QStringView TargetView(const QString& newName)
+{
+    return newName.endsWith(u'.') ? QStringView(newName).chopped(1) : QStringView(newName);
+}
 
 struct Outcome {
     bool renamed = false;
@@ -99,22 +104,36 @@ void LogFailure(const PreviewItem& item, const Outcome& outcome)
 
 // Trimming "folder + name" cannot change it: a folder path starts with "/", so
 // only the end of a name can hold white space.
-bool LogPathIsUntrimmed(const QString& folder, const QString& name)
+bool LogPathIsUntrimmed(const QString& folder, QStringView name)
 {
     return folder.startsWith(u'/') && !name.isEmpty() && !name.back().isSpace();
 }
 
+// The same answer from the name's bytes, where they settle it: a name ending in
+// an ASCII character other than white space. (Every other white space Qt trims is
+// a code point above U+007F, whose last byte is not ASCII.)
+bool BytesAreUntrimmed(QByteArrayView folder, QByteArrayView name)
+{
+    if (!folder.startsWith('/') || name.isEmpty())
+        return false;
+    const unsigned char last = static_cast<unsigned char>(name.back());
+    return last < 0x80 && last != ' ' && (last < '\t' || last > '\r');
+}
+
 // The line is built from the bytes the rename used, where they are what the log shows.
-void LogSuccess(const PreviewItem& item, const QString& target, const platform::FolderHandle& folder,
+void LogSuccess(const PreviewItem& item, QStringView target, const platform::FolderHandle& folder,
                 QByteArrayView from, QByteArrayView to)
 {
-    if (!LogPathIsUntrimmed(item.folder, item.oldName) || !LogPathIsUntrimmed(item.folder, target)) {
+    const QByteArray& folderBytes = folder.folderBytes();
+    // The bytes settle it for nearly every name, without reading the item's text.
+    const bool untrimmed = (BytesAreUntrimmed(folderBytes, from) || LogPathIsUntrimmed(item.folder, item.oldName))
+        && (BytesAreUntrimmed(folderBytes, to) || LogPathIsUntrimmed(item.folder, target));
+    if (!untrimmed) {
         LogEvent(QStringLiteral("INFO"), QStringLiteral("File successfully renamed from \"")
                      + LogPath(item.folder, item.oldName) + QStringLiteral("\" to \"")
                      + LogPath(item.folder, target) + u'"');
         return;
     }
-    const QByteArray& folderBytes = folder.folderBytes();
     LogEventBytes(QStringLiteral("INFO"),
                   {"File successfully renamed from \"", folderBytes, from, "\" to \"", folderBytes, to, "\""});
 }
@@ -146,7 +165,67 @@ struct PathKey {
     friend bool operator==(const PathKey&, const PathKey&) = default;
 };
 
-size_t qHash(const PathKey& key, size_t seed) { return qHashMulti(seed, key.folder, key.name); }
+// The processed items of a run by path: an open-addressed table of small slots
+// (part of the hash of folder number and name, item), the keys kept apart by
+// item. Most targets are no current name at all: their lookup ends at an empty
+// slot without comparing a single name.
+class PathIndex {
+public:
+    explicit PathIndex(int count) : keys_(std::size_t(std::max(count, 0)), PathKey{-1, {}})
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * keys_.size())
+            capacity *= 2;
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+    }
+
+    /// Adds `item` (below the count) under `key`; an item already there under the
+    /// same key is replaced.
+    void insert(const PathKey& key, int item)
+    {
+        const std::size_t hash = HashOf(key);
+        const std::uint32_t tag = TagOf(hash);
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            Slot& slot = slots_[at];
+            if (slot.item < 0 || (slot.tag == tag && keys_[std::size_t(slot.item)] == key)) {
+                slot = {tag, item};
+                keys_[std::size_t(item)] = key;
+                return;
+            }
+        }
+    }
+
+    /// The item under `key`, or -1.
+    int find(const PathKey& key) const
+    {
+        const std::size_t hash = HashOf(key);
+        const std::uint32_t tag = TagOf(hash);
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const Slot& slot = slots_[at];
+            if (slot.item < 0)
+                return -1;
+            if (slot.tag == tag && keys_[std::size_t(slot.item)] == key)
+                return slot.item;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::int32_t item = -1;
+    };
+
+    static std::size_t HashOf(const PathKey& key)
+    {
+        return qHash(key.name, 0) ^ (std::size_t(key.folder) * 0x9E3779B97F4A7C15ull);
+    }
+    static std::uint32_t TagOf(std::size_t hash) { return std::uint32_t(hash >> 32); }
+
+    std::vector<PathKey> keys_;
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
 
 // Keys for folder + name without joining them: a folder that ends in "/" and a
 // name without one already are the two parts. Other pairs are joined and cut at
@@ -165,7 +244,9 @@ public:
 private:
     int folderNumber(QStringView folder)
     {
-        if (lastNumber_ >= 0 && folder == last_)
+        // Consecutive items mostly share one folder string: the same characters.
+        const bool sameText = folder.data() == last_.data() && folder.size() == last_.size();
+        if (lastNumber_ >= 0 && (sameText || folder == last_))
             return lastNumber_;
         auto it = numbers_.constFind(folder);
         if (it == numbers_.constEnd())
@@ -196,10 +277,14 @@ struct Step {
     enum Role : unsigned char { Single, ToTemporary, Member, FromTemporary };
     int item = -1;
     Role role = Single;
-    QString from; // names as text, for the undo record and the log
+    // The names as text, for the steps of a cycle only: a single step's names
+    // are its item's old name and target.
+    QString from;
     QString to;
     QByteArray fromBytes;
     QByteArray toBytes;
+    // A single step's target is its new name without a trailing period.
+    bool dropsPeriod = false;
 };
 
 // The items of one journal block: positions [first, end) of the run order.
@@ -208,29 +293,7 @@ struct Block {
     qsizetype end = 0;
     std::vector<Step> steps;
     QByteArray triples;
-    /// The read-only and existence checks of the single steps, made ahead on a
-    /// helper thread (empty: made at each step's turn).
-    std::vector<platform::ItemPresence> presence;
 };
-
-// Makes the checks of a block's single steps. Runs on a helper thread while the
-// block before is renamed; it reads only the items' folders, which do not change
-// outside folder mode, and the stat also brings the names into the kernel's cache
-// for the renames.
-void CheckAhead(Block& block, const PreviewArray& items)
-{
-    std::optional<platform::FolderHandle> folder;
-    block.presence.resize(block.steps.size());
-    for (std::size_t k = 0; k < block.steps.size(); ++k) {
-        const Step& step = block.steps[k];
-        if (step.role != Step::Single)
-            continue;
-        const QString& path = items[std::size_t(step.item)].folder;
-        if (!folder || folder->folder() != path)
-            folder.emplace(path);
-        block.presence[k] = folder->presence(step.fromBytes);
-    }
-}
 
 // A name for a cycle's temporary step that no entry of the folder has.
 QString TemporaryName(const platform::FolderHandle& folder)
@@ -259,14 +322,18 @@ public:
 
 private:
     Block build(qsizetype position);
-    void addStep(Block& block, int item, Step::Role role, const QString& from, const QString& to);
+    void addStep(Block& block, int item, Step::Role role, QStringView from, QStringView to);
     // Carries out a block; false when the user stopped the run.
     bool execute(const Block& block);
-    void renameSingle(const Step& step, const platform::ItemPresence* known);
+    void renameSingle(const Step& step);
+    const platform::ItemPresence* checkedPresence(int item) const;
     void renameCycle(const Step* steps, int members);
     bool confirmStop();
     void recordDone(const Step& step);
-    void succeed(PreviewItem& item, const QString& target, const platform::FolderHandle& folder,
+    void recordSingle(int item);
+    void fillDeferredEntries();
+    bool runBlocks();
+    void succeed(PreviewItem& item, QStringView target, const platform::FolderHandle& folder,
                  const QByteArray& from, const QByteArray& to);
     void fail(const PreviewItem& item, const Outcome& outcome);
     void correctFolders(int self, const PreviewItem& item, const QString& from, const QString& to);
@@ -285,18 +352,26 @@ private:
     QString encodedFolder_;
     QByteArray encodedFolderBytes_;
     std::size_t stepsWritten_ = 0;
+    int blocksBuilt_ = 0;
+    std::vector<std::size_t> deferred_; // undo.journal entries recordSingle left to fill
     bool stopped_ = false;
     bool journalFailed_ = false;
 };
 
-void RenamingPhase::addStep(Block& block, int item, Step::Role role, const QString& from, const QString& to)
+void RenamingPhase::addStep(Block& block, int item, Step::Role role, QStringView from, QStringView to)
 {
     const QString& folder = items_[std::size_t(item)].folder;
     if (folder != encodedFolder_ || encodedFolderBytes_.isEmpty()) {
         encodedFolder_ = folder;
         encodedFolderBytes_ = platform::EncodeName(folder);
     }
-    Step step{item, role, from, to, platform::EncodeName(from), platform::EncodeName(to)};
+    Step step{item, role, {}, {}, platform::EncodeName(from), platform::EncodeName(to)};
+    if (role != Step::Single) {
+        step.from = from.toString();
+        step.to = to.toString();
+    } else {
+        step.dropsPeriod = to.size() != items_[std::size_t(item)].newName.size();
+    }
     AppendEscapedLine(block.triples, encodedFolderBytes_);
     AppendEscapedLine(block.triples, step.fromBytes);
     AppendEscapedLine(block.triples, step.toBytes);
@@ -309,7 +384,8 @@ Block RenamingPhase::build(qsizetype position)
     block.first = position;
     const qsizetype positions = qsizetype(plan_.order.size());
     int taken = 0;
-    while (position < positions && taken < RecoveryJournal::BlockItems) {
+    const int size = RecoveryJournal::BlockSize(blocksBuilt_++);
+    while (position < positions && taken < size) {
         const int members = plan_.cycleLength[std::size_t(position)];
         if (members > 0) {
             const int first = plan_.order[std::size_t(position)];
@@ -335,7 +411,7 @@ Block RenamingPhase::build(qsizetype position)
         ++taken;
         if (!Processed(item))
             continue;
-        const QString target = RenameTarget(item.newName);
+        const QStringView target = TargetView(item.newName);
         addStep(block, i, Step::Single, item.oldName, target);
         // The triples of the items inside a renamed folder need its new path: they
         // go into the next block, written after this one is carried out.
@@ -363,19 +439,46 @@ void RenamingPhase::recordDone(const Step& step)
     state_.undo.journal.push_back({items_[std::size_t(step.item)].folder, step.from, step.to, step.item});
 }
 
+// Outside folder mode an item's folder and old name stay as they are and its new
+// name becomes the target, so the entry of a single step is filled from the item
+// after the run, in one pass, instead of in the loop of renames.
+void RenamingPhase::recordSingle(int i)
+{
+    const PreviewItem& item = items_[std::size_t(i)];
+    if (context_.folderMode) {
+        state_.undo.journal.push_back({item.folder, item.oldName, RenameTarget(item.newName), i});
+        return;
+    }
+    deferred_.push_back(state_.undo.journal.size());
+    state_.undo.journal.push_back({{}, {}, {}, i});
+}
+
+void RenamingPhase::fillDeferredEntries()
+{
+    for (const std::size_t k : deferred_) {
+        RecoveryEntry& entry = state_.undo.journal[k];
+        const PreviewItem& item = items_[std::size_t(entry.item)];
+        entry.folder = item.folder;
+        entry.oldName = item.oldName;
+        entry.newName = item.newName;
+    }
+}
+
 void RenamingPhase::correctFolders(int self, const PreviewItem& item, const QString& from, const QString& to)
 {
     if (context_.folderMode && from != to)
         folders_.replacePrefix(items_, self, item.folder + from + u'/', item.folder + to + u'/');
 }
 
-void RenamingPhase::succeed(PreviewItem& item, const QString& target, const platform::FolderHandle& folder,
+void RenamingPhase::succeed(PreviewItem& item, QStringView target, const platform::FolderHandle& folder,
                             const QByteArray& from, const QByteArray& to)
 {
     item.renameDone = true;
     if (settings_.EnableLogging)
         LogSuccess(item, target, folder, from, to);
-    item.newName = target;
+    // The target mostly is the new name itself.
+    if (target.data() != item.newName.constData() || target.size() != item.newName.size())
+        item.newName = target.toString();
     ++state_.result.renamedCount;
 }
 
@@ -387,18 +490,35 @@ void RenamingPhase::fail(const PreviewItem& item, const Outcome& outcome)
     ++state_.result.failedCount;
 }
 
-void RenamingPhase::renameSingle(const Step& step, const platform::ItemPresence* known)
+// Compares the strings' data, not their text: an entry made from the list this
+// preview was generated from shares both with its item.
+const platform::ItemPresence* RenamingPhase::checkedPresence(int i) const
+{
+    const std::vector<CheckedItem>* checked = context_.checked;
+    if (!checked || context_.folderMode || std::size_t(i) >= checked->size())
+        return nullptr;
+    const CheckedItem& entry = (*checked)[std::size_t(i)];
+    const PreviewItem& item = items_[std::size_t(i)];
+    const bool same = entry.name.constData() == item.oldName.constData() && entry.name.size() == item.oldName.size()
+        && entry.folder.constData() == item.folder.constData() && entry.folder.size() == item.folder.size();
+    return same ? &entry.presence : nullptr;
+}
+
+void RenamingPhase::renameSingle(const Step& step)
 {
     PreviewItem& item = items_[std::size_t(step.item)];
     const platform::FolderHandle& folder = current_.of(item.folder);
-    const Outcome outcome = RenameStep(folder, step.fromBytes, step.toBytes, settings_.RenameReadOnly, true, known);
+    const Outcome outcome =
+        RenameStep(folder, step.fromBytes, step.toBytes, settings_.RenameReadOnly, true, checkedPresence(step.item));
     if (!outcome.renamed) {
         fail(item, outcome);
         return;
     }
-    recordDone(step);
-    succeed(item, step.to, folder, step.fromBytes, step.toBytes);
-    correctFolders(step.item, item, step.from, step.to);
+    recordSingle(step.item);
+    // The names' texts are not read here: the loop keeps to the bytes of the step.
+    const QStringView target = step.dropsPeriod ? TargetView(item.newName) : QStringView(item.newName);
+    succeed(item, target, folder, step.fromBytes, step.toBytes);
+    correctFolders(step.item, item, item.oldName, item.newName);
 }
 
 // A cycle either completes or is taken back at once: a failed step undoes the
@@ -475,7 +595,7 @@ bool RenamingPhase::execute(const Block& block)
             PreviewItem& item = items_[std::size_t(i)];
             item.renameDone = false;
             if (Processed(item)) {
-                renameSingle(block.steps[next], block.presence.empty() ? nullptr : &block.presence[next]);
+                renameSingle(block.steps[next]);
                 ++next;
             }
         }
@@ -492,27 +612,32 @@ bool RenamingPhase::execute(const Block& block)
 // next block is written while this one is renamed.
 bool RenamingPhase::run()
 {
+    const bool written = runBlocks();
+    fillDeferredEntries();
+    return written;
+}
+
+bool RenamingPhase::runBlocks()
+{
     // Log lines reach the file in blocks and at each progress step.
     const LogBatch logBatch;
     state_.undo.order.reserve(plan_.order.size());
     state_.undo.journal.reserve(plan_.order.size());
+    deferred_.reserve(context_.folderMode ? 0 : plan_.order.size());
     const qsizetype positions = qsizetype(plan_.order.size());
     Block block = build(0);
     bool written = journal_.submit(block.triples) && journal_.waitWritten();
     while (written) {
         const bool ahead = !context_.folderMode && block.end < positions;
         Block next;
-        std::future<void> checked;
         if (ahead) {
             next = build(block.end);
             written = journal_.submit(next.triples);
-            if (!settings_.RenameReadOnly)
-                checked = std::async(std::launch::async, CheckAhead, std::ref(next), std::cref(items_));
         }
-        const bool goOn = execute(block);
-        if (checked.valid())
-            checked.wait();
-        if (!goOn) {
+        // The read-only checks are made at each step's turn: a helper thread
+        // checking the next block would wait on the folder's lock that every rename
+        // in it takes, and hold the renames up in turn.
+        if (!execute(block)) {
             stopped_ = true;
             break;
         }
@@ -557,7 +682,10 @@ void RebuildPhase(const PreviewArray& items, int count, RunOrigin origin, Progre
     view.setAction(QStringLiteral("Preparing to rebuild list..."));
     ProgressMeter progress(view);
 
-    state.undo.items.assign(items.begin(), items.begin() + count);
+    // A silent run ends with the program: no window undoes it from memory, and its
+    // record is the journal, so it keeps no copy of the items.
+    if (!context.silent)
+        state.undo.items.assign(items.begin(), items.begin() + count);
     if (list)
         RebuildFromPreview(list, items, count, RebuildOptions{removeRenamed, true}, &progress);
 
@@ -605,6 +733,20 @@ void TellJournalFailed(UserPrompt& prompt, RenameRunState& state)
 
 } // namespace
 
+void CheckItems(std::vector<CheckedItem>& items)
+{
+    std::optional<platform::FolderHandle> folder;
+    QByteArray name; // one buffer for every name's bytes
+    for (CheckedItem& item : items) {
+        const bool sameFolder = folder && folder->folder().constData() == item.folder.constData();
+        if (!sameFolder && (!folder || folder->folder() != item.folder))
+            folder.emplace(item.folder);
+        name.resize(0);
+        platform::AppendEncodedName(name, item.name);
+        item.presence = folder->presence(name);
+    }
+}
+
 void MainListHost::prepareUndoRebuild(ListKind kind, bool folderMode)
 {
     (void)folderMode;
@@ -637,8 +779,7 @@ RunPlan PlanRun(const PreviewArray& items, int count)
     constexpr int None = -1;
     // The item each processed item must wait for: the one whose current name it takes.
     PathKeys keys;
-    QHash<PathKey, int> byPath;
-    byPath.reserve(count);
+    PathIndex byPath(count);
     for (int i = 0; i < count; ++i) {
         const PreviewItem& item = items[std::size_t(i)];
         if (Processed(item))
@@ -652,7 +793,7 @@ RunPlan PlanRun(const PreviewArray& items, int count)
         const QString target = RenameTarget(item.newName);
         if (target == item.oldName)
             continue;
-        const int j = byPath.value(keys.key(item.folder, target), None);
+        const int j = byPath.find(keys.key(item.folder, target));
         if (j != i)
             waitsFor[std::size_t(i)] = j;
     }

@@ -9,6 +9,7 @@
 #include "base/Progress.h"
 #include "base/RunControl.h"
 #include "base/UserPrompt.h"
+#include "platform/FileSystem.h"
 #include "renaming/RenameResult.h"
 
 #include <QString>
@@ -49,6 +50,18 @@ private:
     ItemList list_;
 };
 
+/// The read-only and existence check of one item, made before its run.
+struct CheckedItem {
+    QString folder;
+    QString name;
+    platform::ItemPresence presence;
+};
+
+/// Makes the read-only and existence checks of `items` in place. The quick rename
+/// runs it on a helper thread while the preview is generated: the folder is not
+/// being renamed in then, and the run's renames find the names already looked up.
+void CheckItems(std::vector<CheckedItem>& items);
+
 /// What the caller of a run supplies besides the items.
 struct RenameRunContext {
     /// Every question of the run goes through it.
@@ -62,6 +75,11 @@ struct RenameRunContext {
     bool silent = false;
     /// A silent run that asked for the report ("showreport").
     bool showReport = false;
+    /// Checks made before the run, by item index (CheckItems). An entry stands
+    /// for its item only when it holds the item's own folder and old-name strings,
+    /// so a list that changed since cannot lend a wrong answer; other items, and
+    /// every item in folder mode, are checked at their turn.
+    const std::vector<CheckedItem>* checked = nullptr;
 };
 
 /// The program-wide state of renaming, one instance (RenameState()). It lives on

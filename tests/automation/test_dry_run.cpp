@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace quelt;
 
 namespace {
@@ -24,6 +26,29 @@ TEST(DryRunOutput, TextLineEscapesSeparators)
     const PreviewItem item = Item(QStringLiteral("/a b/"), QStringLiteral("x\ty.txt"), QStringLiteral("back\\slash\nz"), true);
     EXPECT_EQ(DryRunTextLine(item), QByteArray("OK\t/a b/\tx\\ty.txt\tback\\\\slash\\nz\n"));
     EXPECT_TRUE(DryRunTextLine(Item(QStringLiteral("/"), QStringLiteral("a"), QStringLiteral("b"), false)).startsWith("Failed\t"));
+}
+
+// One writer for many items escapes a folder once, yet each line names its own.
+TEST(DryRunOutput, WriterForManyItemsGivesEachItemsOwnLine)
+{
+    const QString shared = QStringLiteral("/a\tb/");
+    const std::vector<PreviewItem> items{
+        Item(shared, QStringLiteral("x.txt"), QStringLiteral("y.txt"), true),
+        Item(shared, QStringLiteral("back\\slash"), QStringLiteral("z"), false),
+        Item(QStringLiteral("/c/"), QStringLiteral("p"), QStringLiteral("q"), true),
+        Item(QStringLiteral("/a\tb/"), QStringLiteral("r"), QStringLiteral("s\n"), true), // equal text, own string
+        Item(QString(), QStringLiteral("t"), QStringLiteral("u"), true),
+    };
+    QByteArray expected;
+    QByteArray written;
+    DryRunTextWriter writer;
+    for (const PreviewItem& item : items) {
+        expected += DryRunTextLine(item);
+        writer.append(written, item);
+    }
+    EXPECT_EQ(written, expected);
+    EXPECT_TRUE(written.startsWith("OK\t/a\\tb/\tx.txt\ty.txt\nFailed\t/a\\tb/\tback\\\\slash\tz\nOK\t/c/\tp\tq\n"));
+    EXPECT_TRUE(written.endsWith("OK\t\tt\tu\n"));
 }
 
 TEST(DryRunOutput, NamesThatAreNotUtf8KeepTheirBytes)
