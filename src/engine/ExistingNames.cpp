@@ -21,6 +21,19 @@ bool ListingAnswers(QStringView name)
     return true;
 }
 
+// ListingAnswers for a name that is also a single component (holds no "/"), in one pass.
+bool ListingAnswersComponent(QStringView name)
+{
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == u'/' || u == u'\0' || QChar::isSurrogate(u))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ExistingNames::Folder& ExistingNames::folderOf(QStringView folderView)
@@ -63,7 +76,7 @@ bool ExistingNames::exists(const QString& path)
 
 bool ExistingNames::exists(QStringView folder, QStringView name)
 {
-    if (!folder.endsWith(u'/') || name.contains(u'/') || !ListingAnswers(name))
+    if (!folder.endsWith(u'/') || !ListingAnswersComponent(name))
         return exists(QString(folder.toString() + name.toString()));
     Folder& entry = folderOf(folder);
     if (!entry.names)

@@ -21,6 +21,8 @@ public:
 
     /// Notes one item of `folder` (ending in "/") for the listing decision.
     void countItem(const QString& folder) { ++itemsPerFolder_[folder]; }
+    /// Notes `count` items of `folder` at once.
+    void countItems(const QString& folder, qsizetype count) { itemsPerFolder_[folder] += count; }
 
     /// Whether something is at `path` (lstat semantics: a dangling symlink exists).
     bool exists(const QString& path);

@@ -36,8 +36,51 @@ CaseChanger::CaseChanger(const CaseOptions& options) : o_(options), separators_(
     }
 }
 
+namespace {
+
+bool IsAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t AsciiCased(char16_t c, bool upper)
+{
+    if (upper && c >= u'a' && c <= u'z')
+        return char16_t(c - 32);
+    if (!upper && c >= u'A' && c <= u'Z')
+        return char16_t(c + 32);
+    return c;
+}
+
+} // namespace
+
+// Whether a letter that is (or is not) the first of its word goes to upper case;
+// the alternating rules advance `upperState`.
+bool CaseChanger::upperFor(bool first, bool& upperState) const
+{
+    const bool modeUp = o_.mode == CaseMode::Up;
+    switch (o_.rule) {
+    case LetterRule::WholeWords:
+        return modeUp;
+    case LetterRule::FirstLetters:
+        return first == modeUp;
+    case LetterRule::AlternatingWords:
+        return upperState;
+    case LetterRule::AlternatingLetters:
+        if (first)
+            return modeUp;
+        upperState = !upperState;
+        return !upperState;
+    }
+    return modeUp;
+}
+
 QString CaseChanger::run(const QString& text) const
 {
+    // ASCII text read left to right without exceptions, the common case, is
+    // changed in place: a character is a code point and maps to one character.
+    if (!o_.rightToLeft && exceptions_.empty() && IsAscii(text))
+        return runAscii(text);
     FillCodePoints(text);
     if (o_.rightToLeft)
         std::reverse(t_.begin(), t_.end());
@@ -105,6 +148,43 @@ QString CaseChanger::run(const QString& text) const
     if (o_.rightToLeft)
         std::reverse(out_.begin(), out_.end());
     return textOfOutput();
+}
+
+// run() for ASCII text, left to right, without exceptions: the same walk over
+// UTF-16 units, written straight into the result.
+QString CaseChanger::runAscii(QStringView text) const
+{
+    const qsizetype len = text.size();
+    QString result(len, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    const char16_t* t = text.utf16();
+    bool upperState = o_.mode == CaseMode::Up;
+    bool seenWord = false;
+    long long words = 0;
+    char16_t prev = 0;
+    char16_t next = 0;
+    qsizetype p = 0;
+    for (; p < len && (o_.wordLimit == -1 || words < o_.wordLimit); ++p) {
+        const char16_t cur = t[p];
+        if (p > 0)
+            prev = t[p - 1];
+        if (p + 1 < len)
+            next = t[p + 1];
+        if (!separators_.contains(cur)) {
+            const bool first = p == 0 || separators_.contains(prev);
+            out[p] = AsciiCased(cur, upperFor(first, upperState));
+            seenWord = true;
+        } else {
+            if (seenWord && !separators_.contains(next)) {
+                ++words;
+                if (o_.rule == LetterRule::AlternatingWords)
+                    upperState = !upperState;
+            }
+            out[p] = cur;
+        }
+    }
+    std::copy(t + p, t + len, out + p);
+    return result;
 }
 
 // ToCodePoints into the buffer kept from the last text.

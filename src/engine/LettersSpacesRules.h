@@ -72,6 +72,8 @@ private:
         CodePoints other_;
     };
 
+    bool upperFor(bool first, bool& upperState) const;
+    QString runAscii(QStringView text) const;
     void FillCodePoints(QStringView text) const;
     QString textOfOutput() const;
     std::size_t matchException(std::size_t p) const;

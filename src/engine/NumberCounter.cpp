@@ -30,12 +30,21 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 NumberingKind NumberingKindOf(const QString& typeLower)
 {
-    static const QHash<QString, NumberingKind> kinds = {
-        {QStringLiteral("decimal"), NumberingKind::Decimal},
-        {QStringLiteral("hexadecimal"), NumberingKind::Hexadecimal},
-        {QStringLiteral("alphabetical"), NumberingKind::Alphabetical},
+    // Read for every numbered item: three comparisons cost less than a hash.
+    struct Kind {
+        QLatin1StringView name;
+        NumberingKind kind;
     };
-    return kinds.value(typeLower, NumberingKind::None);
+    static constexpr Kind kinds[] = {
+        {QLatin1StringView("decimal"), NumberingKind::Decimal},
+        {QLatin1StringView("hexadecimal"), NumberingKind::Hexadecimal},
+        {QLatin1StringView("alphabetical"), NumberingKind::Alphabetical},
+    };
+    for (const Kind& k : kinds) {
+        if (typeLower == k.name)
+            return k.kind;
+    }
+    return NumberingKind::None;
 }
 
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b)

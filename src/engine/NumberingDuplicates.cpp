@@ -30,6 +30,18 @@ bool FoldAsciiInto(const QString& text, QString& out)
     return true;
 }
 
+// `text` case-folded and appended to `out`; ASCII text (number texts) folds in place.
+void AppendFolded(QString& out, QStringView text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        out.append(text.toString().toCaseFolded());
+        return;
+    }
+    for (const QChar c : text)
+        out.append(c >= u'A' && c <= u'Z' ? QChar(char16_t(c.unicode() | 0x20)) : c);
+}
+
 } // namespace
 
 DuplicateNumbering DuplicateNumbering::FromRule(const QString& typeLower, const QString& startWith,
@@ -114,9 +126,41 @@ void DuplicateNamer::addName(const QString& folder, const QString& newName)
     namesIn(folder).insert(folded(newName));
 }
 
-bool DuplicateNamer::taken(const QString& folder, const QString& candidate)
+// Whether the family's candidate for its number f.n is taken: by an earlier
+// item (folded names compared) or on disk. Written into candidate_ and foldedCandidate_.
+bool DuplicateNamer::candidateTaken(const QString& folder, const Family& f)
 {
-    return namesIn(folder).contains(folded(candidate)) || existsOnDisk(folder, candidate);
+    candidate_.resize(0);
+    foldedCandidate_.resize(0);
+    candidate_.append(f.prefix);
+    foldedCandidate_.append(f.foldedPrefix);
+    if (f.numbered) {
+        const qsizetype numberAt = candidate_.size();
+        appendNumberText(candidate_, f.n);
+        AppendFolded(foldedCandidate_, QStringView(candidate_).sliced(numberAt));
+        candidate_.append(f.suffix);
+        foldedCandidate_.append(f.foldedSuffix);
+    }
+    return namesIn(folder).contains(foldedCandidate_) || existsOnDisk(folder, candidate_);
+}
+
+// numberText(n) appended to `out`; decimal numbers are written in place.
+void DuplicateNamer::appendNumberText(QString& out, std::int64_t n) const
+{
+    if (numbering_.kind != NumberingKind::Decimal || n < 0) {
+        out.append(numberText(n));
+        return;
+    }
+    constexpr int MaxDigits = 20;
+    char16_t digits[MaxDigits];
+    int count = 0;
+    do {
+        digits[MaxDigits - 1 - count++] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    for (qsizetype k = count; k < numbering_.width; ++k)
+        out.append(u'0');
+    out.append(QStringView(digits + MaxDigits - count, count));
 }
 
 QString DuplicateNamer::numberText(std::int64_t n) const
@@ -150,6 +194,8 @@ DuplicateNamer::Family DuplicateNamer::makeFamily(const QString& newName) const
         f.prefix = text.left(marker);
         f.suffix = text.mid(marker + NumberMarker.size());
     }
+    f.foldedPrefix = CaseFolded(f.prefix);
+    f.foldedSuffix = CaseFolded(f.suffix);
     return f;
 }
 
@@ -167,9 +213,15 @@ DuplicateNamer::Result DuplicateNamer::number(const QString& folder, const QStri
     Family& f = *it;
     const bool candidateChanges = f.numbered && numbering_.kind != NumberingKind::None;
     while (f.attempts < MaxDuplicateAttempts) {
-        QString candidate = f.numbered ? QString(f.prefix % numberText(f.n) % f.suffix) : f.prefix;
-        if (!taken(folder, candidate))
-            return {Outcome::Numbered, std::move(candidate)};
+        if (!candidateTaken(folder, f)) {
+            // The caller records this name next: its folded form is at hand.
+            // Copies, so that the buffers stay unshared and keep their capacity.
+            QString name = f.numbered ? QString(candidate_.constData(), candidate_.size()) : f.prefix;
+            lastName_ = name;
+            lastNameFolded_ = QString(foldedCandidate_.constData(), foldedCandidate_.size());
+            haveLastName_ = true;
+            return {Outcome::Numbered, std::move(name)};
+        }
         ++f.attempts;
         const std::int64_t next = SaturatingAdd(f.n, numbering_.step);
         if (!candidateChanges || next == f.n) {

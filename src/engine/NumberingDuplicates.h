@@ -111,6 +111,8 @@ private:
     struct Family {
         QString prefix;             // candidate text before the number
         QString suffix;             // and after it
+        QString foldedPrefix;       // the two case-folded: a folded candidate is built
+        QString foldedSuffix;       // from them and the number, which folds to itself
         bool numbered = false;      // the candidate holds "%number%"
         std::int64_t attempts = 0;  // candidates known to be taken
         std::int64_t n = 0;         // number of the next candidate
@@ -125,9 +127,10 @@ private:
     using NameSet = QSet<QString>;
     NameSet& namesIn(const QString& folder);
     const QString& folded(const QString& name);
-    bool taken(const QString& folder, const QString& candidate);
     bool existsOnDisk(const QString& folder, const QString& name);
     Family makeFamily(const QString& newName) const;
+    void appendNumberText(QString& out, std::int64_t n) const;
+    bool candidateTaken(const QString& folder, const Family& family);
 
     DuplicateNumbering numbering_;
     PathExistsFunction pathExists_;
@@ -142,6 +145,9 @@ private:
     QString lastName_;
     QString lastNameFolded_;
     bool haveLastName_ = false;
+    // Buffers of the candidate being tried, as written and case-folded.
+    QString candidate_;
+    QString foldedCandidate_;
 };
 
 } // namespace quelt

@@ -11,6 +11,7 @@
 #include "engine/PreviewRunState.h"
 #include "engine/RuleCatalogue.h"
 #include "engine/RuleOps.h"
+#include "metadata/VariableGroups.h"
 #include "metadata/Variables.h"
 
 #include <algorithm>
@@ -75,7 +76,8 @@ public:
     PreviewRun(PreviewArray& items, const std::vector<RuleLine>& rules, ProgressSink& sink, RunControl& control,
                bool foldersOnly)
         : items_(items), rules_(rules), view_(sink), control_(control), stop_(control.stopRequested),
-          foldersOnly_(foldersOnly), meter_(sink), options_(ExpansionOptionsFromSettings())
+          foldersOnly_(foldersOnly), meter_(sink), options_(ExpansionOptionsFromSettings()),
+          memo_(StandardVariables())
     {
     }
 
@@ -97,6 +99,7 @@ private:
     bool foldersOnly_;
     ProgressMeter meter_;
     ExpansionOptions options_;
+    ExpansionMemo memo_;
     PreviewRunState state_;
     qsizetype n_ = 0;
     qsizetype enabledRules_ = 0;
@@ -237,7 +240,7 @@ void PreviewRun::applyToItem(qsizetype ruleIndex, PreparedRule& rule, qsizetype 
         // A name the rules have left as it is on disk is kept character for
         // character: cleaning or expanding it would rename a file no rule changed.
         if (item.newName != item.oldName)
-            ConvertTextInPlace(item, options_);
+            ConvertTextInPlace(item, options_, memo_);
         if (skipping && !item.valid) {
             item.valid = wasValid;
             item.newName = fallback;
@@ -270,9 +273,16 @@ void PreviewRun::numberDuplicates()
         return;
 
     ExistingNames onDisk;
-    for (qsizetype i = 0; i < n_; ++i) {
-        if (items_[std::size_t(i)].included)
-            onDisk.countItem(items_[std::size_t(i)].folder);
+    // Items come folder by folder: each run of one folder is counted at once.
+    for (qsizetype i = 0; i < n_;) {
+        const QString& folder = items_[std::size_t(i)].folder;
+        qsizetype included = 0;
+        qsizetype end = i;
+        for (; end < n_ && items_[std::size_t(end)].folder == folder; ++end)
+            included += items_[std::size_t(end)].included ? 1 : 0;
+        if (included > 0)
+            onDisk.countItems(folder, included);
+        i = end;
     }
     DuplicateNamer namer(DuplicateNumbering::ForPhase(format), onDisk);
     double left = 0;
