@@ -7,7 +7,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <bitset>
 #include <vector>
 
 namespace quelt {
@@ -16,7 +15,7 @@ CaseChanger::SeparatorSet::SeparatorSet(const QString& separators)
 {
     for (char32_t cp : ToCodePoints(separators)) {
         if (cp < 128)
-            ascii_.set(cp);
+            ascii_[cp] = true;
         else
             other_.push_back(cp);
     }
@@ -53,27 +52,6 @@ char16_t AsciiCased(char16_t c, bool upper)
 }
 
 } // namespace
-
-// Whether a letter that is (or is not) the first of its word goes to upper case;
-// the alternating rules advance `upperState`.
-bool CaseChanger::upperFor(bool first, bool& upperState) const
-{
-    const bool modeUp = o_.mode == CaseMode::Up;
-    switch (o_.rule) {
-    case LetterRule::WholeWords:
-        return modeUp;
-    case LetterRule::FirstLetters:
-        return first == modeUp;
-    case LetterRule::AlternatingWords:
-        return upperState;
-    case LetterRule::AlternatingLetters:
-        if (first)
-            return modeUp;
-        upperState = !upperState;
-        return !upperState;
-    }
-    return modeUp;
-}
 
 QString CaseChanger::run(const QString& text) const
 {
@@ -158,24 +136,44 @@ QString CaseChanger::runAscii(QStringView text) const
     QString result(len, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(result.data());
     const char16_t* t = text.utf16();
-    bool upperState = o_.mode == CaseMode::Up;
+    const bool modeUp = o_.mode == CaseMode::Up;
+    const bool unlimited = o_.wordLimit == -1;
+    bool upperState = modeUp;
     bool seenWord = false;
     long long words = 0;
-    char16_t prev = 0;
-    char16_t next = 0;
+    bool prevIsSeparator = separators_.contains(0); // what stands before the first character
+    bool nextIsSeparator = prevIsSeparator;
     qsizetype p = 0;
-    for (; p < len && (o_.wordLimit == -1 || words < o_.wordLimit); ++p) {
+    for (; p < len && (unlimited || words < o_.wordLimit); ++p) {
         const char16_t cur = t[p];
+        const bool curIsSeparator = separators_.contains(cur);
         if (p > 0)
-            prev = t[p - 1];
+            prevIsSeparator = separators_.contains(t[p - 1]);
         if (p + 1 < len)
-            next = t[p + 1];
-        if (!separators_.contains(cur)) {
-            const bool first = p == 0 || separators_.contains(prev);
-            out[p] = AsciiCased(cur, upperFor(first, upperState));
+            nextIsSeparator = separators_.contains(t[p + 1]);
+        if (!curIsSeparator) {
+            const bool first = p == 0 || prevIsSeparator;
+            bool upper = modeUp;
+            switch (o_.rule) {
+            case LetterRule::WholeWords:
+                break;
+            case LetterRule::FirstLetters:
+                upper = first == modeUp;
+                break;
+            case LetterRule::AlternatingWords:
+                upper = upperState;
+                break;
+            case LetterRule::AlternatingLetters:
+                if (!first) {
+                    upper = upperState;
+                    upperState = !upperState;
+                }
+                break;
+            }
+            out[p] = AsciiCased(cur, upper);
             seenWord = true;
         } else {
-            if (seenWord && !separators_.contains(next)) {
+            if (seenWord && !nextIsSeparator) {
                 ++words;
                 if (o_.rule == LetterRule::AlternatingWords)
                     upperState = !upperState;

@@ -5,6 +5,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace quelt {
@@ -30,16 +31,31 @@ bool FoldAsciiInto(const QString& text, QString& out)
     return true;
 }
 
-// `text` case-folded and appended to `out`; ASCII text (number texts) folds in place.
-void AppendFolded(QString& out, QStringView text)
+// `out` made the pieces one after the other. The buffer is reused: it grows to
+// the longest text once and is not allocated again while it stays unshared.
+void FillText(QString& out, std::initializer_list<QStringView> pieces)
 {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii) {
-        out.append(text.toString().toCaseFolded());
-        return;
+    qsizetype size = 0;
+    for (const QStringView piece : pieces)
+        size += piece.size();
+    out.resize(size);
+    char16_t* at = reinterpret_cast<char16_t*>(out.data());
+    for (const QStringView piece : pieces)
+        at = std::copy(piece.utf16(), piece.utf16() + piece.size(), at);
+}
+
+// Case-folds `length` characters of `text` from `from` in place when they are
+// ASCII (number texts are); false, leaving them as they are, for any other text.
+bool FoldAsciiInPlace(QString& text, qsizetype from, qsizetype length)
+{
+    char16_t* at = reinterpret_cast<char16_t*>(text.data()) + from;
+    if (!std::all_of(at, at + length, [](char16_t c) { return c < 0x80; }))
+        return false;
+    for (char16_t* c = at; c != at + length; ++c) {
+        if (*c >= u'A' && *c <= u'Z')
+            *c = char16_t(*c | 0x20);
     }
-    for (const QChar c : text)
-        out.append(c >= u'A' && c <= u'Z' ? QChar(char16_t(c.unicode() | 0x20)) : c);
+    return true;
 }
 
 } // namespace
@@ -130,37 +146,37 @@ void DuplicateNamer::addName(const QString& folder, const QString& newName)
 // item (folded names compared) or on disk. Written into candidate_ and foldedCandidate_.
 bool DuplicateNamer::candidateTaken(const QString& folder, const Family& f)
 {
-    candidate_.resize(0);
-    foldedCandidate_.resize(0);
-    candidate_.append(f.prefix);
-    foldedCandidate_.append(f.foldedPrefix);
-    if (f.numbered) {
-        const qsizetype numberAt = candidate_.size();
-        appendNumberText(candidate_, f.n);
-        AppendFolded(foldedCandidate_, QStringView(candidate_).sliced(numberAt));
-        candidate_.append(f.suffix);
-        foldedCandidate_.append(f.foldedSuffix);
+    if (!f.numbered) {
+        FillText(candidate_, {f.prefix});
+        FillText(foldedCandidate_, {f.foldedPrefix});
+    } else {
+        char16_t digits[MaxDirectDigits];
+        QString other;
+        const QStringView number = numberTextView(f.n, digits, other);
+        FillText(candidate_, {f.prefix, number, f.suffix});
+        FillText(foldedCandidate_, {f.foldedPrefix, number, f.foldedSuffix});
+        if (!FoldAsciiInPlace(foldedCandidate_, f.foldedPrefix.size(), number.size()))
+            FillText(foldedCandidate_, {f.foldedPrefix, number.toString().toCaseFolded(), f.foldedSuffix});
     }
     return namesIn(folder).contains(foldedCandidate_) || existsOnDisk(folder, candidate_);
 }
 
-// numberText(n) appended to `out`; decimal numbers are written in place.
-void DuplicateNamer::appendNumberText(QString& out, std::int64_t n) const
+// numberText(n), written into `digits` for decimal numbers that fit there, else
+// into `other`.
+QStringView DuplicateNamer::numberTextView(std::int64_t n, char16_t (&digits)[MaxDirectDigits], QString& other) const
 {
-    if (numbering_.kind != NumberingKind::Decimal || n < 0) {
-        out.append(numberText(n));
-        return;
+    if (numbering_.kind != NumberingKind::Decimal || n < 0 || numbering_.width > MaxDirectDigits) {
+        other = numberText(n);
+        return other;
     }
-    constexpr int MaxDigits = 20;
-    char16_t digits[MaxDigits];
     int count = 0;
     do {
-        digits[MaxDigits - 1 - count++] = char16_t(u'0' + n % 10);
+        digits[MaxDirectDigits - 1 - count++] = char16_t(u'0' + n % 10);
         n /= 10;
     } while (n > 0);
-    for (qsizetype k = count; k < numbering_.width; ++k)
-        out.append(u'0');
-    out.append(QStringView(digits + MaxDigits - count, count));
+    for (; count < numbering_.width; ++count)
+        digits[MaxDirectDigits - 1 - count] = u'0';
+    return QStringView(digits + MaxDirectDigits - count, count);
 }
 
 QString DuplicateNamer::numberText(std::int64_t n) const

@@ -129,7 +129,8 @@ private:
     const QString& folded(const QString& name);
     bool existsOnDisk(const QString& folder, const QString& name);
     Family makeFamily(const QString& newName) const;
-    void appendNumberText(QString& out, std::int64_t n) const;
+    static constexpr int MaxDirectDigits = 24; // a decimal number text written without a QString
+    QStringView numberTextView(std::int64_t n, char16_t (&digits)[MaxDirectDigits], QString& other) const;
     bool candidateTaken(const QString& folder, const Family& family);
 
     DuplicateNumbering numbering_;
