@@ -125,6 +125,15 @@ DuplicateNamer::NameSet& DuplicateNamer::namesIn(const QString& folder)
     return *lastFolderNames_;
 }
 
+DuplicateNamer::FamilyTable& DuplicateNamer::familiesIn(const QString& folder)
+{
+    if (!lastFamilies_ || folder != lastFamilyFolder_) {
+        lastFamilyFolder_ = folder;
+        lastFamilies_ = &families_[folder];
+    }
+    return *lastFamilies_;
+}
+
 // A name is usually folded twice in a row: tested, then added as the item's name.
 const QString& DuplicateNamer::folded(const QString& name)
 {
@@ -223,9 +232,10 @@ DuplicateNamer::Result DuplicateNamer::number(const QString& folder, const QStri
     if (!needsNumber)
         return {};
 
-    auto it = families_.find(ExactKey{folder, newName});
-    if (it == families_.end())
-        it = families_.insert(ExactKey{folder, newName}, makeFamily(newName));
+    FamilyTable& families = familiesIn(folder);
+    auto it = families.find(newName);
+    if (it == families.end())
+        it = families.insert(newName, makeFamily(newName));
     Family& f = *it;
     const bool candidateChanges = f.numbered && numbering_.kind != NumberingKind::None;
     while (f.attempts < MaxDuplicateAttempts) {

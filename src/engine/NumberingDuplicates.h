@@ -117,15 +117,11 @@ private:
         std::int64_t attempts = 0;  // candidates known to be taken
         std::int64_t n = 0;         // number of the next candidate
     };
-    struct ExactKey {
-        QString folder;
-        QString newName;
-        friend bool operator==(const ExactKey&, const ExactKey&) = default;
-        friend size_t qHash(const ExactKey& k, size_t seed = 0) { return qHashMulti(seed, k.folder, k.newName); }
-    };
-
+    // Families by exact new name, one table per exact folder.
+    using FamilyTable = QHash<QString, Family>;
     using NameSet = QSet<QString>;
     NameSet& namesIn(const QString& folder);
+    FamilyTable& familiesIn(const QString& folder);
     const QString& folded(const QString& name);
     bool existsOnDisk(const QString& folder, const QString& name);
     Family makeFamily(const QString& newName) const;
@@ -140,7 +136,9 @@ private:
     // set of the last folder is kept at hand and only names are hashed; the map's
     // nodes do not move, so the pointer stays good while folders are added.
     std::unordered_map<QString, NameSet> names_;
-    QHash<ExactKey, Family> families_;
+    std::unordered_map<QString, FamilyTable> families_;
+    QString lastFamilyFolder_;
+    FamilyTable* lastFamilies_ = nullptr;
     QString lastFolder_;
     NameSet* lastFolderNames_ = nullptr;
     QString lastName_;

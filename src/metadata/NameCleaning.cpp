@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 
 namespace quelt {
 namespace {
@@ -53,31 +52,8 @@ QString FixInvalidChars(const QString& text)
     return FixInvalidChars(text, ExpansionOptionsFromSettings());
 }
 
-namespace {
-
-// Whether any character of `text` is one IsInvalidNameChar refuses. Runs over
-// the whole text without a branch per character, so the compiler tests several
-// at once: most names hold none, and every rule's result is checked.
-bool HasInvalidNameChar(QStringView text)
-{
-    const char16_t* p = text.utf16();
-    unsigned found = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const unsigned c = p[i];
-        unsigned hit = unsigned(c < 32u) | unsigned(c - 0x80u < 32u);
-        for (const char16_t forbidden : std::u16string_view(ForbiddenNameChars))
-            hit |= unsigned(c == forbidden);
-        found |= hit;
-    }
-    return found != 0;
-}
-
-} // namespace
-
 QString FixInvalidChars(const QString& text, const ExpansionOptions& options)
 {
-    if (!HasInvalidNameChar(text))
-        return text;
     const auto firstInvalid = std::find_if(text.cbegin(), text.cend(),
                                            [](QChar c) { return IsInvalidNameChar(c.unicode()); });
     if (firstInvalid == text.cend())

@@ -186,6 +186,10 @@ struct Expansion {
 
 class Expander {
 public:
+    // Room reserved for the values of a text, so that a date or a short tag
+    // value does not make the result grow again.
+    static constexpr qsizetype ExpectedValueLength = 32;
+
     Expander(const PreviewItem& item, ExpansionMemo& memo)
         : item_(item), variables_(memo.variables()), state_(memo.state())
     {
@@ -203,7 +207,7 @@ public:
     {
         Expansion result;
         QString& out = result.text;
-        out.reserve(text.size());
+        out.reserve(text.size() + ExpectedValueLength);
         const QStringView view(text);
         const qsizetype n = view.size();
         qsizetype nulCheckedUpTo = 0;
@@ -225,7 +229,7 @@ public:
                 continue;
             }
             QString& body = state_.body;
-            body.clear();
+            body.resize(0); // keeps the buffer, unlike clear()
             const qsizetype end = referenceEnd(view, percent + 1, body);
             if (end < 0) {
                 result.closed = false;
