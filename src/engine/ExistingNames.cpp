@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace quelt {
@@ -59,6 +60,21 @@ ExistingNames::Folder& ExistingNames::folderOf(QStringView folderView)
     lastFolder_ = folder;
     last_ = &it.value();
     return *last_;
+}
+
+void ExistingNames::countIncluded(const PreviewArray& items, qsizetype count)
+{
+    count = std::min<qsizetype>(count, qsizetype(items.size()));
+    for (qsizetype i = 0; i < count;) {
+        const QString& folder = items[std::size_t(i)].folder;
+        qsizetype included = 0;
+        qsizetype end = i;
+        for (; end < count && items[std::size_t(end)].folder == folder; ++end)
+            included += items[std::size_t(end)].included ? 1 : 0;
+        if (included > 0)
+            itemsPerFolder_[folder] += included;
+        i = end;
+    }
 }
 
 bool ExistingNames::exists(const QString& path)

@@ -273,17 +273,7 @@ void PreviewRun::numberDuplicates()
         return;
 
     ExistingNames onDisk;
-    // Items come folder by folder: each run of one folder is counted at once.
-    for (qsizetype i = 0; i < n_;) {
-        const QString& folder = items_[std::size_t(i)].folder;
-        qsizetype included = 0;
-        qsizetype end = i;
-        for (; end < n_ && items_[std::size_t(end)].folder == folder; ++end)
-            included += items_[std::size_t(end)].included ? 1 : 0;
-        if (included > 0)
-            onDisk.countItems(folder, included);
-        i = end;
-    }
+    onDisk.countIncluded(items_, n_);
     DuplicateNamer namer(DuplicateNumbering::ForPhase(format), onDisk);
     double left = 0;
     for (qsizetype i = 0; i < n_ && !stop_; ++i) {

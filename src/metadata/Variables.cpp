@@ -291,8 +291,11 @@ private:
         VariableValue value = group.value(entry->row, record(group, entry->group), request);
         if (!value)
             return std::nullopt;
-        if (!(entry->info.flags & KeepSpaces))
-            *value = TrimSpaces(*value).toString();
+        if (!(entry->info.flags & KeepSpaces)) {
+            const QStringView trimmed = TrimSpaces(*value);
+            if (trimmed.size() != value->size()) // most values need no trimming: no copy then
+                *value = trimmed.toString();
+        }
         if (value->isEmpty() && !(entry->info.flags & EmptyResolves))
             return std::nullopt;
         return value;
