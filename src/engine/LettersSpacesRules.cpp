@@ -141,14 +141,18 @@ QString CaseChanger::runAscii(QStringView text) const
     bool upperState = modeUp;
     bool seenWord = false;
     long long words = 0;
-    bool prevIsSeparator = separators_.contains(0); // what stands before the first character
-    bool nextIsSeparator = prevIsSeparator;
+    // Whether the characters before, at and after p are separators, each looked
+    // up once as p moves on; past the last character "next" keeps its last value.
+    bool prevIsSeparator = false;
+    bool curIsSeparator = len > 0 && separators_.contains(t[0]);
+    bool nextIsSeparator = separators_.contains(0);
     qsizetype p = 0;
     for (; p < len && (unlimited || words < o_.wordLimit); ++p) {
         const char16_t cur = t[p];
-        const bool curIsSeparator = separators_.contains(cur);
-        if (p > 0)
-            prevIsSeparator = separators_.contains(t[p - 1]);
+        if (p > 0) {
+            prevIsSeparator = curIsSeparator;
+            curIsSeparator = nextIsSeparator;
+        }
         if (p + 1 < len)
             nextIsSeparator = separators_.contains(t[p + 1]);
         if (!curIsSeparator) {

@@ -113,7 +113,10 @@ void PreviewRun::build(const ItemList& list)
         if (n_ >= qsizetype(items_.size()))
             return false;
         PreviewItem& item = items_[std::size_t(n_++)];
-        item.folder = folder;
+        // Items of one folder share one copy of its text: the passes over the
+        // array then read one string per folder instead of one per item.
+        const PreviewItem* previous = n_ > 1 ? &items_[std::size_t(n_ - 2)] : nullptr;
+        item.folder = previous && previous->folder == folder ? previous->folder : folder;
         item.oldName = name;
         item.included = item.selected = item.valid = checked;
         if (checked)
