@@ -3,7 +3,8 @@
 // auto-numbering of the names that carry a "#", a file-date variable, and the
 // duplicates phase numbering the many equal names. Variants leave out the
 // variable or the duplicates phase, or add the "Auto-number duplicated names" rule,
-// or sort the list first, to show where the time goes. Peak resident memory is reported as maxrss_mb.
+// or sort the list first, to show where the time goes. Peak resident memory is
+// reported as maxrss_mb, the CPU time of a run split as user_ms and sys_ms.
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "engine/PreviewEngine.h"
@@ -100,6 +101,21 @@ double MaxRssMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// User and system CPU time of this thread so far, in milliseconds: the system
+// share is what the file-date variable and the folder listings cost the kernel.
+struct CpuSplit {
+    double userMs = 0;
+    double systemMs = 0;
+};
+
+CpuSplit ThreadCpu()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return {ms(usage.ru_utime), ms(usage.ru_stime)};
+}
+
 void BM_Preview(benchmark::State& state)
 {
     const Variant variant = Variant(state.range(0));
@@ -109,11 +125,16 @@ void BM_Preview(benchmark::State& state)
     PreviewArray preview;
     RunControl control;
     qsizetype valid = 0;
+    const CpuSplit before = ThreadCpu();
     for (auto _ : state) {
         AppSettings().AutoNumberDuplicated = variant == NoDuplicatesPhase ? QString() : QStringLiteral("(%number%)");
         const qsizetype n = GeneratePreview(preview, tree.list, rules, view, control);
         benchmark::DoNotOptimize(n);
     }
+    const CpuSplit after = ThreadCpu();
+    const double iterations = double(state.iterations());
+    state.counters["user_ms"] = (after.userMs - before.userMs) / iterations;
+    state.counters["sys_ms"] = (after.systemMs - before.systemMs) / iterations;
     for (const PreviewItem& item : preview)
         valid += item.valid ? 1 : 0;
     state.counters["items"] = double(preview.size());

@@ -62,7 +62,7 @@ ProgressMeter::ProgressMeter(ProgressSink& sink, int doEventsTimeout) : sink_(si
 void ProgressMeter::restart()
 {
     clock_.start();
-    sinceUpdate_.start();
+    lastUpdate_ = CoarseMilliseconds();
 }
 
 void ProgressMeter::setItemValue(qint64 value)
@@ -91,7 +91,7 @@ void ProgressMeter::setTotalMaximum(qint64 maximum)
 
 void ProgressMeter::updatedAndYield()
 {
-    sinceUpdate_.restart();
+    lastUpdate_ = CoarseMilliseconds();
     sink_.yield();
 }
 

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <ctime>
+
 namespace quelt {
 
 /// What a run tells its host. Every call has a no-op default, so a host offers
@@ -80,7 +82,7 @@ public:
     int totalPercent() const { return ProgressPercent(totalValue_, totalMaximum_); }
 
     /// True when more than DoEventsTimeout ms have passed since the last update.
-    bool due() const { return sinceUpdate_.elapsed() > timeout_; }
+    bool due() const { return CoarseMilliseconds() - lastUpdate_ > timeout_; }
     /// Notes an update, then yields once.
     void updatedAndYield();
     /// The step display of the runs with one bar (rename, undo, list rebuild):
@@ -100,7 +102,17 @@ private:
     ProgressSink& sink_;
     int timeout_;
     QElapsedTimer clock_;
-    QElapsedTimer sinceUpdate_;
+    qint64 lastUpdate_ = 0; // CoarseMilliseconds() of the last update
+
+    // A monotonic clock in milliseconds, as fine as the system tick (a few ms):
+    // due() is asked for every item of a run, and this clock costs a few
+    // nanoseconds where a precise one costs tens.
+    static qint64 CoarseMilliseconds()
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    }
     qint64 itemMaximum_ = 0;
     qint64 itemValue_ = 0;
     qint64 totalMaximum_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// Lower case and case folding with a fast path for ASCII text (keywords, variable
-// names, most file names), where both map A-Z to a-z; other text goes through Qt's
-// Unicode tables, so the result is always that of QString::toLower or toCaseFolded.
+// Lower case, upper case and case folding with a fast path for ASCII text
+// (keywords, variable names, most file names), where lower case and folding map
+// A-Z to a-z and upper case a-z to A-Z; other text goes through Qt's Unicode
+// tables, so the result is always that of QString::toLower, toUpper or toCaseFolded.
 
 #include <QString>
 #include <QStringView>
@@ -13,5 +14,7 @@ QString LowerCase(const QString& text);
 QString LowerCase(QStringView text);
 /// text.toCaseFolded(); the same shared string when nothing folds.
 QString CaseFolded(const QString& text);
+/// text.toUpper(); the same shared string when it holds no lower-case letter.
+QString UpperCase(const QString& text);
 
 } // namespace quelt

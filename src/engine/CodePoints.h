@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -175,6 +176,14 @@ inline qsizetype FindText(QStringView text, QStringView needle, qsizetype from, 
 {
     if (needle.isEmpty())
         return -1;
+    // No character folds to an ASCII character that is not a letter, so such a
+    // needle ("#", "_", "-") is found alike in either case mode, and the exact
+    // search is much cheaper.
+    if (cs == Qt::CaseInsensitive && std::all_of(needle.begin(), needle.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u < 0x80 && !((u | 0x20) >= u'a' && (u | 0x20) <= u'z');
+        }))
+        cs = Qt::CaseSensitive;
     for (qsizetype at = text.indexOf(needle, from, cs); at >= 0; at = text.indexOf(needle, at + 1, cs)) {
         if (IsCodePointBoundary(text, at) && IsCodePointBoundary(text, at + needle.size()))
             return at;

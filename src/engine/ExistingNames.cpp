@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace quelt {
@@ -16,6 +17,19 @@ bool ListingAnswers(QStringView name)
         return false;
     for (const QChar c : name) {
         if (c.isSurrogate() || c == u'\0')
+            return false;
+    }
+    return true;
+}
+
+// ListingAnswers for a name that is also a single component (holds no "/"), in one pass.
+bool ListingAnswersComponent(QStringView name)
+{
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == u'/' || u == u'\0' || QChar::isSurrogate(u))
             return false;
     }
     return true;
@@ -48,6 +62,21 @@ ExistingNames::Folder& ExistingNames::folderOf(QStringView folderView)
     return *last_;
 }
 
+void ExistingNames::countIncluded(const PreviewArray& items, qsizetype count)
+{
+    count = std::min<qsizetype>(count, qsizetype(items.size()));
+    for (qsizetype i = 0; i < count;) {
+        const QString& folder = items[std::size_t(i)].folder;
+        qsizetype included = 0;
+        qsizetype end = i;
+        for (; end < count && items[std::size_t(end)].folder == folder; ++end)
+            included += items[std::size_t(end)].included ? 1 : 0;
+        if (included > 0)
+            itemsPerFolder_[folder] += included;
+        i = end;
+    }
+}
+
 bool ExistingNames::exists(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -63,7 +92,7 @@ bool ExistingNames::exists(const QString& path)
 
 bool ExistingNames::exists(QStringView folder, QStringView name)
 {
-    if (!folder.endsWith(u'/') || name.contains(u'/') || !ListingAnswers(name))
+    if (!folder.endsWith(u'/') || !ListingAnswersComponent(name))
         return exists(QString(folder.toString() + name.toString()));
     Folder& entry = folderOf(folder);
     if (!entry.names)

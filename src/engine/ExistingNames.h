@@ -5,6 +5,8 @@
 // hash set; others are asked with platform::PathExists. Nothing is written to
 // disk during a preview, so the answers are the same as asking every time.
 
+#include "base/PreviewItem.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -21,6 +23,9 @@ public:
 
     /// Notes one item of `folder` (ending in "/") for the listing decision.
     void countItem(const QString& folder) { ++itemsPerFolder_[folder]; }
+    /// Notes the included items of the first `count` slots of `items`, which
+    /// come folder by folder: each run of one folder is counted at once.
+    void countIncluded(const PreviewArray& items, qsizetype count);
 
     /// Whether something is at `path` (lstat semantics: a dangling symlink exists).
     bool exists(const QString& path);

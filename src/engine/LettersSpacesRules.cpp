@@ -7,7 +7,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <bitset>
 #include <vector>
 
 namespace quelt {
@@ -16,7 +15,7 @@ CaseChanger::SeparatorSet::SeparatorSet(const QString& separators)
 {
     for (char32_t cp : ToCodePoints(separators)) {
         if (cp < 128)
-            ascii_.set(cp);
+            ascii_[cp] = true;
         else
             other_.push_back(cp);
     }
@@ -36,8 +35,30 @@ CaseChanger::CaseChanger(const CaseOptions& options) : o_(options), separators_(
     }
 }
 
+namespace {
+
+bool IsAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t AsciiCased(char16_t c, bool upper)
+{
+    if (upper && c >= u'a' && c <= u'z')
+        return char16_t(c - 32);
+    if (!upper && c >= u'A' && c <= u'Z')
+        return char16_t(c + 32);
+    return c;
+}
+
+} // namespace
+
 QString CaseChanger::run(const QString& text) const
 {
+    // ASCII text read left to right without exceptions, the common case, is
+    // changed in place: a character is a code point and maps to one character.
+    if (!o_.rightToLeft && exceptions_.empty() && IsAscii(text))
+        return runAscii(text);
     FillCodePoints(text);
     if (o_.rightToLeft)
         std::reverse(t_.begin(), t_.end());
@@ -105,6 +126,67 @@ QString CaseChanger::run(const QString& text) const
     if (o_.rightToLeft)
         std::reverse(out_.begin(), out_.end());
     return textOfOutput();
+}
+
+// run() for ASCII text, left to right, without exceptions: the same walk over
+// UTF-16 units, written straight into the result.
+QString CaseChanger::runAscii(QStringView text) const
+{
+    const qsizetype len = text.size();
+    QString result(len, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    const char16_t* t = text.utf16();
+    const bool modeUp = o_.mode == CaseMode::Up;
+    const bool unlimited = o_.wordLimit == -1;
+    bool upperState = modeUp;
+    bool seenWord = false;
+    long long words = 0;
+    // Whether the characters before, at and after p are separators, each looked
+    // up once as p moves on; past the last character "next" keeps its last value.
+    bool prevIsSeparator = false;
+    bool curIsSeparator = len > 0 && separators_.contains(t[0]);
+    bool nextIsSeparator = separators_.contains(0);
+    qsizetype p = 0;
+    for (; p < len && (unlimited || words < o_.wordLimit); ++p) {
+        const char16_t cur = t[p];
+        if (p > 0) {
+            prevIsSeparator = curIsSeparator;
+            curIsSeparator = nextIsSeparator;
+        }
+        if (p + 1 < len)
+            nextIsSeparator = separators_.contains(t[p + 1]);
+        if (!curIsSeparator) {
+            const bool first = p == 0 || prevIsSeparator;
+            bool upper = modeUp;
+            switch (o_.rule) {
+            case LetterRule::WholeWords:
+                break;
+            case LetterRule::FirstLetters:
+                upper = first == modeUp;
+                break;
+            case LetterRule::AlternatingWords:
+                upper = upperState;
+                break;
+            case LetterRule::AlternatingLetters:
+                if (!first) {
+                    upper = upperState;
+                    upperState = !upperState;
+                }
+                break;
+            }
+            out[p] = AsciiCased(cur, upper);
+            seenWord = true;
+        } else {
+            if (seenWord && !nextIsSeparator) {
+                ++words;
+                if (o_.rule == LetterRule::AlternatingWords)
+                    upperState = !upperState;
+            }
+            out[p] = cur;
+        }
+    }
+    std::copy(t + p, t + len, out + p);
+    return result;
 }
 
 // ToCodePoints into the buffer kept from the last text.

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <bitset>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -60,7 +60,7 @@ private:
         bool contains(char32_t cp) const
         {
             if (cp < 128)
-                return ascii_.test(cp);
+                return ascii_[cp];
             for (const char32_t other : other_)
                 if (other == cp)
                     return true;
@@ -68,10 +68,11 @@ private:
         }
 
     private:
-        std::bitset<128> ascii_;
+        std::array<bool, 128> ascii_{};
         CodePoints other_;
     };
 
+    QString runAscii(QStringView text) const;
     void FillCodePoints(QStringView text) const;
     QString textOfOutput() const;
     std::size_t matchException(std::size_t p) const;

@@ -30,12 +30,21 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 NumberingKind NumberingKindOf(const QString& typeLower)
 {
-    static const QHash<QString, NumberingKind> kinds = {
-        {QStringLiteral("decimal"), NumberingKind::Decimal},
-        {QStringLiteral("hexadecimal"), NumberingKind::Hexadecimal},
-        {QStringLiteral("alphabetical"), NumberingKind::Alphabetical},
+    // Read for every numbered item: three comparisons cost less than a hash.
+    struct Kind {
+        QLatin1StringView name;
+        NumberingKind kind;
     };
-    return kinds.value(typeLower, NumberingKind::None);
+    static constexpr Kind kinds[] = {
+        {QLatin1StringView("decimal"), NumberingKind::Decimal},
+        {QLatin1StringView("hexadecimal"), NumberingKind::Hexadecimal},
+        {QLatin1StringView("alphabetical"), NumberingKind::Alphabetical},
+    };
+    for (const Kind& k : kinds) {
+        if (typeLower == k.name)
+            return k.kind;
+    }
+    return NumberingKind::None;
 }
 
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b)
@@ -149,12 +158,35 @@ QString CounterNumberText(const NumberCounter& counter)
     return QString();
 }
 
+namespace {
+
+// QString::number(value) written into `text`, reusing its buffer when it has one
+// of its own (the counter advances for every numbered item).
+void SetDecimalText(QString& text, std::int64_t value)
+{
+    constexpr int MaxChars = 24; // 19 digits and a sign
+    char16_t chars[MaxChars];
+    int count = 0;
+    const bool negative = value < 0;
+    std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+    do {
+        chars[MaxChars - 1 - count++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (negative)
+        chars[MaxChars - 1 - count++] = u'-';
+    text.resize(count);
+    std::copy(chars + MaxChars - count, chars + MaxChars, reinterpret_cast<char16_t*>(text.data()));
+}
+
+} // namespace
+
 void AdvanceCounter(NumberCounter& counter)
 {
     switch (NumberingKindOf(counter.type)) {
     case NumberingKind::Decimal:
     case NumberingKind::Alphabetical:
-        counter.current = QString::number(SaturatingAdd(NumberValue(counter.current), NumberValue(counter.step)));
+        SetDecimalText(counter.current, SaturatingAdd(NumberValue(counter.current), NumberValue(counter.step)));
         break;
     case NumberingKind::Hexadecimal:
         counter.current = HexDigits(SaturatingAdd(HexValue(counter.current), HexValue(counter.step)));

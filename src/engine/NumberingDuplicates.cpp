@@ -5,6 +5,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace quelt {
@@ -26,6 +27,33 @@ bool FoldAsciiInto(const QString& text, QString& out)
         if (c >= 0x80)
             return false;
         o[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c);
+    }
+    return true;
+}
+
+// `out` made the pieces one after the other. The buffer is reused: it grows to
+// the longest text once and is not allocated again while it stays unshared.
+void FillText(QString& out, std::initializer_list<QStringView> pieces)
+{
+    qsizetype size = 0;
+    for (const QStringView piece : pieces)
+        size += piece.size();
+    out.resize(size);
+    char16_t* at = reinterpret_cast<char16_t*>(out.data());
+    for (const QStringView piece : pieces)
+        at = std::copy(piece.utf16(), piece.utf16() + piece.size(), at);
+}
+
+// Case-folds `length` characters of `text` from `from` in place when they are
+// ASCII (number texts are); false, leaving them as they are, for any other text.
+bool FoldAsciiInPlace(QString& text, qsizetype from, qsizetype length)
+{
+    char16_t* at = reinterpret_cast<char16_t*>(text.data()) + from;
+    if (!std::all_of(at, at + length, [](char16_t c) { return c < 0x80; }))
+        return false;
+    for (char16_t* c = at; c != at + length; ++c) {
+        if (*c >= u'A' && *c <= u'Z')
+            *c = char16_t(*c | 0x20);
     }
     return true;
 }
@@ -97,6 +125,15 @@ DuplicateNamer::NameSet& DuplicateNamer::namesIn(const QString& folder)
     return *lastFolderNames_;
 }
 
+DuplicateNamer::FamilyTable& DuplicateNamer::familiesIn(const QString& folder)
+{
+    if (!lastFamilies_ || folder != lastFamilyFolder_) {
+        lastFamilyFolder_ = folder;
+        lastFamilies_ = &families_[folder];
+    }
+    return *lastFamilies_;
+}
+
 // A name is usually folded twice in a row: tested, then added as the item's name.
 const QString& DuplicateNamer::folded(const QString& name)
 {
@@ -114,9 +151,41 @@ void DuplicateNamer::addName(const QString& folder, const QString& newName)
     namesIn(folder).insert(folded(newName));
 }
 
-bool DuplicateNamer::taken(const QString& folder, const QString& candidate)
+// Whether the family's candidate for its number f.n is taken: by an earlier
+// item (folded names compared) or on disk. Written into candidate_ and foldedCandidate_.
+bool DuplicateNamer::candidateTaken(const QString& folder, const Family& f)
 {
-    return namesIn(folder).contains(folded(candidate)) || existsOnDisk(folder, candidate);
+    if (!f.numbered) {
+        FillText(candidate_, {f.prefix});
+        FillText(foldedCandidate_, {f.foldedPrefix});
+    } else {
+        char16_t digits[MaxDirectDigits];
+        QString other;
+        const QStringView number = numberTextView(f.n, digits, other);
+        FillText(candidate_, {f.prefix, number, f.suffix});
+        FillText(foldedCandidate_, {f.foldedPrefix, number, f.foldedSuffix});
+        if (!FoldAsciiInPlace(foldedCandidate_, f.foldedPrefix.size(), number.size()))
+            FillText(foldedCandidate_, {f.foldedPrefix, number.toString().toCaseFolded(), f.foldedSuffix});
+    }
+    return namesIn(folder).contains(foldedCandidate_) || existsOnDisk(folder, candidate_);
+}
+
+// numberText(n), written into `digits` for decimal numbers that fit there, else
+// into `other`.
+QStringView DuplicateNamer::numberTextView(std::int64_t n, char16_t (&digits)[MaxDirectDigits], QString& other) const
+{
+    if (numbering_.kind != NumberingKind::Decimal || n < 0 || numbering_.width > MaxDirectDigits) {
+        other = numberText(n);
+        return other;
+    }
+    int count = 0;
+    do {
+        digits[MaxDirectDigits - 1 - count++] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    for (; count < numbering_.width; ++count)
+        digits[MaxDirectDigits - 1 - count] = u'0';
+    return QStringView(digits + MaxDirectDigits - count, count);
 }
 
 QString DuplicateNamer::numberText(std::int64_t n) const
@@ -150,6 +219,8 @@ DuplicateNamer::Family DuplicateNamer::makeFamily(const QString& newName) const
         f.prefix = text.left(marker);
         f.suffix = text.mid(marker + NumberMarker.size());
     }
+    f.foldedPrefix = CaseFolded(f.prefix);
+    f.foldedSuffix = CaseFolded(f.suffix);
     return f;
 }
 
@@ -161,15 +232,22 @@ DuplicateNamer::Result DuplicateNamer::number(const QString& folder, const QStri
     if (!needsNumber)
         return {};
 
-    auto it = families_.find(ExactKey{folder, newName});
-    if (it == families_.end())
-        it = families_.insert(ExactKey{folder, newName}, makeFamily(newName));
+    FamilyTable& families = familiesIn(folder);
+    auto it = families.find(newName);
+    if (it == families.end())
+        it = families.insert(newName, makeFamily(newName));
     Family& f = *it;
     const bool candidateChanges = f.numbered && numbering_.kind != NumberingKind::None;
     while (f.attempts < MaxDuplicateAttempts) {
-        QString candidate = f.numbered ? QString(f.prefix % numberText(f.n) % f.suffix) : f.prefix;
-        if (!taken(folder, candidate))
-            return {Outcome::Numbered, std::move(candidate)};
+        if (!candidateTaken(folder, f)) {
+            // The caller records this name next: its folded form is at hand.
+            // Copies, so that the buffers stay unshared and keep their capacity.
+            QString name = f.numbered ? QString(candidate_.constData(), candidate_.size()) : f.prefix;
+            lastName_ = name;
+            lastNameFolded_ = QString(foldedCandidate_.constData(), foldedCandidate_.size());
+            haveLastName_ = true;
+            return {Outcome::Numbered, std::move(name)};
+        }
         ++f.attempts;
         const std::int64_t next = SaturatingAdd(f.n, numbering_.step);
         if (!candidateChanges || next == f.n) {

@@ -111,23 +111,23 @@ private:
     struct Family {
         QString prefix;             // candidate text before the number
         QString suffix;             // and after it
+        QString foldedPrefix;       // the two case-folded: a folded candidate is built
+        QString foldedSuffix;       // from them and the number, which folds to itself
         bool numbered = false;      // the candidate holds "%number%"
         std::int64_t attempts = 0;  // candidates known to be taken
         std::int64_t n = 0;         // number of the next candidate
     };
-    struct ExactKey {
-        QString folder;
-        QString newName;
-        friend bool operator==(const ExactKey&, const ExactKey&) = default;
-        friend size_t qHash(const ExactKey& k, size_t seed = 0) { return qHashMulti(seed, k.folder, k.newName); }
-    };
-
+    // Families by exact new name, one table per exact folder.
+    using FamilyTable = QHash<QString, Family>;
     using NameSet = QSet<QString>;
     NameSet& namesIn(const QString& folder);
+    FamilyTable& familiesIn(const QString& folder);
     const QString& folded(const QString& name);
-    bool taken(const QString& folder, const QString& candidate);
     bool existsOnDisk(const QString& folder, const QString& name);
     Family makeFamily(const QString& newName) const;
+    static constexpr int MaxDirectDigits = 24; // a decimal number text written without a QString
+    QStringView numberTextView(std::int64_t n, char16_t (&digits)[MaxDirectDigits], QString& other) const;
+    bool candidateTaken(const QString& folder, const Family& family);
 
     DuplicateNumbering numbering_;
     PathExistsFunction pathExists_;
@@ -136,12 +136,17 @@ private:
     // set of the last folder is kept at hand and only names are hashed; the map's
     // nodes do not move, so the pointer stays good while folders are added.
     std::unordered_map<QString, NameSet> names_;
-    QHash<ExactKey, Family> families_;
+    std::unordered_map<QString, FamilyTable> families_;
+    QString lastFamilyFolder_;
+    FamilyTable* lastFamilies_ = nullptr;
     QString lastFolder_;
     NameSet* lastFolderNames_ = nullptr;
     QString lastName_;
     QString lastNameFolded_;
     bool haveLastName_ = false;
+    // Buffers of the candidate being tried, as written and case-folded.
+    QString candidate_;
+    QString foldedCandidate_;
 };
 
 } // namespace quelt

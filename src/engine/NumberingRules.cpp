@@ -65,7 +65,8 @@ void NumberTitle(RuleOpContext& context, const CompiledRule& rule, NameParts& pa
     if (!counter->started)
         ReadCounterParameters(*counter, rule, placement);
 
-    const QString before = counter->current;
+    // Only a number that finds no place goes back to the counter.
+    const QString before = placement == Placement::AtPosition ? counter->current : QString();
     const QString number = CounterNumberText(*counter);
     AdvanceCounter(*counter);
     if (number.trimmed().isEmpty()) {
@@ -163,9 +164,7 @@ void AutoNumberDuplicatedNames(RuleOpContext& context, const CompiledRule& rule,
     if (!counter->duplicates || index < counter->duplicatesIndexedUpTo) {
         // Folders with many items are listed once, as in the duplicates phase.
         auto onDisk = std::make_shared<ExistingNames>();
-        for (const PreviewItem& item : items)
-            if (item.included)
-                onDisk->countItem(item.folder);
+        onDisk->countIncluded(items, qsizetype(items.size()));
         counter->duplicates = std::make_shared<DuplicateNamer>(
             DuplicateNumbering::FromRule(counter->type, counter->start, counter->step, counter->width, counter->format),
             *onDisk);

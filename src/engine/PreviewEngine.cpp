@@ -11,6 +11,7 @@
 #include "engine/PreviewRunState.h"
 #include "engine/RuleCatalogue.h"
 #include "engine/RuleOps.h"
+#include "metadata/VariableGroups.h"
 #include "metadata/Variables.h"
 
 #include <algorithm>
@@ -75,7 +76,8 @@ public:
     PreviewRun(PreviewArray& items, const std::vector<RuleLine>& rules, ProgressSink& sink, RunControl& control,
                bool foldersOnly)
         : items_(items), rules_(rules), view_(sink), control_(control), stop_(control.stopRequested),
-          foldersOnly_(foldersOnly), meter_(sink), options_(ExpansionOptionsFromSettings())
+          foldersOnly_(foldersOnly), meter_(sink), options_(ExpansionOptionsFromSettings()),
+          memo_(StandardVariables())
     {
     }
 
@@ -97,6 +99,7 @@ private:
     bool foldersOnly_;
     ProgressMeter meter_;
     ExpansionOptions options_;
+    ExpansionMemo memo_;
     PreviewRunState state_;
     qsizetype n_ = 0;
     qsizetype enabledRules_ = 0;
@@ -110,7 +113,10 @@ void PreviewRun::build(const ItemList& list)
         if (n_ >= qsizetype(items_.size()))
             return false;
         PreviewItem& item = items_[std::size_t(n_++)];
-        item.folder = folder;
+        // Items of one folder share one copy of its text: the passes over the
+        // array then read one string per folder instead of one per item.
+        const PreviewItem* previous = n_ > 1 ? &items_[std::size_t(n_ - 2)] : nullptr;
+        item.folder = previous && previous->folder == folder ? previous->folder : folder;
         item.oldName = name;
         item.included = item.selected = item.valid = checked;
         if (checked)
@@ -237,7 +243,7 @@ void PreviewRun::applyToItem(qsizetype ruleIndex, PreparedRule& rule, qsizetype 
         // A name the rules have left as it is on disk is kept character for
         // character: cleaning or expanding it would rename a file no rule changed.
         if (item.newName != item.oldName)
-            ConvertTextInPlace(item, options_);
+            ConvertTextInPlace(item, options_, memo_);
         if (skipping && !item.valid) {
             item.valid = wasValid;
             item.newName = fallback;
@@ -270,10 +276,7 @@ void PreviewRun::numberDuplicates()
         return;
 
     ExistingNames onDisk;
-    for (qsizetype i = 0; i < n_; ++i) {
-        if (items_[std::size_t(i)].included)
-            onDisk.countItem(items_[std::size_t(i)].folder);
-    }
+    onDisk.countIncluded(items_, n_);
     DuplicateNamer namer(DuplicateNumbering::ForPhase(format), onDisk);
     double left = 0;
     for (qsizetype i = 0; i < n_ && !stop_; ++i) {

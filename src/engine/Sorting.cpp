@@ -2,6 +2,7 @@
 
 #include "engine/NumberCounter.h"
 #include "base/Progress.h"
+#include "base/TextCase.h"
 #include "base/RunControl.h"
 #include "engine/PreviewRunState.h"
 #include "platform/FileSystem.h"
@@ -57,7 +58,7 @@ Entry MakeEntry(const PreviewItem& item, qsizetype index, KeyKind key, bool byOl
     const QString& name = byOldName ? item.oldName : item.newName;
     switch (key) {
     case KeyKind::Name:
-        e.text = name.toUpper();
+        e.text = UpperCase(name);
         break;
     case KeyKind::Modified: {
         const platform::FileTimes times = platform::ReadFileTimes(item.folder + item.oldName);

@@ -169,25 +169,40 @@ constexpr LayoutName LayoutNames[] = {
     {u"hh-mm", VariableLayout::HourMinute},
 };
 
-// Digits of value, "0" on the left up to width. Date and time fields are small and
-// not negative, so they are written directly; other values go through QString.
-void AppendPadded(QString& out, int value, int width)
-{
-    constexpr int MaxDirectWidth = 4;
-    if (value < 0 || value > 9999 || width > MaxDirectWidth) {
-        out.append(QString::number(value).rightJustified(width, u'0'));
-        return;
+// Date or time fields joined by "-", each with "0" on the left up to its width,
+// written into a buffer and made a string once. Fields are small and not negative
+// but for far years, which go through QString.
+class DashedFields {
+public:
+    void add(int value, int width)
+    {
+        if (size_ > 0)
+            text_[size_++] = u'-';
+        if (value < 0 || value > 9999) {
+            const QString digits = QString::number(value).rightJustified(width, u'0');
+            std::copy(digits.utf16(), digits.utf16() + digits.size(), text_ + size_);
+            size_ += digits.size();
+            return;
+        }
+        char16_t digits[MaxFieldWidth];
+        int count = 0;
+        do {
+            digits[MaxFieldWidth - 1 - count++] = char16_t(u'0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        for (; count < width; ++count)
+            digits[MaxFieldWidth - 1 - count] = u'0';
+        std::copy(digits + MaxFieldWidth - count, digits + MaxFieldWidth, text_ + size_);
+        size_ += count;
     }
-    char16_t digits[MaxDirectWidth];
-    int count = 0;
-    do {
-        digits[MaxDirectWidth - 1 - count++] = char16_t(u'0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    for (; count < width; ++count)
-        digits[MaxDirectWidth - 1 - count] = u'0';
-    out.append(QStringView(digits + MaxDirectWidth - count, count));
-}
+    QString text() const { return QString(reinterpret_cast<const QChar*>(text_), size_); }
+
+private:
+    static constexpr int MaxFieldWidth = 4;  // of the fields written directly
+    static constexpr int MaxFieldText = 11;  // an int's digits and sign
+    char16_t text_[3 * (MaxFieldText + 1)];
+    qsizetype size_ = 0;
+};
 
 // Whether text equals an ASCII lower-case word, ASCII letters compared without regard
 // to case; std::nullopt when text holds other characters, which Unicode folding
@@ -229,36 +244,29 @@ QString FormatDateLayout(QDate date, VariableLayout layout)
     int month = 0;
     int day = 0;
     date.getDate(&year, &month, &day); // one calendar conversion instead of three
-    QString out;
-    out.reserve(10);
+    DashedFields fields;
     switch (layout) {
     case VariableLayout::None:
     case VariableLayout::DayMonthYear:
-        AppendPadded(out, day, 2);
-        out.append(u'-');
-        AppendPadded(out, month, 2);
-        out.append(u'-');
-        AppendPadded(out, year, 4);
+        fields.add(day, 2);
+        fields.add(month, 2);
+        fields.add(year, 4);
         break;
     case VariableLayout::MonthDayYear:
-        AppendPadded(out, month, 2);
-        out.append(u'-');
-        AppendPadded(out, day, 2);
-        out.append(u'-');
-        AppendPadded(out, year, 4);
+        fields.add(month, 2);
+        fields.add(day, 2);
+        fields.add(year, 4);
         break;
     case VariableLayout::YearMonthDay:
-        AppendPadded(out, year, 4);
-        out.append(u'-');
-        AppendPadded(out, month, 2);
-        out.append(u'-');
-        AppendPadded(out, day, 2);
+        fields.add(year, 4);
+        fields.add(month, 2);
+        fields.add(day, 2);
         break;
     case VariableLayout::HourMinuteSecond:
     case VariableLayout::HourMinute:
         break;
     }
-    return out;
+    return fields.text();
 }
 
 QString FormatTimeLayout(QTime time, VariableLayout layout)
@@ -268,16 +276,12 @@ QString FormatTimeLayout(QTime time, VariableLayout layout)
     if (layout != VariableLayout::None && layout != VariableLayout::HourMinuteSecond
         && layout != VariableLayout::HourMinute)
         return {};
-    QString out;
-    out.reserve(8);
-    AppendPadded(out, time.hour(), 2);
-    out.append(u'-');
-    AppendPadded(out, time.minute(), 2);
-    if (layout != VariableLayout::HourMinute) {
-        out.append(u'-');
-        AppendPadded(out, time.second(), 2);
-    }
-    return out;
+    DashedFields fields;
+    fields.add(time.hour(), 2);
+    fields.add(time.minute(), 2);
+    if (layout != VariableLayout::HourMinute)
+        fields.add(time.second(), 2);
+    return fields.text();
 }
 
 } // namespace quelt

@@ -61,28 +61,122 @@ constexpr ParameterKeyword ParameterKeywords[] = {
     {QLatin1StringView("random"), ParameterKind::Length},
 };
 
-// The records that groups have read for the item during one ConvertText call.
-class ExpansionCache {
-public:
-    const void* record(const VariableGroup& group, qsizetype index, const QString& path)
-    {
-        if (records_.size() <= std::size_t(index))
-            records_.resize(std::size_t(index) + 1);
-        auto& slot = records_[std::size_t(index)];
-        if (!slot.loaded) {
-            slot.record = group.load(path);
-            slot.loaded = true;
-        }
-        return slot.record.get();
-    }
-
-private:
-    struct Slot {
-        bool loaded = false;
-        std::shared_ptr<const void> record;
-    };
-    std::vector<Slot> records_;
+// One alternative of a reference, read once: the variable it names, with its
+// layout and parameters; no entry when it can never resolve.
+struct Alternative {
+    const VariableSet::Entry* entry = nullptr;
+    VariableLayout layout = VariableLayout::None;
+    QString constant;
+    int trackIndex = -1;
+    int length = 0;
 };
+using Reference = std::vector<Alternative>;
+
+// The variable an alternative names after its parameter is split off: a lower-case
+// name, with an optional "[layout]" that the variable must accept.
+void ReadVariableName(const VariableSet& variables, const QString& lowerName, Alternative& alternative)
+{
+    QStringView base = lowerName;
+    if (lowerName.endsWith(u']')) {
+        const qsizetype open = lowerName.indexOf(u'[');
+        if (open >= 0) {
+            const auto layout = LayoutFromText(QStringView(lowerName).sliced(open + 1, lowerName.size() - open - 2));
+            if (!layout)
+                return;
+            alternative.layout = *layout;
+            base = base.first(open);
+        }
+    }
+    const VariableSet::Entry* entry = variables.find(base.size() == lowerName.size() ? lowerName : base.toString());
+    if (entry && (entry->info.layouts & LayoutBit(alternative.layout)))
+        alternative.entry = entry;
+}
+
+Alternative ReadAlternative(const VariableSet& variables, QStringView text)
+{
+    Alternative alternative;
+    QStringView name = text;
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals >= 0) {
+        const QStringView head = text.first(equals);
+        const QStringView parameter = text.sliced(equals + 1);
+        for (const ParameterKeyword& p : ParameterKeywords) {
+            if (IndexOfAsciiWord(head, p.keyword) < 0)
+                continue;
+            switch (p.kind) {
+            case ParameterKind::TrackIndex:
+                alternative.trackIndex = WholeNumberIn(LeadingDecimal(parameter, LeadingBlanks::Spaces, NumberForm::Scientific),
+                                                       std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::max());
+                break;
+            case ParameterKind::Constant:
+                alternative.constant = parameter.toString();
+                break;
+            case ParameterKind::Length:
+                alternative.length = WholeNumberIn(LeadingDecimal(parameter, LeadingBlanks::Spaces, NumberForm::Scientific), 0, MaxRandomLength);
+                break;
+            }
+            name = TrimSpaces(head);
+            break;
+        }
+    }
+    ReadVariableName(variables, LowerCase(name), alternative);
+    return alternative;
+}
+
+// The alternatives of a body ("a ELSE b ELSE const=c") in order. One character on
+// each side of ELSE is dropped; once "const=" has appeared, the rest of the body
+// is the last alternative, so a constant may hold "ELSE".
+Reference ReadReference(const VariableSet& variables, QStringView body)
+{
+    static constexpr QLatin1StringView Else("else");
+    Reference reference;
+    const qsizetype constAt = IndexOfAsciiWord(body, QLatin1StringView("const="));
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype elseAt = IndexOfAsciiWord(body, Else, start);
+        const bool last = elseAt < 0 || (constAt >= 0 && constAt < elseAt);
+        const QStringView alternative =
+            last ? body.sliced(start) : body.sliced(start, std::max<qsizetype>(0, elseAt - 1 - start));
+        reference.push_back(ReadAlternative(variables, TrimSpaces(alternative)));
+        if (last)
+            return reference;
+        start = std::min(body.size(), elseAt + Else.size() + 1);
+    }
+}
+
+// A record a group has read for the item during one ConvertText call.
+struct RecordSlot {
+    bool loaded = false;
+    std::shared_ptr<const void> record;
+};
+
+} // namespace
+
+struct ExpansionMemo::State {
+    QHash<QString, std::shared_ptr<const Reference>> references;
+    std::vector<RecordSlot> records; // of the current call, by group index
+    QString body;                    // buffer of the reference being read
+
+    std::shared_ptr<const Reference> reference(const VariableSet& variables, const QString& text)
+    {
+        if (const auto found = references.constFind(text); found != references.cend())
+            return *found;
+        if (references.size() >= MaxReferences)
+            references.clear();
+        auto read = std::make_shared<const Reference>(ReadReference(variables, text));
+        references.insert(text, read);
+        return read;
+    }
+};
+
+ExpansionMemo::ExpansionMemo(const VariableSet& variables) : variables_(variables), state_(std::make_unique<State>())
+{
+}
+
+ExpansionMemo::~ExpansionMemo() = default;
+
+namespace {
 
 struct Expansion {
     bool closed = true;       // false: a reference had no closing "%"
@@ -92,14 +186,28 @@ struct Expansion {
 
 class Expander {
 public:
-    Expander(const PreviewItem& item, const VariableSet& variables)
-        : item_(item), variables_(variables), path_(item.folder + item.oldName) {}
+    // Room reserved for the values of a text, so that a date or a short tag
+    // value does not make the result grow again.
+    static constexpr qsizetype ExpectedValueLength = 32;
+
+    Expander(const PreviewItem& item, ExpansionMemo& memo)
+        : item_(item), variables_(memo.variables()), state_(memo.state())
+    {
+        for (RecordSlot& slot : state_.records)
+            slot = {};
+    }
+    ~Expander()
+    {
+        // The records belong to this call only.
+        for (RecordSlot& slot : state_.records)
+            slot = {};
+    }
 
     Expansion run(const QString& text)
     {
         Expansion result;
         QString& out = result.text;
-        out.reserve(text.size());
+        out.reserve(text.size() + ExpectedValueLength);
         const QStringView view(text);
         const qsizetype n = view.size();
         qsizetype nulCheckedUpTo = 0;
@@ -120,13 +228,14 @@ public:
                 i = percent + 2;
                 continue;
             }
-            QString body;
+            QString& body = state_.body;
+            body.resize(0); // keeps the buffer, unlike clear()
             const qsizetype end = referenceEnd(view, percent + 1, body);
             if (end < 0) {
                 result.closed = false;
                 return result;
             }
-            if (const VariableValue value = resolveReference(body))
+            if (const VariableValue value = resolve(*state_.reference(variables_, body)))
                 out.append(*value);
             else
                 result.allResolved = false;
@@ -160,90 +269,62 @@ private:
         }
     }
 
-    // Tries the alternatives of a body ("a ELSE b ELSE const=c") in order. One
-    // character on each side of ELSE is dropped; once "const=" has appeared, the
-    // rest of the body is the last alternative, so a constant may hold "ELSE".
-    VariableValue resolveReference(QStringView body)
+    // The first alternative that resolves.
+    VariableValue resolve(const Reference& reference)
     {
-        static constexpr QLatin1StringView Else("else");
-        const qsizetype constAt = IndexOfAsciiWord(body, QLatin1StringView("const="));
-        qsizetype start = 0;
-        for (;;) {
-            const qsizetype elseAt = IndexOfAsciiWord(body, Else, start);
-            const bool last = elseAt < 0 || (constAt >= 0 && constAt < elseAt);
-            const QStringView alternative =
-                last ? body.sliced(start) : body.sliced(start, std::max<qsizetype>(0, elseAt - 1 - start));
-            if (VariableValue value = resolveAlternative(TrimSpaces(alternative)))
+        for (const Alternative& alternative : reference) {
+            if (VariableValue value = valueOf(alternative))
                 return value;
-            if (last)
-                return std::nullopt;
-            start = std::min(body.size(), elseAt + Else.size() + 1);
         }
+        return std::nullopt;
     }
 
-    VariableValue resolveAlternative(QStringView alternative)
+    VariableValue valueOf(const Alternative& alternative)
     {
-        VariableRequest request{item_, path_, VariableLayout::None, {}, -1, 0};
-        QStringView name = alternative;
-        const qsizetype equals = alternative.indexOf(u'=');
-        if (equals >= 0) {
-            const QStringView head = alternative.first(equals);
-            const QStringView parameter = alternative.sliced(equals + 1);
-            for (const ParameterKeyword& p : ParameterKeywords) {
-                if (IndexOfAsciiWord(head, p.keyword) < 0)
-                    continue;
-                switch (p.kind) {
-                case ParameterKind::TrackIndex:
-                    request.trackIndex = WholeNumberIn(LeadingDecimal(parameter, LeadingBlanks::Spaces, NumberForm::Scientific),
-                                                       std::numeric_limits<int>::min(),
-                                                       std::numeric_limits<int>::max());
-                    break;
-                case ParameterKind::Constant:
-                    request.constant = parameter.toString();
-                    break;
-                case ParameterKind::Length:
-                    request.length = WholeNumberIn(LeadingDecimal(parameter, LeadingBlanks::Spaces, NumberForm::Scientific), 0, MaxRandomLength);
-                    break;
-                }
-                name = TrimSpaces(head);
-                break;
-            }
-        }
-        return lookUp(LowerCase(name), request);
-    }
-
-    VariableValue lookUp(const QString& lowerName, VariableRequest& request)
-    {
-        QString base = lowerName;
-        if (lowerName.endsWith(u']')) {
-            const qsizetype open = lowerName.indexOf(u'[');
-            if (open >= 0) {
-                const auto layout = LayoutFromText(QStringView(lowerName).sliced(open + 1, lowerName.size() - open - 2));
-                if (!layout)
-                    return std::nullopt;
-                request.layout = *layout;
-                base.truncate(open);
-            }
-        }
-        const VariableSet::Entry* entry = variables_.find(base);
-        if (!entry || !(entry->info.layouts & LayoutBit(request.layout)))
+        const VariableSet::Entry* entry = alternative.entry;
+        if (!entry)
             return std::nullopt;
         const VariableGroup& group = *variables_.groups()[std::size_t(entry->group)];
-        const void* record = cache_.record(group, entry->group, path_);
-        VariableValue value = group.value(entry->row, record, request);
+        const VariableRequest request{item_,           path(),
+                                      alternative.layout, alternative.constant,
+                                      alternative.trackIndex, alternative.length};
+        VariableValue value = group.value(entry->row, record(group, entry->group), request);
         if (!value)
             return std::nullopt;
-        if (!(entry->info.flags & KeepSpaces))
-            *value = TrimSpaces(*value).toString();
+        if (!(entry->info.flags & KeepSpaces)) {
+            const QStringView trimmed = TrimSpaces(*value);
+            if (trimmed.size() != value->size()) // most values need no trimming: no copy then
+                *value = trimmed.toString();
+        }
         if (value->isEmpty() && !(entry->info.flags & EmptyResolves))
             return std::nullopt;
         return value;
     }
 
+    // The group's record for the item, read at most once per call.
+    const void* record(const VariableGroup& group, qsizetype index)
+    {
+        if (state_.records.size() <= std::size_t(index))
+            state_.records.resize(std::size_t(index) + 1);
+        RecordSlot& slot = state_.records[std::size_t(index)];
+        if (!slot.loaded) {
+            slot.record = group.load(path());
+            slot.loaded = true;
+        }
+        return slot.record.get();
+    }
+
+    const QString& path()
+    {
+        if (path_.isNull())
+            path_ = item_.folder + item_.oldName;
+        return path_;
+    }
+
     const PreviewItem& item_;
     const VariableSet& variables_;
-    const QString path_;
-    ExpansionCache cache_;
+    ExpansionMemo::State& state_;
+    QString path_;
 };
 
 void LogFailure(int number, const ExpansionOptions& options)
@@ -289,12 +370,18 @@ void ConvertTextInPlace(PreviewItem& item, const ExpansionOptions& options)
 
 void ConvertTextInPlace(PreviewItem& item, const ExpansionOptions& options, const VariableSet& variables)
 {
+    ExpansionMemo memo(variables);
+    ConvertTextInPlace(item, options, memo);
+}
+
+void ConvertTextInPlace(PreviewItem& item, const ExpansionOptions& options, ExpansionMemo& memo)
+{
     try {
         if (!item.newName.contains(u'%')) {
             CleanInPlace(item, options);
             return;
         }
-        const Expansion expansion = Expander(item, variables).run(item.newName);
+        const Expansion expansion = Expander(item, memo).run(item.newName);
         if (!expansion.closed) {
             LogFailure(UnclosedReference, options);
             CleanInPlace(item, options);

@@ -13,7 +13,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace quelt {
+
+class VariableSet;
 
 /// Expands every variable reference in item.newName for the item's file
 /// (item.folder + item.oldName) and cleans the result with FixInvalidChars.
@@ -30,12 +34,39 @@ void ConvertTextInPlace(PreviewItem& item, const ExpansionOptions& options);
 /// ConvertText with the options of AppSettings().
 PreviewItem ConvertText(const PreviewItem& item);
 
-class VariableSet;
 /// ConvertText over another set of variable groups (tests).
 PreviewItem ConvertText(const PreviewItem& item, const ExpansionOptions& options,
                         const VariableSet& variables);
 /// ConvertTextInPlace over another set of variable groups.
 void ConvertTextInPlace(PreviewItem& item, const ExpansionOptions& options, const VariableSet& variables);
+
+/// What ConvertTextInPlace keeps from one call to the next while it expands many
+/// items over one set of variables: each distinct reference text ("%...%") is read
+/// once (its alternatives, variables, layouts and parameters), and the buffers of a
+/// call serve the next. Results are those of ConvertTextInPlace without it. One
+/// object per thread; it must not outlive its VariableSet.
+class ExpansionMemo {
+public:
+    explicit ExpansionMemo(const VariableSet& variables);
+    ExpansionMemo(const ExpansionMemo&) = delete;
+    ExpansionMemo& operator=(const ExpansionMemo&) = delete;
+    ~ExpansionMemo();
+
+    const VariableSet& variables() const { return variables_; }
+
+    /// Reference texts kept at most; beyond, the memo starts afresh.
+    static constexpr qsizetype MaxReferences = 1024;
+
+    struct State; // the references read so far and the buffers (Variables.cpp)
+    State& state() { return *state_; }
+
+private:
+    const VariableSet& variables_;
+    std::unique_ptr<State> state_;
+};
+
+/// ConvertTextInPlace over the memo's variables, reading each reference once.
+void ConvertTextInPlace(PreviewItem& item, const ExpansionOptions& options, ExpansionMemo& memo);
 
 /// Numbers of the failure line "ConvertText: Unexpected error #N".
 enum ExpansionFailure : int {

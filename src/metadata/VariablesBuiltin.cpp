@@ -52,7 +52,7 @@ struct LocalParts {
 };
 
 // Local time by the C library, which is much faster than a QDateTime per item.
-std::optional<LocalParts> ToLocal(std::int64_t seconds)
+std::optional<LocalParts> ConvertToLocal(std::int64_t seconds)
 {
     const auto t = std::time_t(seconds);
     if (std::int64_t(t) != seconds)
@@ -62,6 +62,22 @@ std::optional<LocalParts> ToLocal(std::int64_t seconds)
         return std::nullopt;
     return LocalParts{QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
                       QTime(parts.tm_hour, parts.tm_min, std::min(parts.tm_sec, 59))};
+}
+
+// ConvertToLocal with the last answer of this thread kept: the files of a folder
+// often carry the same second. A change of the system's time zone while the
+// program runs shows from the next other second on.
+std::optional<LocalParts> ToLocal(std::int64_t seconds)
+{
+    struct Last {
+        std::int64_t seconds = 0;
+        std::optional<LocalParts> local;
+        bool known = false;
+    };
+    thread_local Last last;
+    if (!last.known || last.seconds != seconds)
+        last = {seconds, ConvertToLocal(seconds), true};
+    return last.local;
 }
 
 VariableValue CurrentDate(const NoRecord&, const VariableRequest& request)
