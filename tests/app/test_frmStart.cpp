@@ -5,6 +5,7 @@
 #include "app/ui/WindowStart.h"
 #include "app/ui/frmMain.h"
 #include "app/ui/frmSplash.h"
+#include "app/ui/frmTip.h"
 #include "base/EventLog.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -67,11 +68,11 @@ protected:
         qputenv("QUELT_HOME", savedHome_);
     }
 
-    /// Writes options.ini so that no splash stops the start.
+    /// Writes options.ini so that no splash and no tip window stop the start.
     void writeOptions(const QByteArray& extra = {})
     {
         WriteBytes(platform::EncodeName(home_.file(Q("options.ini"))).toStdString(),
-                   "[General]\r\nSplashScreen=0\r\n" + extra);
+                   "[General]\r\nSplashScreen=0\r\nShowTips=0\r\n" + extra);
     }
 
     frmMain& startWith(const QStringList& arguments = {}, std::vector<PromptAnswer> answers = {})
@@ -109,8 +110,11 @@ TEST_F(WindowStartTest, FirstStartWithoutOptionsIniAndItsFirstExit)
 {
     bool splashShown = false;
     ActOnWindowLater<frmSplash>([](frmSplash* splash) { QTest::mouseClick(splash, Qt::LeftButton); }, splashShown);
+    bool tipShown = false;
+    ActOnWindowLater<frmTip>([](frmTip* tip) { tip->accept(); }, tipShown);
     frmMain& w = startWith({}, {PromptAnswer::Yes});
     EXPECT_TRUE(splashShown);
+    EXPECT_TRUE(tipShown); // the tip of the day at a start without a command line
     EXPECT_EQ(w.mode(), ModeList);
     EXPECT_TRUE(child<QCheckBox>("chkInstantPreview")->isChecked());
     EXPECT_TRUE(AppSettings().EnableLogging);

@@ -5,6 +5,7 @@
 #include "app/ui/SingleInstance.h"
 #include "app/ui/frmMain.h"
 #include "app/ui/frmSplash.h"
+#include "app/ui/frmTip.h"
 #include "automation/ConsoleStart.h"
 #include "automation/SilentRenaming.h"
 #include "automation/ui/frmSilentPreview.h"
@@ -162,9 +163,13 @@ void WindowStart::activate()
         flags_ = {true, true, true};
         window_->ProcessCommandLine(arguments_);
     }
-    // The tip window and the wizard are not part of this program yet: their
-    // steps are passed over, and their flags say they were handled.
-    flags_.TipsShown = true;
+    if (!flags_.TipsShown && AppSettings().ShowTips) {
+        flags_.TipsShown = true;
+        frmTip tip(AppSettings(), window_.get());
+        tip.exec();
+    }
+    // The wizard is not part of this program yet: its step is passed over, and
+    // its flag says it was handled.
     flags_.WizardShown = true;
     Q_EMIT commandLineDone();
 }

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
@@ -91,6 +92,8 @@ frmPreview::frmPreview(const ItemList& items, const std::vector<RuleLine>& rules
     lvwPreview_->header()->setStretchLastSection(true);
     // The columns share the list's width; long texts are elided and have tooltips.
     lvwPreview_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The vertical scroll bar appears once the rows fill the list and narrows it.
+    connect(lvwPreview_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { resizeColumns(); });
     lvwPreview_->setContextMenuPolicy(Qt::CustomContextMenu);
     ToggleChecksWithSpace(lvwPreview_, PreviewRowsModel::PathColumn);
     MarkUserFont(lvwPreview_);
@@ -203,8 +206,7 @@ void frmPreview::resizeColumns()
     // three share the rest in their proportions, so no scroll bar appears.
     const int w = lvwPreview_->viewport()->width();
     QHeaderView* header = lvwPreview_->header();
-    const int caption = header->fontMetrics().horizontalAdvance(QStringLiteral("Validation"))
-        + 4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
+    const int caption = header->sectionSizeHint(PreviewRowsModel::ValidationColumn);
     const int validation = std::max({int(ColumnShares[PreviewRowsModel::ValidationColumn] * w), caption,
                                      header->minimumSectionSize()});
     const int rest = std::max(0, w - validation);
