@@ -6,6 +6,7 @@
 #include "platform/NameCodec.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 
 namespace {
@@ -47,5 +48,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("quelt"));
     // Lets the desktop match the windows to the desktop entry (and so to its icon).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quelt.Quelt"));
+    // The installed icon of the desktop's theme, for desktops that take it from the window.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.quelt.Quelt")));
     return quelt::RunWindowStart(arguments);
 }

@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     if (what.startsWith(QLatin1String("editor")) || what == QLatin1String("numbering")) {
         auto* editor = new frmRuleEditor(what == QLatin1String("numbering") ? frmRuleEditor::Mode::Edit
                                                                            : frmRuleEditor::Mode::Add,
-                                         settings, {false, QDir::homePath()});
+                                         settings, {false, QDir::homePath(), {}});
         if (what == QLatin1String("numbering")) {
             editor->loadRule({QStringLiteral("Auto Numbering"),
                               QStringLiteral("Insert auto-number at edge of title: <Numbering Type=Alphabetical> "

@@ -47,7 +47,9 @@ protected:
 
     frmRuleEditor& open(frmRuleEditor::Mode mode = frmRuleEditor::Mode::Add, bool foldersOnly = false)
     {
-        dialog = std::make_unique<frmRuleEditor>(mode, settings, frmRuleEditor::Context{foldersOnly, scanFolder});
+        dialog = std::make_unique<frmRuleEditor>(
+            mode, settings,
+            frmRuleEditor::Context{foldersOnly, scanFolder, [this](const QString& page) { helpPages << page; }});
         return *dialog;
     }
     void show()
@@ -110,10 +112,24 @@ protected:
     Settings saved;
     Settings settings;
     QString scanFolder = QStringLiteral("/tmp/");
+    QStringList helpPages; // what F1 asked the manual for
     std::unique_ptr<frmRuleEditor> dialog;
 };
 
 // ---- opening ----
+
+TEST_F(RuleEditorTest, F1ShowsTheManualOnVariablesFromTheValueBoxAndOnRulesElsewhere)
+{
+    open();
+    show();
+    pick(QStringLiteral("Title & Extension"), QStringLiteral("Create a new name"));
+    dialog->selectParameter(0);
+    valueBox()->setFocus();
+    QTest::keyClick(valueBox(), Qt::Key_F1);
+    child<QLineEdit>("txtComment")->setFocus();
+    QTest::keyClick(child<QLineEdit>("txtComment"), Qt::Key_F1);
+    EXPECT_EQ(helpPages, (QStringList{QStringLiteral("variables.html"), QStringLiteral("rules.html")}));
+}
 
 TEST_F(RuleEditorTest, AddModeOpensOnTheFirstRuleOfTheFirstCategoryWithItsDefaults)
 {

@@ -1959,7 +1959,7 @@ void frmMain::buildToolWindows()
     QAction* help = helpMenu_->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("actHelp"));
     help->setShortcut(QKeySequence::HelpContents);
-    connect(help, &QAction::triggered, this, &frmMain::showHelp);
+    connect(help, &QAction::triggered, this, [this] { showHelp(); });
     addAction(help);
     QAction* update = helpMenu_->addAction(QStringLiteral("&Check for new version..."));
     update->setObjectName(QStringLiteral("actCheckUpdate"));
@@ -2002,11 +2002,14 @@ void frmMain::buildToolWindows()
     connect(treeMenu_, &QMenu::aboutToShow, this,
             [this] { treeExportMenu_->menuAction()->setEnabled(!tree_.empty()); });
 
-    rulesPanel_->setEditorContext([this] { return frmRuleEditor::Context{foldersOnly(), scanState_.Folder}; });
+    rulesPanel_->setEditorContext([this] {
+        return frmRuleEditor::Context{foldersOnly(), scanState_.Folder, [this](const QString& page) { showHelp(page); }};
+    });
 }
 
-void frmMain::showHelp()
+void frmMain::showHelp(const QString& page)
 {
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
     if (!help_) {
         const QString folder = HelpFolder();
         if (folder.isEmpty()) {
@@ -2014,10 +2017,15 @@ void frmMain::showHelp()
                          PromptButtons::Ok, PromptAnswer::Ok});
             return;
         }
-        help_ = new frmHelp(folder, this);
+        help_ = new frmHelp(folder, owner);
         // Every help window closes when the program ends.
         connect(qApp, &QCoreApplication::aboutToQuit, help_, &QWidget::close);
+    } else if (help_->parentWidget() != owner) {
+        // A modal window blocks every window but its own.
+        help_->setParent(owner, help_->windowFlags());
     }
+    if (!page.isEmpty())
+        help_->showPage(page);
     help_->show();
     help_->raise();
     help_->activateWindow();

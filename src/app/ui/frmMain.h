@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -112,8 +113,9 @@ public:
     void exportList(bool html);
     /// "&Options", then what acts at once.
     void openOptions();
-    /// F1 and "&Help": the help window with the user manual.
-    void showHelp();
+    /// F1 and "&Help": the help window with the user manual, at `page` when given.
+    /// Over a modal window (the rule editor) it belongs to that window, so it takes input.
+    void showHelp(const QString& page = {});
     QWidget* helpWindow() const;
 
 public Q_SLOTS:
@@ -281,7 +283,7 @@ private:
     /// Set while an undo switches the mode: the switch asks nothing.
     bool SilentSwitch = false;
     StatusTipCycle* tipCycle_ = nullptr;
-    frmHelp* help_ = nullptr;
+    QPointer<frmHelp> help_;
     ExportPathAsker exportPathAsker_;
     QMenu* listExportMenu_ = nullptr;
     QMenu* treeExportMenu_ = nullptr;

@@ -398,7 +398,7 @@ frmRuleEditor::Context RulesPanel::editorContext() const
 {
     if (editorContext_)
         return editorContext_();
-    return {AppScanState().GetFolders != 0, AppScanState().Folder};
+    return {AppScanState().GetFolders != 0, AppScanState().Folder, {}};
 }
 
 void RulesPanel::duplicateRule()

@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -124,6 +125,14 @@ frmRuleEditor::frmRuleEditor(Mode mode, Settings& settings, const Context& conte
     chkAdvanced_->setChecked(settings_.AdvancedRules);
     fillCategory(0);
     connectSignals();
+
+    // F1: the manual's page on variables from the value box, on rules elsewhere.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (context_.showHelp)
+            context_.showHelp(txtValue_->hasFocus() || cmdVariables_->hasFocus() ? QStringLiteral("variables.html")
+                                                                                  : QStringLiteral("rules.html"));
+    });
 }
 
 frmRuleEditor::~frmRuleEditor() = default;

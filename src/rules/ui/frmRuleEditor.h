@@ -40,6 +40,8 @@ public:
     struct Context {
         bool foldersOnly = false; ///< the variables menu and "Sorting Type" adapt to folders
         QString scanFolder;       ///< where "&Browse" starts
+        /// F1: shows a page of the user manual ("rules.html", "variables.html").
+        std::function<void(const QString& page)> showHelp;
     };
 
     /// In add mode the first category and its first rule are picked; in edit mode
