@@ -100,18 +100,6 @@ QString ModeQuestion(bool foldersOn)
                                           "Use this mode to apply rules to files instead of folders.");
 }
 
-QStringList LocalPaths(const QMimeData* mime)
-{
-    QStringList paths;
-    if (!mime || !mime->hasUrls())
-        return paths;
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
-    return paths;
-}
-
 QPushButton* Button(const QString& text, const QString& name, QWidget* parent = nullptr)
 {
     auto* button = new QPushButton(text, parent);
@@ -1648,14 +1636,14 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (LocalPaths(drag->mimeData()).isEmpty())
+        if (DroppedLocalPaths(drag->mimeData()).isEmpty())
             return false;
         drag->acceptProposedAction();
         return true;
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList paths = LocalPaths(drop->mimeData());
+        const QStringList paths = DroppedLocalPaths(drop->mimeData());
         drop->acceptProposedAction();
         if (onList) {
             addDroppedPaths(paths);
