@@ -24,6 +24,8 @@ const QString HelpFolder = QStringLiteral(QUELT_SOURCE_DIR "/data/help/");
 
 struct Example {
     QString page;
+    QString filePath;   // a text file the rules read, as the manual names it (or empty)
+    QStringList fileLines;
     QStringList rules;
     QStringList before;
     QStringList after;
@@ -53,7 +55,8 @@ std::vector<Example> Examples()
 {
     std::vector<Example> found;
     static const QRegularExpression table(QStringLiteral(
-        "<table class=\"example\">\\s*<tr><th>Rules</th><td>(.*?)</td></tr>\\s*<tr><th>Before</th><td>(.*?)</td></tr>"
+        "<table class=\"example\">\\s*(?:<tr><th>File (.*?)</th><td>(.*?)</td></tr>\\s*)?"
+        "<tr><th>Rules</th><td>(.*?)</td></tr>\\s*<tr><th>Before</th><td>(.*?)</td></tr>"
         "\\s*<tr><th>After</th><td>(.*?)</td></tr>\\s*</table>"),
         QRegularExpression::DotMatchesEverythingOption);
     for (const QString& name : QDir(HelpFolder).entryList({QStringLiteral("*.html")}, QDir::Files)) {
@@ -63,7 +66,8 @@ std::vector<Example> Examples()
         const QString page = QString::fromUtf8(file.readAll());
         for (auto match = table.globalMatch(page); match.hasNext();) {
             const auto m = match.next();
-            found.push_back({name, Cells(m.captured(1)), Cells(m.captured(2)), Cells(m.captured(3))});
+            found.push_back({name, Unescape(m.captured(1)), m.captured(1).isEmpty() ? QStringList() : Cells(m.captured(2)),
+                             Cells(m.captured(3)), Cells(m.captured(4)), Cells(m.captured(5))});
         }
     }
     return found;
@@ -84,8 +88,15 @@ TEST(HelpExamples, EveryRuleExampleGivesTheNamesTheManualShows)
     quelt::test::TempDir dir;
     for (const Example& example : examples) {
         SCOPED_TRACE((example.page + u' ' + example.rules.join(QStringLiteral(" | "))).toStdString());
+        // The file the rules read is written here, and the rules read it from here.
+        const QString file = dir.path() + QStringLiteral("example.txt");
+        if (!example.filePath.isEmpty())
+            quelt::test::WriteBytes(file.toStdString(),
+                                    example.fileLines.join(QStringLiteral("\r\n")).toUtf8());
         std::vector<RuleLine> rules;
-        for (const QString& text : example.rules) {
+        for (QString text : example.rules) {
+            if (!example.filePath.isEmpty())
+                text.replace(example.filePath, file);
             const RuleSpec* spec = FindRuleSpec(RuleName(text).trimmed());
             ASSERT_NE(spec, nullptr);
             ruleNames.insert(spec->name.toString());
@@ -107,12 +118,8 @@ TEST(HelpExamples, EveryRuleExampleGivesTheNamesTheManualShows)
         }
         EXPECT_EQ(names.join(u'|').toStdString(), example.after.join(u'|').toStdString());
     }
-    // Every rule of the catalogue has an example, except the two that read a text file.
-    for (const RuleSpec& rule : Catalogue()) {
-        if (rule.name == u"Set as line from text file" || rule.name == u"Create new names from list")
-            continue;
+    for (const RuleSpec& rule : Catalogue())
         EXPECT_TRUE(ruleNames.contains(rule.name.toString())) << rule.name.toString().toStdString();
-    }
     AppSettings() = saved;
 }
 
