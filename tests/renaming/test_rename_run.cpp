@@ -1,4 +1,5 @@
 #include "RenamingTestSupport.h"
+#include "RowName.h"
 
 #include "base/Progress.h"
 #include "renaming/Undo.h"
@@ -343,22 +344,31 @@ TEST(RenameOrder, ItemsPassedOverAndOtherFoldersDoNotChain)
 // The item a rename waits for is found by its whole path, whichever way folder
 // and name split it: a new name reaching into a subfolder, or a folder given
 // without its final "/", still names the same item.
-TEST(RenameOrder, PathsMatchWhateverTheSplitOfFolderAndName)
+struct SplitRow {
+    const char* label;
+    PreviewItem first;  // waits for the second: it takes the second's current path
+    PreviewItem second;
+};
+
+const SplitRow SplitRows[] = {
+    {"new name with folder", {"/d/", "x", "sub/a", true, true, true}, {"/d/sub/", "a", "b", true, true, true}},
+    {"folder without slash", {"/d/", "x", "a", true, true, true}, {"/d", "/a", "b", true, true, true}},
+    {"same split", {"/d/", "x", "a", true, true, true}, {"/d/", "a", "b", true, true, true}},
+};
+
+class PathsMatchWhateverTheSplitOfFolderAndName : public ::testing::TestWithParam<SplitRow> {};
+
+TEST_P(PathsMatchWhateverTheSplitOfFolderAndName, RenamesTheSecondFirst)
 {
-    struct Case {
-        const char* name;
-        PreviewItem first;  // waits for the second: it takes the second's current path
-        PreviewItem second;
-    };
-    const Case cases[] = {
-        {"NewNameWithFolder", {"/d/", "x", "sub/a", true, true, true}, {"/d/sub/", "a", "b", true, true, true}},
-        {"FolderWithoutSlash", {"/d/", "x", "a", true, true, true}, {"/d", "/a", "b", true, true, true}},
-        {"SameSplit", {"/d/", "x", "a", true, true, true}, {"/d/", "a", "b", true, true, true}},
-    };
-    for (const Case& c : cases) {
-        PreviewArray items{c.first, c.second};
-        EXPECT_EQ(RenameOrder(items, 2), (std::vector<int>{1, 0})) << c.name;
-    }
+    PreviewArray items{GetParam().first, GetParam().second};
+    EXPECT_EQ(RenameOrder(items, 2), (std::vector<int>{1, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(RenameOrder, PathsMatchWhateverTheSplitOfFolderAndName, ::testing::ValuesIn(SplitRows),
+                         test::ByLabel());
+
+TEST(RenameOrder, NameThatOnlyStartsLikeAFolderIsNoDependency)
+{
     PreviewArray apart{{"/d/", "x", "suba", true, true, true}, {"/d/sub/", "a", "b", true, true, true}};
     EXPECT_EQ(RenameOrder(apart, 2), (std::vector<int>{0, 1}));
 }

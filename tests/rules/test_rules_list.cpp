@@ -2,6 +2,8 @@
 
 #include "base/UserPrompt.h"
 
+#include "RowName.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -56,30 +58,44 @@ TEST(RulesList, NewRulesGoAfterTheSelectedOneOrAtTheEnd)
     EXPECT_EQ(list.GetNext({false, true, false, true}), 2);
 }
 
-TEST(RulesList, RemoveSelectedAsksOnlyWhenConfirmationIsOn)
+namespace {
+
+struct RemoveRow {
+    const char* label;
+    bool confirm;
+    std::vector<PromptAnswer> answers;
+    bool removed;
+    size_t asked;
+};
+
+const RemoveRow RemoveRows[] = {
+    {"confirm off asks nothing", false, {}, true, 0},
+    {"confirm on, yes", true, {PromptAnswer::Yes}, true, 1},
+    {"confirm on, no", true, {PromptAnswer::No}, false, 1},
+};
+
+class RemoveSelectedAsksOnlyWhenConfirmationIsOn : public ::testing::TestWithParam<RemoveRow> {};
+
+} // namespace
+
+TEST_P(RemoveSelectedAsksOnlyWhenConfirmationIsOn, RemovesAsAnswered)
 {
-    struct Case { const char* name; bool confirm; std::vector<PromptAnswer> answers; bool removed; size_t asked; };
-    const Case cases[] = {
-        {"confirm off asks nothing", false, {}, true, 0},
-        {"confirm on, yes", true, {PromptAnswer::Yes}, true, 1},
-        {"confirm on, no", true, {PromptAnswer::No}, false, 1},
-    };
-    for (const Case& c : cases) {
-        RulesList list = Numbered(5);
-        ScriptedPrompt prompt(c.answers);
-        EXPECT_EQ(RemoveSelectedRules(list, {false, true, true, false, true}, prompt, c.confirm), c.removed)
-            << c.name;
-        ASSERT_EQ(prompt.asked.size(), c.asked) << c.name;
-        if (c.asked) {
-            EXPECT_EQ(prompt.asked[0].text, QStringLiteral("Remove selected rules?"));
-            EXPECT_EQ(prompt.asked[0].caption, QStringLiteral("Rules List"));
-            EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Question);
-            EXPECT_EQ(prompt.asked[0].buttons, PromptButtons::YesNo);
-        }
-        EXPECT_EQ(Texts(list), c.removed ? QStringList({"R1", "R4"}) : QStringList({"R1", "R2", "R3", "R4", "R5"}))
-            << c.name;
+    const RemoveRow& c = GetParam();
+    RulesList list = Numbered(5);
+    ScriptedPrompt prompt(c.answers);
+    EXPECT_EQ(RemoveSelectedRules(list, {false, true, true, false, true}, prompt, c.confirm), c.removed);
+    ASSERT_EQ(prompt.asked.size(), c.asked);
+    if (c.asked) {
+        EXPECT_EQ(prompt.asked[0].text, QStringLiteral("Remove selected rules?"));
+        EXPECT_EQ(prompt.asked[0].caption, QStringLiteral("Rules List"));
+        EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Question);
+        EXPECT_EQ(prompt.asked[0].buttons, PromptButtons::YesNo);
     }
+    EXPECT_EQ(Texts(list), c.removed ? QStringList({"R1", "R4"}) : QStringList({"R1", "R2", "R3", "R4", "R5"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(RulesList, RemoveSelectedAsksOnlyWhenConfirmationIsOn, ::testing::ValuesIn(RemoveRows),
+                         quelt::test::ByLabel());
 
 TEST(RulesList, RemoveWithNothingSelectedRemovesNothing)
 {
