@@ -97,10 +97,10 @@ TEST(HelpExamples, EveryRuleExampleGivesTheNamesTheManualShows)
         for (QString text : example.rules) {
             if (!example.filePath.isEmpty())
                 text.replace(example.filePath, file);
-            const RuleSpec* spec = FindRuleSpec(RuleName(text).trimmed());
-            ASSERT_NE(spec, nullptr);
-            ruleNames.insert(spec->name.toString());
-            rules.push_back({spec->category.toString(), text, QString(), true});
+            const RuleSpec* catalogued = FindRuleSpec(RuleName(text).trimmed());
+            ASSERT_NE(catalogued, nullptr);
+            ruleNames.insert(catalogued->name.toString());
+            rules.push_back({catalogued->category.toString(), text, QString(), true});
         }
         ItemList list(ItemList::Shape::Flat);
         for (const QString& name : example.before)

@@ -409,7 +409,7 @@ void frmRuleEditor::showEditor(int row)
     if (row < 0 || row >= int(rows_.size()))
         return;
     current_ = row;
-    const ParamSpec& spec = table_.params[std::size_t(row)];
+    const ParamSpec& param = table_.params[std::size_t(row)];
     const QString& value = rows_[std::size_t(row)].value;
 
     txtValue_->hide();
@@ -418,27 +418,27 @@ void frmRuleEditor::showEditor(int row)
     cboValue_->hide();
     for (QRadioButton* option : optValue_)
         option->hide();
-    lblParamName_->setText(u'(' + spec.name.trimmed().toString() + u')');
+    lblParamName_->setText(u'(' + param.name.trimmed().toString() + u')');
 
-    switch (spec.editor) {
+    switch (param.editor) {
     case EditorKind::VariableText:
     case EditorKind::PlainText:
     case EditorKind::FilePath:
         txtValue_->setText(value);
         txtValue_->show();
-        cmdVariables_->setVisible(spec.editor == EditorKind::VariableText);
-        cmdBrowse_->setVisible(spec.editor == EditorKind::FilePath);
+        cmdVariables_->setVisible(param.editor == EditorKind::VariableText);
+        cmdBrowse_->setVisible(param.editor == EditorKind::FilePath);
         break;
     case EditorKind::DropDownList: {
         const QSignalBlocker quiet(cboValue_);
         cboValue_->clear();
-        cboValue_->addItems(SplitAllowedValues(spec.allowedValues));
+        cboValue_->addItems(SplitAllowedValues(param.allowedValues));
         cboValue_->setCurrentIndex(cboValue_->findText(value));
         cboValue_->show();
         break;
     }
     case EditorKind::OptionButtons: {
-        const QStringList values = SplitAllowedValues(spec.allowedValues);
+        const QStringList values = SplitAllowedValues(param.allowedValues);
         int shown = -1;
         for (int i = 0; i < int(optValue_.size()); ++i) {
             QRadioButton* option = optValue_[std::size_t(i)];
@@ -456,7 +456,7 @@ void frmRuleEditor::showEditor(int row)
         }
         if (NumberingTypeOf(rows_.front().value)) {
             applyNumberingFilters();
-            if (spec.name == NumberingTypeName)
+            if (param.name == NumberingTypeName)
                 LastNumberingChoice = shown;
         }
         break;
