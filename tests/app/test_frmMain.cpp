@@ -6,6 +6,7 @@
 #include "rules/ui/RulesPanel.h"
 #include "support/QtTestSupport.h"
 #include "TestSupport.h"
+#include "MainWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,56 +44,8 @@ RuleLine UnderscoreRule()
                     QString(), true};
 }
 
-/// The main window with its own settings and a scripted prompt; fails on any Qt warning.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        warnings_ = std::make_unique<test::QtWarningCollector>();
-        settings.DelayPreview = 0;
-        settings.OverloadTimeout = 0;
-        settings.DoEventsTimeout = 100;
-        scanState.Folder = dir.path();
-    }
-    void TearDown() override
-    {
-        testers_.clear();
-        window.reset();
-        // The offscreen platform notes that it cannot pass size hints on when a
-        // dialog (the scan window) shows; that is the platform's, not the window's.
-        QStringList warnings = warnings_->warnings();
-        warnings.removeAll(QStringLiteral("This plugin does not support propagateSizeHints()"));
-        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
-    }
-
-    frmMain& open(std::vector<PromptAnswer> answers = {})
-    {
-        prompt = ScriptedPrompt(std::move(answers));
-        window = std::make_unique<frmMain>(MainWindowServices{settings, scanState, prompt});
-        window->show();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        for (QTreeView* view : {list(), tree(), window->rulesPanel()->view()})
-            testers_.push_back(std::make_unique<QAbstractItemModelTester>(
-                view->model(), QAbstractItemModelTester::FailureReportingMode::Warning));
-        return *window;
-    }
-    template <class T = QWidget>
-    // The window's own control of that name; the rules panel has buttons of the same names.
-    T* child(const char* name) const
-    {
-        T* found = nullptr;
-        for (T* candidate : window->findChildren<T*>(QString::fromLatin1(name))) {
-            if (!window->rulesPanel()->isAncestorOf(qobject_cast<QWidget*>(candidate))) {
-                found = candidate;
-                break;
-            }
-        }
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QTreeView* list() const { return child<QTreeView>("lvwAddFiles"); }
-    QTreeView* tree() const { return child<QTreeView>("tvwFiles"); }
     QString cell(int row, int column) const { return list()->model()->index(row, column).data().toString(); }
 
     /// Files "a_1.txt" ... in the test folder, added as list rows.
@@ -106,18 +59,6 @@ protected:
             window->fileList().appendItem(dir.path() + u'/', name, true);
         }
     }
-    void drop(QWidget* target, const QStringList& paths)
-    {
-        QMimeData mime;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
-        mime.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &enter);
-        QDropEvent dropEvent(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &dropEvent);
-    }
     QStringList askedTexts() const
     {
         QStringList texts;
@@ -125,16 +66,6 @@ protected:
             texts << request.text;
         return texts;
     }
-
-    QTemporaryDir dir;
-    Settings settings;
-    ScanState scanState;
-    ScriptedPrompt prompt;
-    std::unique_ptr<frmMain> window;
-
-private:
-    std::unique_ptr<test::QtWarningCollector> warnings_;
-    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
 };
 
 TEST_F(MainWindowTest, StartsInListModeAndClosesWithoutWarnings)

@@ -7,6 +7,7 @@
 #include "rules/ui/RulesPanel.h"
 #include "support/QtTestSupport.h"
 #include "TestSupport.h"
+#include "MainWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,50 +41,13 @@ const QString NoPropertiesWindow = Q("The properties window is not part of this 
 const QString NoAttributesWindow = Q("The window that sets the attributes of several items is not part of this build yet.");
 const QString CannotAccess = Q("Cannot access item!\r\n\r\nIt may be renamed or moved to another location...");
 
-class MainWindowMoreTest : public ::testing::Test {
+class MainWindowMoreTest : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        warnings_ = std::make_unique<test::QtWarningCollector>();
-        settings.DelayPreview = 0;
-        settings.OverloadTimeout = 0;
-        settings.DoEventsTimeout = 100;
+        MainWindowFixture::SetUp();
         settings.InstantPreview = 0;
-        scanState.Folder = dir.path();
     }
-    void TearDown() override
-    {
-        testers_.clear();
-        window.reset();
-        // The offscreen platform cannot pass size hints on when a dialog shows.
-        QStringList warnings = warnings_->warnings();
-        warnings.removeAll(QStringLiteral("This plugin does not support propagateSizeHints()"));
-        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
-    }
-
-    frmMain& open()
-    {
-        window = std::make_unique<frmMain>(MainWindowServices{settings, scanState, prompt});
-        window->show();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        for (QTreeView* view : {list(), tree()})
-            testers_.push_back(std::make_unique<QAbstractItemModelTester>(
-                view->model(), QAbstractItemModelTester::FailureReportingMode::Warning));
-        return *window;
-    }
-    template <class T = QWidget>
-    T* child(const char* name) const
-    {
-        for (T* candidate : window->findChildren<T*>(QString::fromLatin1(name))) {
-            if (!window->rulesPanel()->isAncestorOf(qobject_cast<QWidget*>(candidate)))
-                return candidate;
-        }
-        ADD_FAILURE() << name;
-        return nullptr;
-    }
-    QTreeView* list() const { return child<QTreeView>("lvwAddFiles"); }
-    QTreeView* tree() const { return child<QTreeView>("tvwFiles"); }
     QAction* properties() const { return child<QAction>("actProperties"); }
 
     QString makeFile(const QString& name)
@@ -108,18 +72,6 @@ protected:
             list()->selectionModel()->select(list()->model()->index(row, 0),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    static void drop(QWidget* target, const QStringList& paths)
-    {
-        QMimeData mime;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
-        mime.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &enter);
-        QDropEvent dropEvent(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &dropEvent);
-    }
     /// What was asked since the last call, as text and caption.
     QStringList takeAsked()
     {
@@ -131,16 +83,6 @@ protected:
         prompt.asked.clear();
         return texts;
     }
-
-    QTemporaryDir dir;
-    Settings settings;
-    ScanState scanState;
-    ScriptedPrompt prompt;
-    std::unique_ptr<frmMain> window;
-
-private:
-    std::unique_ptr<test::QtWarningCollector> warnings_;
-    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
 };
 
 TEST_F(MainWindowMoreTest, RefreshPreviewsAtOnceAndOnlyWithInstantPreview)
