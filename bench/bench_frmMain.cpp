@@ -9,6 +9,7 @@
 // Uses the 100,000-file tree of bench_scan (1,000 folders of 100 files under
 // /tmp/quelt-bench-scan/), made here when it is missing.
 
+#include "WindowBench.h"
 #include "app/InlinePreview.h"
 #include "app/ListCommands.h"
 #include "app/ui/frmMain.h"
@@ -34,6 +35,8 @@
 #include <memory>
 
 using namespace quelt;
+using quelt::bench::GapMeter;
+using quelt::bench::SixRules;
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,43 +62,7 @@ void MakeTree()
     std::ofstream(fs::path(TreeRoot) / ".complete").put('1');
 }
 
-/// The longest time between two turns of the event loop while it lives.
-class GapMeter {
-public:
-    GapMeter()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            maxGap_ = std::max(maxGap_, clock_.restart());
-        });
-        clock_.start();
-        timer_.start();
-    }
-    qint64 maxGapMs()
-    {
-        maxGap_ = std::max(maxGap_, clock_.elapsed());
-        return maxGap_;
-    }
 
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 maxGap_ = 0;
-};
-
-std::vector<RuleLine> SixRules()
-{
-    auto rule = [](const char* category, const char* text) {
-        return RuleLine{QString::fromUtf8(category), QString::fromUtf8(text), QString(), true};
-    };
-    return {rule("Title & Extension", "Find and replace text: <Find What=_> <Replace With= > <Apply To=Title>"),
-            rule("Title & Extension", "Find and replace text: <Find What=Track> <Replace With=Song> <Apply To=Title>"),
-            rule("Title & Extension", "Find and replace text: <Find What=number> <Replace With=no.> <Apply To=Title>"),
-            rule("Title & Extension", "Find and replace text: <Find What= - > <Replace With=-> <Apply To=Title>"),
-            rule("Title & Extension", "Find and replace text: <Find What=title> <Replace With=Title> <Apply To=Title>"),
-            rule("Title & Extension", "Find and replace text: <Find What=.mp3> <Replace With=.MP3> <Apply To=Extension>")};
-}
 
 struct Fixture {
     Settings settings;

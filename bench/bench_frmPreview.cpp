@@ -3,6 +3,7 @@
 // from top to bottom; and the memory its rows add to the preview array.
 // DoEventsTimeout is 500 ms. The items need no files: the rules only read names.
 
+#include "WindowBench.h"
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -24,33 +25,13 @@
 #include <unistd.h>
 
 using namespace quelt;
+using quelt::bench::GapMeter;
+using quelt::bench::SixRules;
 
 namespace {
 
 constexpr int Items = 100000;
 
-/// The longest time between two turns of the event loop while it lives.
-class GapMeter {
-public:
-    GapMeter()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { maxGap_ = std::max(maxGap_, clock_.restart()); });
-        clock_.start();
-        timer_.start();
-    }
-    qint64 maxGapMs()
-    {
-        maxGap_ = std::max(maxGap_, clock_.elapsed());
-        return maxGap_;
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 maxGap_ = 0;
-};
 
 /// Resident memory of the process in bytes.
 double ResidentBytes()
@@ -61,18 +42,6 @@ double ResidentBytes()
     return double(resident) * double(::sysconf(_SC_PAGESIZE));
 }
 
-std::vector<RuleLine> SixRules()
-{
-    auto rule = [](const char* text) {
-        return RuleLine{QStringLiteral("Title & Extension"), QString::fromUtf8(text), QString(), true};
-    };
-    return {rule("Find and replace text: <Find What=_> <Replace With= > <Apply To=Title>"),
-            rule("Find and replace text: <Find What=Track> <Replace With=Song> <Apply To=Title>"),
-            rule("Find and replace text: <Find What=number> <Replace With=no.> <Apply To=Title>"),
-            rule("Find and replace text: <Find What= - > <Replace With=-> <Apply To=Title>"),
-            rule("Find and replace text: <Find What=title> <Replace With=Title> <Apply To=Title>"),
-            rule("Find and replace text: <Find What=.mp3> <Replace With=.MP3> <Apply To=Extension>")};
-}
 
 struct Fixture {
     Settings settings;
