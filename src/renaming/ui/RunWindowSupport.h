@@ -1,7 +1,9 @@
 #pragma once
 // What every window of the renaming road does when it loads: the always-on-top
-// setting and the user font, and centring on the screen.
+// setting and the user font, and centring on the screen; and their labels.
 
+class QLabel;
+class QString;
 class QWidget;
 
 namespace quelt {
@@ -12,5 +14,7 @@ struct Settings;
 void PrepareRunWindow(QWidget* window, const Settings& settings);
 /// Moves `window` to the middle of its screen (only vertically with `verticalOnly`).
 void CentreOnScreen(QWidget* window, bool verticalOnly = false);
+/// A label named `name` that shows `text` as plain text (names never turn into markup).
+QLabel* PlainLabel(const QString& text, const QString& name);
 
 } // namespace quelt

@@ -42,14 +42,6 @@ const QString RenameCaption = QStringLiteral("Rename");
 // Shares of the row list's width: Path, Old name, New name, Validation.
 constexpr double ColumnShares[] = {0.19, 0.38, 0.38, 0.05};
 
-QLabel* Label(const QString& text, const QString& name)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QProgressBar* Bar(const QString& name)
 {
     auto* bar = new QProgressBar;
@@ -71,7 +63,7 @@ frmPreview::frmPreview(const ItemList& items, const std::vector<RuleLine>& rules
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
 
-    lblHelp_ = Label(QString(), QStringLiteral("lblHelp"));
+    lblHelp_ = PlainLabel(QString(), QStringLiteral("lblHelp"));
     lblHelp_->setWordWrap(true);
     lblHelp_->setFrameShape(QFrame::StyledPanel);
     lblHelp_->setMargin(6);
@@ -103,10 +95,10 @@ frmPreview::frmPreview(const ItemList& items, const std::vector<RuleLine>& rules
     status->setObjectName(QStringLiteral("fraStatus"));
     status->setFrameShape(QFrame::StyledPanel);
     auto* statusLayout = new QGridLayout(status);
-    lblProgress_ = Label(QStringLiteral("Current: Preparing to generate preview..."), QStringLiteral("lblProgress"));
+    lblProgress_ = PlainLabel(QStringLiteral("Current: Preparing to generate preview..."), QStringLiteral("lblProgress"));
     MarkUserFont(lblProgress_);
-    lblTimeLeft_ = Label(QStringLiteral("Estimating..."), QStringLiteral("lblTimeLeft"));
-    lblPercent_ = Label(QStringLiteral("0%"), QStringLiteral("lblPercent"));
+    lblTimeLeft_ = PlainLabel(QStringLiteral("Estimating..."), QStringLiteral("lblTimeLeft"));
+    lblPercent_ = PlainLabel(QStringLiteral("0%"), QStringLiteral("lblPercent"));
     prgItem_ = Bar(QStringLiteral("prgItem"));
     prgTotal_ = Bar(QStringLiteral("prgTotal"));
     statusLayout->addWidget(lblProgress_, 0, 0);

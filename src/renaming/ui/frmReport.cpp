@@ -27,17 +27,9 @@ constexpr int ExpandedTwips = 8190;
 constexpr double ColumnShares[] = {0.10, 0.56, 0.08, 0.14, 0.12};
 const char* const FailureColumns[] = {"Path", "Name", "Error", "Date", "Time"};
 
-QLabel* Label(const QString& text, const QString& name)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QLabel* DescriptionLabel(const QString& name)
 {
-    QLabel* label = Label(QString(), name);
+    QLabel* label = PlainLabel(QString(), name);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -111,25 +103,25 @@ frmReport::frmReport(const RenameResult& result, bool folders, const Settings& s
     auto* general = new QGroupBox(QStringLiteral(" General "));
     general->setObjectName(QStringLiteral("fraGeneral"));
     auto* generalLayout = new QVBoxLayout(general);
-    QLabel* resultLine = Label(summary.resultLine, QStringLiteral("lblResult"));
+    QLabel* resultLine = PlainLabel(summary.resultLine, QStringLiteral("lblResult"));
     QFont bold = resultLine->font();
     bold.setBold(true);
     resultLine->setFont(bold);
     QPalette palette = resultLine->palette();
     palette.setColor(QPalette::WindowText, summary.success ? QColor(Qt::blue) : QColor(Qt::red));
     resultLine->setPalette(palette);
-    QLabel* helpLine = Label(summary.helpLine, QStringLiteral("lblHelp"));
+    QLabel* helpLine = PlainLabel(summary.helpLine, QStringLiteral("lblHelp"));
     helpLine->setWordWrap(true);
     generalLayout->addWidget(resultLine);
     generalLayout->addWidget(helpLine);
     auto* totals = new QFormLayout;
     QLabel* failedCaption = new QLabel(QStringLiteral("Failed to Rename:"));
-    QLabel* failedCount = Label(QString::number(summary.failed), QStringLiteral("lblFailed"));
-    totals->addRow(QStringLiteral("Type of Items:"), Label(summary.typeOfItems, QStringLiteral("lblType")));
+    QLabel* failedCount = PlainLabel(QString::number(summary.failed), QStringLiteral("lblFailed"));
+    totals->addRow(QStringLiteral("Type of Items:"), PlainLabel(summary.typeOfItems, QStringLiteral("lblType")));
     totals->addRow(QStringLiteral("Total Selected Items:"),
-                   Label(QString::number(summary.totalSelected), QStringLiteral("lblTotal")));
+                   PlainLabel(QString::number(summary.totalSelected), QStringLiteral("lblTotal")));
     totals->addRow(QStringLiteral("Successfully Renamed:"),
-                   Label(QString::number(summary.renamed), QStringLiteral("lblRenamed")));
+                   PlainLabel(QString::number(summary.renamed), QStringLiteral("lblRenamed")));
     totals->addRow(failedCaption, failedCount);
     if (!summary.success) {
         failedCaption->setFont(bold);
