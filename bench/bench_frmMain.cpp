@@ -5,6 +5,10 @@
 // the list without views (core_ms) and the ratio window / core (ratio); the same
 // in processor time of this thread (cpu_ms, core_cpu_ms, cpu_ratio), which other
 // programs on a shared machine disturb less.
+// A window step runs from the command until the event loop finds nothing left to
+// do (the views' delayed layout and the repaint after it included). Neither side
+// is charged with what the benchmark itself left behind: events of the set-up and
+// the small blocks freed when the core's copy of the list is replaced.
 //
 // Uses the 100,000-file tree of bench_scan (1,000 folders of 100 files under
 // /tmp/quelt-bench-scan/), made here when it is missing.
@@ -20,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +36,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <functional>
 #include <memory>
 
@@ -114,7 +120,26 @@ double Ratio(qint64 window, qint64 core)
     return core > 0 ? double(window) / double(core) : 0.0;
 }
 
-constexpr int SettlePasses = 3;
+/// Event-loop turns after which a step counts as settled even if events keep coming.
+constexpr int MaxSettleTurns = 1000;
+
+/// Turns the event loop until a turn finds nothing to do: posted events, due
+/// timers (the views' delayed layout) and what they post in turn (the repaint).
+void ProcessUntilIdle()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int turn = 0; turn < MaxSettleTurns && dispatcher->processEvents(QEventLoop::AllEvents); ++turn) {
+    }
+}
+
+/// Leaves nothing of the untimed preparation to the timed part: its pending
+/// events, and the small blocks it freed, which glibc merges at the next large
+/// allocation (several milliseconds after a list of 100,000 rows went).
+void SettleBeforeTiming()
+{
+    ProcessUntilIdle();
+    malloc_trim(0);
+}
 
 /// Runs one step once and reports its time, the longest gap of the event loop,
 /// and the core's time for the same work with the ratio of the two.
@@ -122,15 +147,14 @@ void Measure(benchmark::State& state, Fixture& f, const std::function<void()>& s
 {
     for (auto _ : state) {
         core.prepare();
+        SettleBeforeTiming();
         GapMeter gaps;
         const auto [windowNs, windowCpuNs] = TimeNs([&] {
             step();
-            // What the step left to the event loop (the views' delayed layout
-            // runs from a timer started by the first pass) is part of it.
-            for (int pass = 0; pass < SettlePasses; ++pass)
-                QCoreApplication::processEvents();
+            ProcessUntilIdle();
         });
         state.counters["max_gap_ms"] = double(gaps.maxGapMs());
+        SettleBeforeTiming();
         const auto [coreNs, coreCpuNs] = TimeNs(core.run);
         state.SetIterationTime(double(windowNs) / 1e9);
         state.counters["core_ms"] = double(coreNs) / 1e6;
