@@ -22,18 +22,27 @@ void FileListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
         return;
     }
     // Uniform heights and no children: nothing of the layout changes, and only
-    // the rows on screen need painting. The range is cut to them, because the
-    // view works out the area to repaint row by row.
+    // the rows on screen need painting. QTreeView would look for the place of
+    // every changed row, each look-up a walk through the rows from the last one
+    // it found; the changed columns are repainted over the height of the view
+    // instead, when any changed row is on screen.
     const QModelIndex firstShown = indexAt(QPoint(0, 0));
     if (!firstShown.isValid())
         return; // nothing on screen; a later paint shows the new state
     const QModelIndex lastShown = indexAt(QPoint(0, viewport()->height() - 1));
-    const int top = std::max(topLeft.row(), firstShown.row());
-    const int bottom = std::min(bottomRight.row(), lastShown.isValid() ? lastShown.row() : bottomRight.row());
-    if (top > bottom)
+    if (bottomRight.row() < firstShown.row() || (lastShown.isValid() && topLeft.row() > lastShown.row()))
         return;
-    QAbstractItemView::dataChanged(model()->index(top, topLeft.column()), model()->index(bottom, bottomRight.column()),
-                                   roles);
+    int left = viewport()->width();
+    int right = 0;
+    for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+        if (isColumnHidden(column))
+            continue;
+        const int x = columnViewportPosition(column);
+        left = std::min(left, x);
+        right = std::max(right, x + columnWidth(column));
+    }
+    if (left < right)
+        viewport()->update(QRect(left, 0, right - left, viewport()->height()));
 }
 
 } // namespace quelt

@@ -913,7 +913,10 @@ void frmMain::CancelInstantPreview()
     EngineControl.requestStop();
     overloadTimer_.stop();
     delayTimer_.stop();
-    QCoreApplication::processEvents();
+    // A running preview takes the stop at its next yield; one turn of the event
+    // loop lets its controls show it. With none running there is nothing to wait for.
+    if (EngineRunning)
+        QCoreApplication::processEvents();
 }
 
 void frmMain::showPreviewControls(bool on)
