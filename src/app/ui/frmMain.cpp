@@ -114,12 +114,11 @@ QCheckBox* CheckBox(const QString& text, const QString& name)
     return box;
 }
 
-/// A button that pops up a menu under itself.
+/// A button that pops up a menu under itself and shows the drop-down arrow of one.
 QPushButton* MenuButton(const QString& text, const QString& name, QMenu* menu)
 {
     QPushButton* button = Button(text, name);
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [button, menu] { menu->exec(button->mapToGlobal(QPoint(0, button->height()))); });
+    button->setMenu(menu);
     return button;
 }
 
@@ -252,6 +251,10 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     rulesSplitter_->setStretchFactor(0, 3);
     rulesSplitter_->setStretchFactor(1, 2);
     outer->addWidget(rulesSplitter_);
+    // The status bar below keeps the frames apart from the window's edge; without
+    // a margin of its own the minimum height leaves every control its room.
+    const QMargins margins = outer->contentsMargins();
+    outer->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
     setCentralWidget(central);
 
     statusText_ = new QLabel(Ready);
@@ -563,18 +566,23 @@ void frmMain::buildListArea(QWidget* area)
     QPushButton* select = MenuButton(QStringLiteral("Select"), QStringLiteral("cmdSelect"), listSelectMenu_);
     QPushButton* check = MenuButton(QStringLiteral("Check"), QStringLiteral("cmdCheck"), listCheckMenu_);
     QPushButton* sort = MenuButton(QStringLiteral("Sort by..."), QStringLiteral("cmdSort"), sortMenu_);
-    connect(remove, &QPushButton::clicked, this, &frmMain::ListMatchButtons);
+    connect(listRemoveMenu_, &QMenu::aboutToShow, this, &frmMain::ListMatchButtons);
     listButtons_ = {select, check, sort, remove};
     buttons->addWidget(remove);
     buttons->addWidget(select);
     buttons->addWidget(check);
     buttons->addWidget(sort);
     buttons->addStretch();
+    layout->addLayout(buttons, 2, 0, 1, 2);
+    // The boxes take a row of their own: beside the buttons the list would be
+    // wider than the window's minimum width allows.
+    auto* boxes = new QHBoxLayout;
     chkListSearchDirs_ = CheckBox(QStringLiteral("Folders Only"), QStringLiteral("chkListSearchDirs"));
     chkInstantPreview_ = CheckBox(QStringLiteral("Instant Preview"), QStringLiteral("chkInstantPreview"));
-    buttons->addWidget(chkListSearchDirs_);
-    buttons->addWidget(chkInstantPreview_);
-    layout->addLayout(buttons, 2, 0, 1, 2);
+    boxes->addWidget(chkListSearchDirs_);
+    boxes->addWidget(chkInstantPreview_);
+    boxes->addStretch();
+    layout->addLayout(boxes, 3, 0, 1, 2);
     layout->setRowStretch(0, 1);
     MarkUserFont(lvwAddFiles_);
 }

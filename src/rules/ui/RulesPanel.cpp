@@ -272,16 +272,17 @@ void RulesPanel::buildLayout()
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {add_, edit_, remove_, select_, check_})
         buttons->addWidget(b);
-    buttons->addSpacing(fontMetrics().averageCharWidth() * 2);
-    buttons->addWidget(total_);
     buttons->addStretch();
     buttons->addWidget(import_);
     buttons->addWidget(export_);
 
+    // The count sits below the buttons: beside them the panel would be wider
+    // than the main window's minimum width allows.
     auto* grid = new QGridLayout(frame_);
     grid->addWidget(view_, 0, 0);
     grid->addLayout(moves, 0, 1);
-    grid->addLayout(buttons, 1, 0);
+    grid->addLayout(buttons, 1, 0, 1, 2);
+    grid->addWidget(total_, 2, 0, 1, 2);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
