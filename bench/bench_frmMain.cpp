@@ -7,8 +7,10 @@
 // programs on a shared machine disturb less.
 // A window step runs from the command until the event loop finds nothing left to
 // do (the views' delayed layout and the repaint after it included). Neither side
-// is charged with what the benchmark itself left behind: events of the set-up and
-// the small blocks freed when the core's copy of the list is replaced.
+// is charged with what the other or the set-up left behind: pending events, or
+// freed blocks whose merging glibc would put off to a later allocation. The
+// core's copy of the list shares no text with the window's, so that each side
+// frees what it drops.
 //
 // Uses the 100,000-file tree of bench_scan (1,000 folders of 100 files under
 // /tmp/quelt-bench-scan/), made here when it is missing.
@@ -132,14 +134,6 @@ void ProcessUntilIdle()
     }
 }
 
-/// Leaves nothing of the untimed preparation to the timed part: its pending
-/// events, and the small blocks it freed, which glibc merges at the next large
-/// allocation (several milliseconds after a list of 100,000 rows went).
-void SettleBeforeTiming()
-{
-    ProcessUntilIdle();
-    malloc_trim(0);
-}
 
 /// Runs one step once and reports its time, the longest gap of the event loop,
 /// and the core's time for the same work with the ratio of the two.
@@ -147,14 +141,13 @@ void Measure(benchmark::State& state, Fixture& f, const std::function<void()>& s
 {
     for (auto _ : state) {
         core.prepare();
-        SettleBeforeTiming();
+        ProcessUntilIdle(); // the set-up's events are not the step's
         GapMeter gaps;
         const auto [windowNs, windowCpuNs] = TimeNs([&] {
             step();
             ProcessUntilIdle();
         });
         state.counters["max_gap_ms"] = double(gaps.maxGapMs());
-        SettleBeforeTiming();
         const auto [coreNs, coreCpuNs] = TimeNs(core.run);
         state.SetIterationTime(double(windowNs) / 1e9);
         state.counters["core_ms"] = double(coreNs) / 1e6;
@@ -178,10 +171,49 @@ ScanOptions DropOptions()
 ItemList CoreList{ItemList::Shape::Flat};
 ItemList CoreTree{ItemList::Shape::Tree};
 
-/// The core side of a step on a copy of the window's list.
-CoreStep OnListCopy(Fixture& f, std::function<void(ItemList&)> work)
+/// A text that shares no data with `text`.
+QString Unshared(const QString& text)
 {
-    return {[&f] { CoreList = f.window->fileList(); }, [work] { work(CoreList); }};
+    return QString(text.constData(), text.size());
+}
+
+/// A copy of a flat list that shares no text with it, folders shared among rows
+/// as in the original: each side then frees the texts it drops, as the program
+/// alone would, where a plain copy would leave the freeing to the last owner.
+ItemList UnsharedCopy(const ItemList& list)
+{
+    ItemList copy(ItemList::Shape::Flat);
+    {
+        ItemList::AppendBatch batch(copy);
+        const QChar* folderData = nullptr;
+        QString folder;
+        for (const ListRow& row : list.rows()) {
+            if (row.folder.constData() != folderData) {
+                folderData = row.folder.constData();
+                folder = Unshared(row.folder);
+            }
+            copy.appendItem(folder, Unshared(row.name), row.checked);
+        }
+    }
+    for (qsizetype i = 0; i < qsizetype(list.rows().size()); ++i) {
+        const ListRow& row = list.rows()[std::size_t(i)];
+        copy.setRowPreviewQuietly(i, Unshared(row.newName), row.validation, row.colour);
+    }
+    return copy;
+}
+
+/// The core side of a step on a copy of the window's list. Both lists are made
+/// afresh the same way, so that neither works on texts spread wider through
+/// memory than the other's; `restore` puts back what the window's new list lost
+/// (a selection).
+CoreStep OnListCopy(Fixture& f, std::function<void(ItemList&)> work, std::function<void()> restore = [] {})
+{
+    return {[&f, restore] {
+                f.window->fileList() = UnsharedCopy(f.window->fileList());
+                CoreList = UnsharedCopy(f.window->fileList());
+                restore();
+            },
+            [work] { work(CoreList); }};
 }
 
 Fixture& Shared()
@@ -249,12 +281,15 @@ void BM_RemoveHalf(benchmark::State& state)
     f.window->findChild<QCheckBox*>(QStringLiteral("chkInstantPreview"))->setChecked(false);
     auto* view = f.window->findChild<QTreeView*>(QStringLiteral("lvwAddFiles"));
     const int rows = view->model()->rowCount();
-    view->selectionModel()->select(QItemSelection(view->model()->index(0, 0), view->model()->index(rows / 2 - 1, 1)),
-                                   QItemSelectionModel::ClearAndSelect);
+    const auto selectHalf = [view, rows] {
+        view->selectionModel()->select(
+            QItemSelection(view->model()->index(0, 0), view->model()->index(rows / 2 - 1, 1)),
+            QItemSelectionModel::ClearAndSelect);
+    };
     std::vector<bool> half(std::size_t(rows), false);
     std::fill(half.begin(), half.begin() + rows / 2, true);
     Measure(state, f, [&] { f.trigger("actRemoveSelected"); },
-            OnListCopy(f, [half](ItemList& list) { list.removeRows(half); }));
+            OnListCopy(f, [half](ItemList& list) { list.removeRows(half); }, selectHalf));
 }
 
 void BM_ScanIntoTree(benchmark::State& state)
@@ -289,6 +324,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Small freed blocks are merged with their neighbours at once instead of at
+    // some later large allocation, which would charge one side with what the
+    // other freed (several milliseconds after a list of 100,000 rows went).
+    mallopt(M_MXFAST, 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -289,18 +289,20 @@ void FileListItemModel::adoptCounts()
 
 const ListRow* FileListItemModel::rowAt(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.model() != this || index.parent().isValid())
+    // Every index of this model is a top-level one (index() makes no others), so
+    // the model is checked and not the parent; views call this for every row.
+    if (index.model() != this)
         return nullptr;
     const qsizetype row = index.row();
     if (row < 0 || row >= shownRows_ || row >= qsizetype(list_.rows().size()) || index.column() < 0
-        || index.column() >= columnCount())
+        || index.column() >= shownColumns())
         return nullptr;
     return &list_.rows()[std::size_t(row)];
 }
 
 QModelIndex FileListItemModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+    if (parent.isValid() || row < 0 || column < 0 || row >= shownRows_ || column >= shownColumns())
         return {};
     return createIndex(row, column);
 }
@@ -317,9 +319,7 @@ int FileListItemModel::rowCount(const QModelIndex& parent) const
 
 int FileListItemModel::columnCount(const QModelIndex& parent) const
 {
-    if (parent.isValid())
-        return 0;
-    return instantPreview_ ? 4 : 2;
+    return parent.isValid() ? 0 : shownColumns();
 }
 
 QVariant FileListItemModel::data(const QModelIndex& index, int role) const

@@ -135,6 +135,7 @@ protected:
 
 private:
     const ListRow* rowAt(const QModelIndex& index) const;
+    int shownColumns() const { return instantPreview_ ? 4 : 2; }
 
     qsizetype shownRows_ = 0;
     bool instantPreview_ = false;
