@@ -8,9 +8,10 @@
 // A window step runs from the command until the event loop finds nothing left to
 // do (the views' delayed layout and the repaint after it included). Neither side
 // is charged with what the other or the set-up left behind: pending events, or
-// freed blocks whose merging glibc would put off to a later allocation. The
-// core's copy of the list shares no text with the window's, so that each side
-// frees what it drops.
+// freed blocks whose merging glibc would put off to a later allocation. Before a
+// step on the list, the window and the core each get a fresh copy of it that
+// shares no text with the other, so that each frees what it drops and neither
+// reads texts spread wider through memory.
 //
 // Uses the 100,000-file tree of bench_scan (1,000 folders of 100 files under
 // /tmp/quelt-bench-scan/), made here when it is missing.
@@ -38,8 +39,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 
 using namespace quelt;
@@ -134,7 +135,6 @@ void ProcessUntilIdle()
     }
 }
 
-
 /// Runs one step once and reports its time, the longest gap of the event loop,
 /// and the core's time for the same work with the ratio of the two.
 void Measure(benchmark::State& state, Fixture& f, const std::function<void()>& step, const CoreStep& core)
@@ -202,10 +202,9 @@ ItemList UnsharedCopy(const ItemList& list)
     return copy;
 }
 
-/// The core side of a step on a copy of the window's list. Both lists are made
-/// afresh the same way, so that neither works on texts spread wider through
-/// memory than the other's; `restore` puts back what the window's new list lost
-/// (a selection).
+/// The core side of a step on a copy of the window's list; the window's list is
+/// made afresh the same way first. `restore` puts back what the window lost with
+/// its new list (a selection).
 CoreStep OnListCopy(Fixture& f, std::function<void(ItemList&)> work, std::function<void()> restore = [] {})
 {
     return {[&f, restore] {
