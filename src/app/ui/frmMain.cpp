@@ -29,6 +29,7 @@
 #include "ui/BusyGuard.h"
 #include "ui/CheckBoxKeys.h"
 #include "ui/FolderBox.h"
+#include "ui/FolderTreeIcons.h"
 #include "ui/FolderTreeReveal.h"
 #include "ui/MoveIcon.h"
 #include "ui/Units.h"
@@ -213,7 +214,8 @@ QAction* frmMain::action(const char* name) const
 // ---- Construction ----
 
 frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
-    : QMainWindow(parent), settings_(services.settings), scanState_(services.scanState), prompt_(services.prompt)
+    : QMainWindow(parent), settings_(services.settings), scanState_(services.scanState), prompt_(services.prompt),
+      folderIcons_(std::make_unique<FolderTreeIcons>())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ProgramTitle);
@@ -416,6 +418,7 @@ void frmMain::buildScanArea(QWidget* area)
     places->addStretch();
     leftLayout->addLayout(places);
     folderModel_ = new QFileSystemModel(this);
+    folderModel_->setIconProvider(folderIcons_.get());
     folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folderModel_->setRootPath(QDir::rootPath());
     fldFolder_ = new QTreeView;

@@ -18,6 +18,7 @@
 
 #include <memory>
 
+class QAbstractFileIconProvider;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -242,6 +243,9 @@ private:
     QWidget* listViewport_ = nullptr;
     QWidget* treeViewport_ = nullptr;
     QTreeView* fldFolder_ = nullptr;
+    // The folder model's icons; the model asks for them only while it handles
+    // events, never while the window is being destroyed.
+    std::unique_ptr<QAbstractFileIconProvider> folderIcons_;
     QFileSystemModel* folderModel_ = nullptr;
     FileListItemModel* listModel_ = nullptr;
     FileTreeItemModel* treeModel_ = nullptr;
