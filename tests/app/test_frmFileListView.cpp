@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 using namespace quelt;
@@ -49,6 +50,8 @@ struct RepaintRow {
     int firstColumn; // the changed columns to paint again, or NoColumn when nothing is
     int lastColumn;
 };
+
+void PrintTo(const RepaintRow& row, std::ostream* out) { *out << row.name; }
 
 const RepaintRow RepaintRows[] = {
     {"CheckAll", [](ItemList& list, FileListItemModel&) { list.checkAll(true); }, EveryRowInView, 0, 0},

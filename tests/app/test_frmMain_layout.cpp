@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <ostream>
 #include <string>
 
 using namespace quelt;
@@ -26,6 +27,8 @@ struct MenuButtonRow {
     const char* button;
     const char* action; // one of the actions of the menu it opens
 };
+
+void PrintTo(const MenuButtonRow& row, std::ostream* out) { *out << row.button; }
 
 const MenuButtonRow MenuButtonRows[] = {
     {"cmdAdd", "actAddFiles"},         {"cmdRemove", "actRemoveSelected"}, {"cmdSelect", "actSelectNone"},
@@ -60,6 +63,8 @@ struct MinimumSizeRow {
     bool scanMode;
     bool previewShown;
 };
+
+void PrintTo(const MinimumSizeRow& row, std::ostream* out) { *out << row.name; }
 
 const MinimumSizeRow MinimumSizeRows[] = {
     {"ListMode", false, false},
