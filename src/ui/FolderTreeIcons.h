@@ -3,7 +3,9 @@
 // a folder it opens and asks its icon provider about each on the window's
 // thread; the default provider looks each one up in the MIME database, which for
 // a file may mean reading it. A tree that shows folders only needs that for
-// folders: files get one shared icon and a plain type.
+// folders: files get one shared icon and a plain type. Folders get the icon
+// theme's icon, or the style's where the theme has none (the model's own
+// provider shows nothing then).
 
 #include <QFileIconProvider>
 
