@@ -924,8 +924,8 @@ void frmMain::CancelInstantPreview()
     EngineControl.requestStop();
     overloadTimer_.stop();
     delayTimer_.stop();
-    // A running preview takes the stop at its next yield; one turn of the event
-    // loop lets its controls show it. With none running there is nothing to wait for.
+    // Pending input is processed so that a running preview sees the stop; with
+    // none running there is nothing to see it, and the turn would only cost time.
     if (EngineRunning)
         QCoreApplication::processEvents();
 }
