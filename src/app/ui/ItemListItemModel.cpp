@@ -70,13 +70,21 @@ FileTreeItemModel::FileTreeItemModel(ItemList& tree, QObject* parent) : ItemList
     adoptCounts();
 }
 
+qsizetype FileTreeItemModel::folderEndOf(qsizetype folderRow) const
+{
+    // A folder's items run up to the next folder node; views ask for every row,
+    // so this takes the next folder by its row instead of searching for it.
+    const auto& folders = list_.folderNodes();
+    return folderRow + 1 < qsizetype(folders.size()) ? folders[std::size_t(folderRow + 1)]
+                                                     : qsizetype(list_.nodes().size());
+}
+
 qsizetype FileTreeItemModel::childCount(qsizetype folderRow) const
 {
     const auto& folders = list_.folderNodes();
     if (folderRow < 0 || folderRow >= qsizetype(folders.size()))
         return 0;
-    const qsizetype node = folders[std::size_t(folderRow)];
-    return list_.folderEnd(node) - node - 1;
+    return folderEndOf(folderRow) - folders[std::size_t(folderRow)] - 1;
 }
 
 void FileTreeItemModel::adoptCounts()
@@ -100,7 +108,7 @@ qsizetype FileTreeItemModel::nodeAt(const QModelIndex& index) const
     if (index.row() < 0 || (folderRow == shownFolders_ - 1 && index.row() >= shownChildrenOfLast_))
         return -1;
     const qsizetype node = folder + 1 + index.row();
-    return node < list_.folderEnd(folder) ? node : -1;
+    return node < folderEndOf(folderRow) ? node : -1;
 }
 
 QModelIndex FileTreeItemModel::indexOfNode(qsizetype node) const

@@ -94,6 +94,8 @@ protected:
     void movePersistentIndexes(const RowPermutation& to) override;
 
 private:
+    /// The position in list().nodes() after the last item of the folder at `folderRow`.
+    qsizetype folderEndOf(qsizetype folderRow) const;
     qsizetype childCount(qsizetype folderRow) const;
     void announceFolderChanged(qsizetype folderRow, const QList<int>& roles);
 
