@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
 
@@ -291,6 +292,15 @@ void BM_RemoveHalf(benchmark::State& state)
             OnListCopy(f, [half](ItemList& list) { list.removeRows(half); }, selectHalf));
 }
 
+/// The core's scan of the bench tree into `tree`.
+void CoreScan(ItemList& tree)
+{
+    NullProgressSink sink;
+    ScanCounters counters;
+    RunControl control;
+    ScanFolder(QString::fromStdString(TreeRoot), QStringLiteral("*.*"), counters, tree, DropOptions(), &sink, control);
+}
+
 void BM_ScanIntoTree(benchmark::State& state)
 {
     Fixture& f = Shared();
@@ -299,13 +309,20 @@ void BM_ScanIntoTree(benchmark::State& state)
     f.window->switchMode();
     f.window->findChild<QCheckBox*>(QStringLiteral("chkIncludeSubfolders"))->setChecked(true);
     Measure(state, f, [&] { f.window->scanFolder(QString::fromStdString(TreeRoot)); },
-            {[] { CoreTree.clear(); }, [] {
-                NullProgressSink sink;
-                ScanCounters counters;
-                RunControl control;
-                ScanFolder(QString::fromStdString(TreeRoot), QStringLiteral("*.*"), counters, CoreTree, DropOptions(),
-                           &sink, control);
-            }});
+            {[] { CoreTree.clear(); }, [] { CoreScan(CoreTree); }});
+}
+
+/// "&Scan" on the folder the last scan filled the tree from: the folder tree shows
+/// it already, and the tree of the last scan goes first, on both sides.
+void BM_RescanIntoTree(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    auto* scan = f.window->findChild<QPushButton*>(QStringLiteral("cmdScan"));
+    const auto rescan = [] {
+        CoreTree.clear();
+        CoreScan(CoreTree);
+    };
+    Measure(state, f, [scan] { scan->click(); }, {rescan, rescan});
 }
 
 // In this order: each step works on what the one before left.
@@ -316,6 +333,7 @@ BENCHMARK(BM_SortBySize)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 BENCHMARK(BM_InstantPreviewSixRules)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_RemoveHalf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_ScanIntoTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_RescanIntoTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

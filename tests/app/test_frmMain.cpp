@@ -12,12 +12,14 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
@@ -138,6 +140,42 @@ TEST_F(MainWindowTest, ScanThenSwitchWithYesCopiesEveryItemCheckedByAutoSelect)
     for (const ListRow& row : w.fileList().rows())
         EXPECT_TRUE(row.checked);
     EXPECT_TRUE(w.fileTree().empty());
+}
+
+TEST_F(MainWindowTest, ScanWindowSetsStatusControlsPointerAndFolderTreeBeforeItCloses)
+{
+    for (const char* name : {"x.txt", "y.txt"}) {
+        QFile file(dir.filePath(Q(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    frmMain& w = open();
+    w.switchMode();
+    // What the main window shows at the moment the scan window closes.
+    QString status;
+    bool previewEnabled = false;
+    bool checkEnabled = false;
+    bool busyPointer = true;
+    QString treeFolder;
+    QTimer::singleShot(0, &w, [&] {
+        auto* scanning = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(scanning);
+        EXPECT_EQ(scanning->objectName(), Q("frmScanning"));
+        QObject::connect(scanning, &QDialog::finished, &w, [&] {
+            status = child<QLabel>("lblStatus")->text();
+            previewEnabled = child<QPushButton>("cmdPreview")->isEnabled();
+            checkEnabled = child<QPushButton>("cmdTreeCheck")->isEnabled();
+            busyPointer = QApplication::overrideCursor() != nullptr;
+            auto* folders = child<QTreeView>("fldFolder");
+            treeFolder = static_cast<QFileSystemModel*>(folders->model())->filePath(folders->currentIndex());
+        });
+    });
+    w.scanFolder(dir.path());
+    EXPECT_EQ(status, Q("2 file(s) found in 1 folder(s)..."));
+    EXPECT_TRUE(previewEnabled);
+    EXPECT_TRUE(checkEnabled);
+    EXPECT_FALSE(busyPointer);
+    EXPECT_EQ(treeFolder, dir.path());
+    EXPECT_TRUE(tree()->isExpanded(tree()->model()->index(0, 0)));
 }
 
 TEST_F(MainWindowTest, CancelOnTheScanModeQuestionStaysInScanMode)

@@ -1448,11 +1448,15 @@ void frmMain::startScan()
         }
         ticker.stop();
         tvwFiles_->expandAll();
+        // The scan window's own end: status text, controls, folder tree and pointer
+        // change before it closes, so the main window repaints once for all of them.
+        TreeMatchButtons();
+        folderReveal_->reveal(folder);
+        sink.setBusy(false);
         window.accept();
     });
     window.exec();
     TreeMatchButtons();
-    folderReveal_->reveal(folder);
 }
 
 void frmMain::editAttributeFilter()
