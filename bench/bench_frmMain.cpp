@@ -303,20 +303,20 @@ void CoreScan(ItemList& tree)
     ScanFolder(QString::fromStdString(TreeRoot), QStringLiteral("*.*"), counters, tree, DropOptions(), &sink, control);
 }
 
-/// Milliseconds the kernel takes to start watching `folder` for changes, as the
-/// folder tree does for every folder it opens. It walks every name of the folder
-/// it remembers, the names of removed files included: for a /tmp that test runs
-/// have churned, a large share of the window's scan time, which the core never pays.
-double WatchStartMs(const char* folder)
+/// Processor milliseconds the kernel takes to start watching `folder` for
+/// changes, as the folder tree does for every folder it opens. It walks every
+/// name of the folder it remembers, names of removed files included: for a /tmp
+/// that test runs have churned, a large share of the window's scan time, which
+/// the core never pays.
+double WatchStartCpuMs(const char* folder)
 {
     const int watcher = inotify_init1(IN_CLOEXEC);
     if (watcher < 0)
         return -1;
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 before = ThreadCpuNs();
     inotify_add_watch(watcher, folder,
                       IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_DELETE_SELF);
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const double ms = double(ThreadCpuNs() - before) / 1e6;
     close(watcher);
     return ms;
 }
@@ -329,10 +329,10 @@ void BM_ScanIntoTree(benchmark::State& state)
     f.window->switchMode();
     f.window->findChild<QCheckBox*>(QStringLiteral("chkIncludeSubfolders"))->setChecked(true);
     // The folder tree opens the tree's parent to show it; measured apart, untimed.
-    const double parentWatchMs = WatchStartMs(fs::path(TreeRoot).parent_path().parent_path().c_str());
+    const double parentWatchCpuMs = WatchStartCpuMs(fs::path(TreeRoot).parent_path().parent_path().c_str());
     Measure(state, f, [&] { f.window->scanFolder(QString::fromStdString(TreeRoot)); },
             {[] { CoreTree.clear(); }, [] { CoreScan(CoreTree); }});
-    state.counters["parent_watch_ms"] = parentWatchMs;
+    state.counters["parent_watch_cpu_ms"] = parentWatchCpuMs;
 }
 
 /// "&Scan" on the folder the last scan filled the tree from: the folder tree shows
