@@ -14,7 +14,7 @@
 // reads texts spread wider through memory.
 //
 // Uses the 100,000-file tree of bench_scan (1,000 folders of 100 files under
-// /tmp/quelt-bench-scan/), made here when it is missing.
+// $TMPDIR/quelt-bench-scan/, /tmp by default), made here when it is missing.
 
 #include "WindowBench.h"
 #include "app/InlinePreview.h"
@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
@@ -53,7 +54,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string TreeRoot = "/tmp/quelt-bench-scan/";
+// Under TMPDIR: a /tmp that other runs have churned makes the folder tree's
+// watch on the parent slow, a cost of the machine rather than of the window.
+const std::string TreeRoot = (QDir::tempPath() + QStringLiteral("/quelt-bench-scan/")).toStdString();
 
 void MakeTree()
 {
