@@ -155,12 +155,12 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
 
     // The run's read-only checks are made meanwhile on a helper thread (declared
     // before the future, whose end waits for it).
-    std::vector<CheckedItem> checked;
+    ItemChecks checked;
     std::future<void> checking;
     if (!host.dryRun && !request.renameFolders && !AppSettings().RenameReadOnly) {
-        checked.reserve(std::size_t(mainList.itemList().itemCount()));
+        checked.items.reserve(std::size_t(mainList.itemList().itemCount()));
         mainList.itemList().forEachItem([&checked](const QString& folder, const QString& name, bool) {
-            checked.push_back({folder, name, {}});
+            checked.items.push_back({folder, name, {}});
             return true;
         });
         checking = std::async(std::launch::async, CheckItems, std::ref(checked));
@@ -200,7 +200,7 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
     if (checking.valid())
         checking.wait();
     RenameRunContext context;
-    context.checked = checked.empty() ? nullptr : &checked;
+    context.checked = checked.items.empty() ? nullptr : &checked;
     context.prompt = &host.prompt;
     context.mainList = &mainList;
     context.folderMode = request.renameFolders;

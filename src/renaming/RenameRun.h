@@ -55,12 +55,26 @@ struct CheckedItem {
     QString folder;
     QString name;
     platform::ItemPresence presence;
+    /// Where the name's bytes begin in ItemChecks::nameBytes.
+    qsizetype bytesAt = 0;
 };
 
-/// Makes the read-only and existence checks of `items` in place. The quick rename
-/// runs it on a helper thread while the preview is generated: the folder is not
-/// being renamed in then, and the run's renames find the names already looked up.
-void CheckItems(std::vector<CheckedItem>& items);
+/// The checks of a list's items, with the bytes of their names, which the run
+/// then renames by instead of encoding each name again.
+struct ItemChecks {
+    std::vector<CheckedItem> items;
+    /// Every name's bytes, each followed by a NUL.
+    QByteArray nameBytes;
+
+    /// The bytes of item `i`'s name, without a copy (valid while nameBytes is).
+    QByteArray bytesOf(std::size_t i) const;
+};
+
+/// Makes the read-only and existence checks of `checks.items` in place and fills
+/// nameBytes. The quick rename runs it on a helper thread while the preview is
+/// generated: the folder is not being renamed in then, and the run's renames find
+/// the names already looked up.
+void CheckItems(ItemChecks& checks);
 
 /// What the caller of a run supplies besides the items.
 struct RenameRunContext {
@@ -79,7 +93,7 @@ struct RenameRunContext {
     /// for its item only when it holds the item's own folder and old-name strings,
     /// so a list that changed since cannot lend a wrong answer; other items, and
     /// every item in folder mode, are checked at their turn.
-    const std::vector<CheckedItem>* checked = nullptr;
+    const ItemChecks* checked = nullptr;
 };
 
 /// The program-wide state of renaming, one instance (RenameState()). It lives on
