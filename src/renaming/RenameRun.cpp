@@ -232,11 +232,11 @@ private:
 // the last "/", so two pairs that join to the same path give the same key.
 class PathKeys {
 public:
-    PathKey key(const QString& folder, const QString& name)
+    PathKey key(const QString& folder, QStringView name)
     {
         if (folder.endsWith(u'/') && !name.contains(u'/'))
             return {folderNumber(folder), name};
-        const QString& path = joined_.emplace_back(folder + name);
+        const QString& path = joined_.emplace_back(QString(folder).append(name));
         const qsizetype cut = path.lastIndexOf(u'/') + 1;
         return {folderNumber(QStringView(path).first(cut)), QStringView(path).sliced(cut)};
     }
@@ -744,13 +744,20 @@ bool RenamingPhase::runBlocks()
         const bool ahead = !context_.folderMode && block.end < positions;
         Block next;
         if (ahead) {
-            next = build(block.end);
-            written = journal_.submit(next.triples);
+            // The journal's thread builds the next block from the items and writes
+            // it while this one is renamed: the build reads only items of the next
+            // block, which the renames of this one leave alone.
+            written = journal_.submit([this, &next, from = block.end] {
+                next = build(from);
+                return next.triples;
+            });
         }
         // The read-only checks are made at each step's turn: a helper thread
         // checking the next block would wait on the folder's lock that every rename
         // in it takes, and hold the renames up in turn.
         if (!execute(block)) {
+            // The block being built ahead is not left to a thread that outlives it.
+            journal_.waitWritten();
             stopped_ = true;
             break;
         }
@@ -914,7 +921,7 @@ RunPlan PlanRun(const PreviewArray& items, int count)
         const PreviewItem& item = items[std::size_t(i)];
         if (!Processed(item))
             continue;
-        const QString target = RenameTarget(item.newName);
+        const QStringView target = TargetView(item.newName);
         if (target == item.oldName)
             continue;
         const int j = byPath.find(keys.key(item.folder, target));
