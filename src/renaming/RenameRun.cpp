@@ -47,7 +47,10 @@ class CurrentFolder {
 public:
     const platform::FolderHandle& of(const QString& folder)
     {
-        if (!handle_ || handle_->folder() != folder)
+        // Items of one folder mostly share its string: then the characters need no comparing.
+        const bool sameText = handle_ && handle_->folder().constData() == folder.constData()
+            && handle_->folder().size() == folder.size();
+        if (!handle_ || (!sameText && handle_->folder() != folder))
             handle_.emplace(folder);
         return *handle_;
     }
@@ -546,8 +549,8 @@ const CheckedItem* RenamingPhase::checkedEntry(int i) const
         return nullptr;
     const CheckedItem& entry = checked->items[std::size_t(i)];
     const PreviewItem& item = items_[std::size_t(i)];
-    const bool same = entry.name.constData() == item.oldName.constData() && entry.name.size() == item.oldName.size()
-        && entry.folder.constData() == item.folder.constData() && entry.folder.size() == item.folder.size();
+    const bool same = entry.name.data() == item.oldName.constData() && entry.name.size() == item.oldName.size()
+        && entry.folder.data() == item.folder.constData() && entry.folder.size() == item.folder.size();
     return same ? &entry : nullptr;
 }
 
@@ -863,17 +866,22 @@ QByteArray ItemChecks::bytesOf(std::size_t i) const
 void CheckItems(ItemChecks& checks)
 {
     std::optional<platform::FolderHandle> folder;
+    QStringView opened; // the folder text the handle was opened for
     QByteArray& bytes = checks.nameBytes;
     bytes.clear();
+    bytes.reserve(qsizetype(checks.items.size()) * 16);
     for (CheckedItem& item : checks.items) {
-        const bool sameFolder = folder && folder->folder().constData() == item.folder.constData();
-        if (!sameFolder && (!folder || folder->folder() != item.folder))
-            folder.emplace(item.folder);
+        // Items of one folder mostly share its string: the same characters.
+        const bool sameText = item.folder.data() == opened.data() && item.folder.size() == opened.size();
+        if (!folder || (!sameText && item.folder != opened))
+            folder.emplace(item.folder.toString());
+        opened = item.folder;
         item.bytesAt = bytes.size();
         platform::AppendEncodedName(bytes, item.name);
         bytes.append('\0');
         // The name as a string of its own bytes for the call, without a copy.
-        const QByteArray name = QByteArray::fromRawData(bytes.constData() + item.bytesAt, bytes.size() - 1 - item.bytesAt);
+        const QByteArray name =
+            QByteArray::fromRawData(bytes.constData() + item.bytesAt, bytes.size() - 1 - item.bytesAt);
         item.presence = folder->presence(name);
     }
 }

@@ -50,10 +50,11 @@ private:
     ItemList list_;
 };
 
-/// The read-only and existence check of one item, made before its run.
+/// The read-only and existence check of one item, made before its run. The
+/// folder and name are views of the list's strings, which outlive the checks.
 struct CheckedItem {
-    QString folder;
-    QString name;
+    QStringView folder;
+    QStringView name;
     platform::ItemPresence presence;
     /// Where the name's bytes begin in ItemChecks::nameBytes.
     qsizetype bytesAt = 0;
