@@ -127,12 +127,15 @@ void BM_BareCallsOfARun(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
 
-// range(0): the read-only test (RenameReadOnly off, one stat per item);
+// range(0): the read-only test: 0 off (RenameReadOnly on), 1 one stat per item
+// at its turn, 2 the stats made before the run by CheckItems, as the quick rename
+// makes them while it generates the preview (timed here, on this thread);
 // range(1): the event log. The journal is always on.
 void BM_RenameRun(benchmark::State& state)
 {
     Bench& b = TheBench();
     AppSettings().RenameReadOnly = state.range(0) == 0;
+    const bool checkAhead = state.range(0) == 2;
     AppSettings().EnableLogging = state.range(1) != 0;
     const QString folder = QString::fromStdString(b.files);
     QuietView view;
@@ -154,7 +157,16 @@ void BM_RenameRun(benchmark::State& state)
             item.newName = QString::fromStdString(NameOf(1 - b.set, i));
             item.included = item.selected = true;
         }
+        ItemChecks checks;
+        if (checkAhead) {
+            checks.items.reserve(std::size_t(FileCount));
+            for (const PreviewItem& item : items)
+                checks.items.push_back({item.folder, item.oldName, {}});
+        }
         state.ResumeTiming();
+        if (checkAhead)
+            CheckItems(checks);
+        context.checked = checkAhead ? &checks : nullptr;
         RunRename(items, FileCount, RunOrigin::FromMainList, view, view, context);
         if (RenameState().result.renamedCount != FileCount)
             state.SkipWithError("rename run failed");
@@ -169,6 +181,7 @@ BENCHMARK(BM_BareCallsOfARun)->Unit(benchmark::kMillisecond)->Iterations(2)->Rep
 BENCHMARK(BM_RenameRun)
     ->ArgNames({"readOnlyTest", "log"})
     ->Args({1, 1})
+    ->Args({2, 1})
     ->Args({0, 1})
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)

@@ -16,6 +16,7 @@
 #include "rules/RulesList.h"
 
 #include <future>
+#include <memory>
 
 namespace quelt {
 namespace {
@@ -82,6 +83,22 @@ void PrintDryRun(const PreviewArray& preview, qsizetype count, const SilentRenam
     std::fflush(host.dryRunOut);
 }
 
+// The items a scan found, freed at the end of the run unless they are left to
+// the end of the process (SilentRenamingHost::leaveItemsAtEnd).
+struct FoundItems {
+    explicit FoundItems(bool leave) : leave(leave) {}
+    ~FoundItems()
+    {
+        if (leave)
+            (void)list.release();
+    }
+    FoundItems(const FoundItems&) = delete;
+    FoundItems& operator=(const FoundItems&) = delete;
+
+    std::unique_ptr<BasicMainList> list = std::make_unique<BasicMainList>(ItemList::Shape::Flat);
+    const bool leave;
+};
+
 QString Counted(int n, const char* ending)
 {
     return QString::number(n) + QLatin1String(ending);
@@ -143,7 +160,8 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
     }
 
     host.progress.setAction(QStringLiteral("Loading item[s], please wait..."));
-    BasicMainList mainList(ItemList::Shape::Flat);
+    FoundItems found(host.leaveItemsAtEnd);
+    BasicMainList& mainList = *found.list;
     mainList.foldersOnly = request.renameFolders;
     ScanCounters counters;
     StopRequested = false;
