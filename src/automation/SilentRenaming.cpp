@@ -17,6 +17,7 @@
 
 #include <future>
 #include <memory>
+#include <utility>
 
 namespace quelt {
 namespace {
@@ -176,12 +177,15 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
     ItemChecks checked;
     std::future<void> checking;
     if (!host.dryRun && !request.renameFolders && !AppSettings().RenameReadOnly) {
-        checked.items.reserve(std::size_t(mainList.itemList().itemCount()));
-        mainList.itemList().forEachItem([&checked](const QString& folder, const QString& name, bool) {
-            checked.items.push_back({folder, name, {}});
-            return true;
+        // The preview only reads the list, so the helper can read it meanwhile.
+        checking = std::async(std::launch::async, [&checked, &list = std::as_const(mainList.itemList())] {
+            checked.items.reserve(std::size_t(list.itemCount()));
+            list.forEachItem([&checked](const QString& folder, const QString& name, bool) {
+                checked.items.push_back({folder, name, {}});
+                return true;
+            });
+            CheckItems(checked);
         });
-        checking = std::async(std::launch::async, CheckItems, std::ref(checked));
     }
 
     PreviewArray& preview = ThePreviewArray();
@@ -218,7 +222,7 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
     if (checking.valid())
         checking.wait();
     RenameRunContext context;
-    context.checked = checked.items.empty() ? nullptr : &checked;
+    context.checked = checking.valid() ? &checked : nullptr;
     context.prompt = &host.prompt;
     context.mainList = &mainList;
     context.folderMode = request.renameFolders;
