@@ -35,7 +35,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int FileCount = 100000;
-const std::string Root = "/tmp/quelt-bench-rename/";
+// A folder of this process's own, so two runs at once do not meet; removed at the end.
+const std::string Root = "/tmp/quelt-bench-rename-" + std::to_string(::getpid()) + "/";
 
 class QuietView : public NullProgressSink, public RenameHost {};
 
@@ -203,5 +204,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    CloseLog();
+    fs::remove_all(Root);
     return 0;
 }
