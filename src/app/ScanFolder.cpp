@@ -19,6 +19,12 @@ using platform::DirEntry;
 
 const QString PageFileName = QStringLiteral("pagefile.sys");
 
+// The length settles it for nearly every name, without a look at its characters.
+bool IsPageFile(const QString& name)
+{
+    return name.size() == PageFileName.size() && name.compare(PageFileName, Qt::CaseInsensitive) == 0;
+}
+
 bool MatchesEverything(const QString& filter)
 {
     return filter == u"*" || filter == u"*.*";
@@ -200,7 +206,7 @@ private:
                 continue;
             if (excluded_ != 0 && isExcluded(kind.path(), entry.name))
                 continue;
-            if (entry.name.compare(PageFileName, Qt::CaseInsensitive) == 0)
+            if (IsPageFile(entry.name))
                 continue;
             ++counters_.foundItems;
             target_.appendItem(path, entry.name, options_.autoSelectFiles);
