@@ -129,8 +129,8 @@ void BM_BareCallsOfARun(benchmark::State& state)
 }
 
 // range(0): the read-only test: 0 off (RenameReadOnly on), 1 one stat per item
-// at its turn, 2 the stats made before the run by CheckItems, as the quick rename
-// makes them while it generates the preview (timed here, on this thread);
+// at its turn, 2 the stats made by CheckItems before the run (timed here, on this
+// thread; the quick rename makes them on a helper thread from the preview on);
 // range(1): the event log. The journal is always on.
 void BM_RenameRun(benchmark::State& state)
 {

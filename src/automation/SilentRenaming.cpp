@@ -172,10 +172,15 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
         return counters.foundItems == 0 && !StopRequested ? SilentOutcome::NothingFound : SilentOutcome::Incomplete;
     }
 
-    // The run's read-only checks are made meanwhile on a helper thread (declared
-    // before the future, whose end waits for it).
+    // The run's read-only checks are made on a helper thread through the preview
+    // and on into the run, which takes those made by each item's turn (declared
+    // before the future, whose end waits for it, after the guard has stopped it).
     ItemChecks checked;
     std::future<void> checking;
+    struct StopChecks {
+        ItemChecks& checks;
+        ~StopChecks() { checks.stop(); }
+    } stopChecks{checked};
     if (!host.dryRun && !request.renameFolders && !AppSettings().RenameReadOnly) {
         // The preview only reads the list, so the helper can read it meanwhile.
         checking = std::async(std::launch::async, [&checked, &list = std::as_const(mainList.itemList())] {
@@ -219,8 +224,6 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
         return SilentOutcome::Incomplete;
     }
 
-    if (checking.valid())
-        checking.wait();
     RenameRunContext context;
     context.checked = checking.valid() ? &checked : nullptr;
     context.prompt = &host.prompt;
@@ -233,6 +236,9 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
         host.beforeRenaming();
     ProgressSink& runProgress = host.renameProgress ? *host.renameProgress : host.progress;
     RunRename(preview, int(count), RunOrigin::FromMainList, runProgress, host.renameHost, context);
+    checked.stop();
+    if (checking.valid())
+        checking.wait();
     const RenameRunState& state = RenameState();
     if (state.result.status == RenameStatus::RecoveryFileUnavailable)
         return SilentOutcome::CannotRename;

@@ -545,13 +545,13 @@ void RenamingPhase::fail(const PreviewItem& item, const Outcome& outcome)
 const CheckedItem* RenamingPhase::checkedEntry(int i) const
 {
     const ItemChecks* checked = context_.checked;
-    if (!checked || context_.folderMode || std::size_t(i) >= checked->items.size())
+    const CheckedItem* entry = checked && !context_.folderMode ? checked->entry(std::size_t(i)) : nullptr;
+    if (!entry)
         return nullptr;
-    const CheckedItem& entry = checked->items[std::size_t(i)];
     const PreviewItem& item = items_[std::size_t(i)];
-    const bool same = entry.name.data() == item.oldName.constData() && entry.name.size() == item.oldName.size()
-        && entry.folder.data() == item.folder.constData() && entry.folder.size() == item.folder.size();
-    return same ? &entry : nullptr;
+    const bool same = entry->name.data() == item.oldName.constData() && entry->name.size() == item.oldName.size()
+        && entry->folder.data() == item.folder.constData() && entry->folder.size() == item.folder.size();
+    return same ? entry : nullptr;
 }
 
 const platform::ItemPresence* RenamingPhase::checkedPresence(int i) const
@@ -858,19 +858,28 @@ void TellJournalFailed(UserPrompt& prompt, RenameRunState& state)
 
 QByteArray ItemChecks::bytesOf(std::size_t i) const
 {
-    const qsizetype at = items[i].bytesAt;
-    const qsizetype end = i + 1 < items.size() ? items[i + 1].bytesAt - 1 : nameBytes.size() - 1;
-    return QByteArray::fromRawData(nameBytes.constData() + at, end - at);
+    const CheckedItem& item = items[i];
+    return QByteArray::fromRawData(bytes_ + item.bytesAt, item.bytesSize);
 }
 
 void CheckItems(ItemChecks& checks)
 {
+    // Room for the longest encodings (3 bytes a UTF-16 code, and a NUL), taken at
+    // once: the buffer never moves while the run reads the names already in it.
+    qsizetype room = 1;
+    for (const CheckedItem& item : checks.items)
+        room += 3 * item.name.size() + 1;
+    QByteArray& bytes = checks.nameBytes_;
+    bytes.clear();
+    bytes.reserve(room);
+    checks.bytes_ = bytes.constData();
+
     std::optional<platform::FolderHandle> folder;
     QStringView opened; // the folder text the handle was opened for
-    QByteArray& bytes = checks.nameBytes;
-    bytes.clear();
-    bytes.reserve(qsizetype(checks.items.size()) * 16);
-    for (CheckedItem& item : checks.items) {
+    for (std::size_t i = 0; i < checks.items.size(); ++i) {
+        if (checks.stop_.load(std::memory_order_relaxed))
+            return;
+        CheckedItem& item = checks.items[i];
         // Items of one folder mostly share its string: the same characters.
         const bool sameText = item.folder.data() == opened.data() && item.folder.size() == opened.size();
         if (!folder || (!sameText && item.folder != opened))
@@ -878,11 +887,13 @@ void CheckItems(ItemChecks& checks)
         opened = item.folder;
         item.bytesAt = bytes.size();
         platform::AppendEncodedName(bytes, item.name);
+        item.bytesSize = bytes.size() - item.bytesAt;
         bytes.append('\0');
-        // The name as a string of its own bytes for the call, without a copy.
-        const QByteArray name =
-            QByteArray::fromRawData(bytes.constData() + item.bytesAt, bytes.size() - 1 - item.bytesAt);
-        item.presence = folder->presence(name);
+        // The room taken above holds every name: the buffer cannot have moved.
+        if (bytes.constData() != checks.bytes_)
+            return;
+        item.presence = folder->presence(checks.bytesOf(i));
+        checks.checked_.store(i + 1, std::memory_order_release);
     }
 }
 
