@@ -755,9 +755,8 @@ bool RenamingPhase::runBlocks()
                 return next.triples;
             });
         }
-        // The read-only checks are made at each step's turn: a helper thread
-        // checking the next block would wait on the folder's lock that every rename
-        // in it takes, and hold the renames up in turn.
+        // An item's read-only check is made at its turn unless the checks made
+        // ahead (RenameRunContext::checked) have reached it by then.
         if (!execute(block)) {
             // The block being built ahead is not left to a thread that outlives it.
             journal_.waitWritten();
