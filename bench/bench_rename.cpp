@@ -35,7 +35,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int FileCount = 100000;
-const std::string Root = "/tmp/quelt-bench-rename/";
+// A folder of this process's own, so two runs at once do not meet; removed at the end.
+const std::string Root = "/tmp/quelt-bench-rename-" + std::to_string(::getpid()) + "/";
 
 class QuietView : public NullProgressSink, public RenameHost {};
 
@@ -127,12 +128,15 @@ void BM_BareCallsOfARun(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
 
-// range(0): the read-only test (RenameReadOnly off, one stat per item);
+// range(0): the read-only test: 0 off (RenameReadOnly on), 1 one stat per item
+// at its turn, 2 the stats made by CheckItems before the run (timed here, on this
+// thread; the quick rename makes them on a helper thread from the preview on);
 // range(1): the event log. The journal is always on.
 void BM_RenameRun(benchmark::State& state)
 {
     Bench& b = TheBench();
     AppSettings().RenameReadOnly = state.range(0) == 0;
+    const bool checkAhead = state.range(0) == 2;
     AppSettings().EnableLogging = state.range(1) != 0;
     const QString folder = QString::fromStdString(b.files);
     QuietView view;
@@ -154,7 +158,16 @@ void BM_RenameRun(benchmark::State& state)
             item.newName = QString::fromStdString(NameOf(1 - b.set, i));
             item.included = item.selected = true;
         }
+        ItemChecks checks;
+        if (checkAhead) {
+            checks.items.reserve(std::size_t(FileCount));
+            for (const PreviewItem& item : items)
+                checks.items.push_back({item.folder, item.oldName, {}});
+        }
         state.ResumeTiming();
+        if (checkAhead)
+            CheckItems(checks);
+        context.checked = checkAhead ? &checks : nullptr;
         RunRename(items, FileCount, RunOrigin::FromMainList, view, view, context);
         if (RenameState().result.renamedCount != FileCount)
             state.SkipWithError("rename run failed");
@@ -169,6 +182,7 @@ BENCHMARK(BM_BareCallsOfARun)->Unit(benchmark::kMillisecond)->Iterations(2)->Rep
 BENCHMARK(BM_RenameRun)
     ->ArgNames({"readOnlyTest", "log"})
     ->Args({1, 1})
+    ->Args({2, 1})
     ->Args({0, 1})
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
@@ -190,5 +204,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    CloseLog();
+    fs::remove_all(Root);
     return 0;
 }

@@ -4,14 +4,15 @@
 # wall time and of the CPU time (user + system, all threads): on a machine that
 # other work shares, the CPU time is the steadier figure.
 # Usage: bench/whole/compare_quickrename.sh [FILES] [REPETITIONS]
-#   QUELT=path/to/quelt (default build/release/src/quelt), WORK=scratch folder.
+#   QUELT=path/to/quelt (default build/release/src/quelt), WORK=scratch folder
+#   (default: a new one under /tmp, so that two runs at once do not meet).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 files=${1:-100000}
 reps=${2:-7}
 quelt=${QUELT:-$root/build/release/src/quelt}
-work=${WORK:-/tmp/quelt-whole-bench}
+work=${WORK:-$(mktemp -d /tmp/quelt-whole-bench.XXXXXX)}
 [ -x "$quelt" ] || { echo "no quelt at $quelt: build first (scripts/build release)" >&2; exit 2; }
 command -v mmv >/dev/null || { echo "mmv is missing (apt-get install mmv)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "GNU time is missing (apt-get install time)" >&2; exit 2; }

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,12 @@ namespace {
 using platform::DirEntry;
 
 const QString PageFileName = QStringLiteral("pagefile.sys");
+
+// The length settles it for nearly every name, without a look at its characters.
+bool IsPageFile(const QString& name)
+{
+    return name.size() == PageFileName.size() && name.compare(PageFileName, Qt::CaseInsensitive) == 0;
+}
 
 bool MatchesEverything(const QString& filter)
 {
@@ -127,8 +134,12 @@ public:
         std::vector<QString> subFolders;
         if (options_.recurse)
             collectSubFolders(path, entries, subFolders);
-        if (!stop_)
+        if (!stop_) {
+            // Without a filter nearly every entry becomes an item.
+            if (matchAll_ && !options_.foldersOnly)
+                reserveFor(entries.size());
             collectItems(path, entries);
+        }
         entries = {};
 
         for (const QString& sub : subFolders) {
@@ -171,6 +182,18 @@ private:
         }
     }
 
+    // Room for every entry of a folder at once, so a large folder does not grow
+    // the list a dozen times; the room at least doubles each time, so many small
+    // folders still cost a few reallocations only.
+    void reserveFor(std::size_t entries)
+    {
+        const qsizetype needed = target_.itemCount() + qsizetype(entries);
+        if (needed <= reserved_)
+            return;
+        reserved_ = std::max(needed, 2 * reserved_);
+        target_.reserve(reserved_);
+    }
+
     void collectItems(const QString& path, const std::vector<DirEntry>& entries)
     {
         for (const DirEntry& entry : entries) {
@@ -183,7 +206,7 @@ private:
                 continue;
             if (excluded_ != 0 && isExcluded(kind.path(), entry.name))
                 continue;
-            if (entry.name.compare(PageFileName, Qt::CaseInsensitive) == 0)
+            if (IsPageFile(entry.name))
                 continue;
             ++counters_.foundItems;
             target_.appendItem(path, entry.name, options_.autoSelectFiles);
@@ -207,6 +230,7 @@ private:
     const unsigned excluded_;
     const platform::ProgramFolderFiles programFiles_;
     std::optional<ProgressMeter> meter_;
+    qsizetype reserved_ = 0;
 };
 
 } // namespace

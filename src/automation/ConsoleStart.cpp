@@ -68,6 +68,7 @@ int QuickRename(const CommandLine& line, UserPrompt& prompt)
     SilentRenamingHost host{prompt, progress, progress};
     host.dryRun = line.dryRun;
     host.json = line.json;
+    host.leaveItemsAtEnd = !LeakCheckAtExit;
     const SilentOutcome outcome = SilentRenaming(request, host);
     progress.endLine();
     switch (outcome) {

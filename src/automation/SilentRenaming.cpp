@@ -16,6 +16,8 @@
 #include "rules/RulesList.h"
 
 #include <future>
+#include <memory>
+#include <utility>
 
 namespace quelt {
 namespace {
@@ -82,6 +84,22 @@ void PrintDryRun(const PreviewArray& preview, qsizetype count, const SilentRenam
     std::fflush(host.dryRunOut);
 }
 
+// The items a scan found, freed at the end of the run unless they are left to
+// the end of the process (SilentRenamingHost::leaveItemsAtEnd).
+struct FoundItems {
+    explicit FoundItems(bool leave) : leave(leave) {}
+    ~FoundItems()
+    {
+        if (leave)
+            (void)list.release();
+    }
+    FoundItems(const FoundItems&) = delete;
+    FoundItems& operator=(const FoundItems&) = delete;
+
+    std::unique_ptr<BasicMainList> list = std::make_unique<BasicMainList>(ItemList::Shape::Flat);
+    const bool leave;
+};
+
 QString Counted(int n, const char* ending)
 {
     return QString::number(n) + QLatin1String(ending);
@@ -143,7 +161,8 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
     }
 
     host.progress.setAction(QStringLiteral("Loading item[s], please wait..."));
-    BasicMainList mainList(ItemList::Shape::Flat);
+    FoundItems found(host.leaveItemsAtEnd);
+    BasicMainList& mainList = *found.list;
     mainList.foldersOnly = request.renameFolders;
     ScanCounters counters;
     StopRequested = false;
@@ -153,17 +172,25 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
         return counters.foundItems == 0 && !StopRequested ? SilentOutcome::NothingFound : SilentOutcome::Incomplete;
     }
 
-    // The run's read-only checks are made meanwhile on a helper thread (declared
-    // before the future, whose end waits for it).
-    std::vector<CheckedItem> checked;
+    // The run's read-only checks are made on a helper thread through the preview
+    // and on into the run, which takes those made by each item's turn (declared
+    // before the future, whose end waits for it, after the guard has stopped it).
+    ItemChecks checked;
     std::future<void> checking;
+    struct StopChecks {
+        ItemChecks& checks;
+        ~StopChecks() { checks.stop(); }
+    } stopChecks{checked};
     if (!host.dryRun && !request.renameFolders && !AppSettings().RenameReadOnly) {
-        checked.reserve(std::size_t(mainList.itemList().itemCount()));
-        mainList.itemList().forEachItem([&checked](const QString& folder, const QString& name, bool) {
-            checked.push_back({folder, name, {}});
-            return true;
+        // The preview only reads the list, so the helper can read it meanwhile.
+        checking = std::async(std::launch::async, [&checked, &list = std::as_const(mainList.itemList())] {
+            checked.items.reserve(std::size_t(list.itemCount()));
+            list.forEachItem([&checked](const QString& folder, const QString& name, bool) {
+                checked.items.push_back({folder, name, {}});
+                return true;
+            });
+            CheckItems(checked);
         });
-        checking = std::async(std::launch::async, CheckItems, std::ref(checked));
     }
 
     PreviewArray& preview = ThePreviewArray();
@@ -197,10 +224,8 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
         return SilentOutcome::Incomplete;
     }
 
-    if (checking.valid())
-        checking.wait();
     RenameRunContext context;
-    context.checked = checked.empty() ? nullptr : &checked;
+    context.checked = checking.valid() ? &checked : nullptr;
     context.prompt = &host.prompt;
     context.mainList = &mainList;
     context.folderMode = request.renameFolders;
@@ -211,6 +236,9 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
         host.beforeRenaming();
     ProgressSink& runProgress = host.renameProgress ? *host.renameProgress : host.progress;
     RunRename(preview, int(count), RunOrigin::FromMainList, runProgress, host.renameHost, context);
+    checked.stop();
+    if (checking.valid())
+        checking.wait();
     const RenameRunState& state = RenameState();
     if (state.result.status == RenameStatus::RecoveryFileUnavailable)
         return SilentOutcome::CannotRename;

@@ -28,6 +28,10 @@ struct SilentRenamingHost {
     std::function<void()> beforeRenaming = {};
     /// The rename run's progress, when it is not `progress`.
     ProgressSink* renameProgress = nullptr;
+    /// The found items are not freed at the end of the run: the process ends
+    /// right after it (a console run), and freeing 100,000 items one by one
+    /// would only delay that.
+    bool leaveItemsAtEnd = false;
 };
 
 /// How a quick rename ended, for the exit status.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <limits>
@@ -211,13 +212,13 @@ public:
         thread_.join();
     }
 
-    bool submit(QByteArray block)
+    bool submit(std::function<QByteArray()> make)
     {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return !busy_; });
         if (!ok_)
             return false;
-        block_ = std::move(block);
+        make_ = std::move(make);
         busy_ = true;
         wake_.notify_one();
         return true;
@@ -238,9 +239,9 @@ private:
             wake_.wait(lock, [this] { return busy_ || stopping_; });
             if (!busy_)
                 return;
-            const QByteArray block = std::move(block_);
+            const std::function<QByteArray()> make = std::move(make_);
             lock.unlock();
-            const bool written = writeAndSync(block);
+            const bool written = writeAndSync(make());
             lock.lock();
             ok_ = written;
             busy_ = false;
@@ -263,7 +264,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    QByteArray block_;
+    std::function<QByteArray()> make_;
     bool busy_ = false;
     bool ok_ = true;
     bool stopping_ = false;
@@ -287,7 +288,12 @@ bool RecoveryJournal::begin(const QString& path, int itemCount)
     return true;
 }
 
-bool RecoveryJournal::submit(QByteArray block) { return writer_ && writer_->submit(std::move(block)); }
+bool RecoveryJournal::submit(QByteArray block)
+{
+    return writer_ && writer_->submit([block = std::move(block)] { return block; });
+}
+
+bool RecoveryJournal::submit(std::function<QByteArray()> make) { return writer_ && writer_->submit(std::move(make)); }
 
 bool RecoveryJournal::waitWritten() { return writer_ && writer_->wait(); }
 

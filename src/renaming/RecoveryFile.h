@@ -11,6 +11,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     /// Queues one block of triples (RecoveryFileTriple) for writing and syncing.
     /// Waits for the block before it first.
     bool submit(QByteArray block);
+    /// The same for the block `make` returns: it is called on the journal's
+    /// thread, so the caller goes on meanwhile (and must not touch what `make`
+    /// uses until waitWritten() returns).
+    bool submit(std::function<QByteArray()> make);
     /// Waits for the last submitted block: true once it is written and synced;
     /// false when its write or sync failed (the file is cut back to the blocks
     /// before it, so it never holds a torn block the run goes on from).

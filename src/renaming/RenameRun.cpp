@@ -47,7 +47,10 @@ class CurrentFolder {
 public:
     const platform::FolderHandle& of(const QString& folder)
     {
-        if (!handle_ || handle_->folder() != folder)
+        // Items of one folder mostly share its string: then the characters need no comparing.
+        const bool sameText = handle_ && handle_->folder().constData() == folder.constData()
+            && handle_->folder().size() == folder.size();
+        if (!handle_ || (!sameText && handle_->folder() != folder))
             handle_.emplace(folder);
         return *handle_;
     }
@@ -232,11 +235,11 @@ private:
 // the last "/", so two pairs that join to the same path give the same key.
 class PathKeys {
 public:
-    PathKey key(const QString& folder, const QString& name)
+    PathKey key(const QString& folder, QStringView name)
     {
         if (folder.endsWith(u'/') && !name.contains(u'/'))
             return {folderNumber(folder), name};
-        const QString& path = joined_.emplace_back(folder + name);
+        const QString& path = joined_.emplace_back(QString(folder).append(name));
         const qsizetype cut = path.lastIndexOf(u'/') + 1;
         return {folderNumber(QStringView(path).first(cut)), QStringView(path).sliced(cut)};
     }
@@ -281,10 +284,44 @@ struct Step {
     // are its item's old name and target.
     QString from;
     QString to;
+    // The names' bytes, NUL-ended, held by the block or by the checks made
+    // before the run (NameStore, ItemChecks).
     QByteArray fromBytes;
     QByteArray toBytes;
     // A single step's target is its new name without a trailing period.
     bool dropsPeriod = false;
+};
+
+// The bytes of the names of one block's steps, each followed by a NUL, in large
+// pieces that never move while the block is built: a step refers to its names
+// without a string of its own.
+class NameStore {
+public:
+    QByteArray add(QByteArrayView bytes)
+    {
+        const qsizetype needed = bytes.size() + 1;
+        if (pieces_.empty() || pieces_.back().capacity() - pieces_.back().size() < needed) {
+            pieces_.emplace_back();
+            pieces_.back().reserve(std::max(PieceBytes, needed));
+        }
+        QByteArray& piece = pieces_.back();
+        const qsizetype at = piece.size();
+        piece.append(bytes);
+        piece.append('\0');
+        return QByteArray::fromRawData(piece.constData() + at, bytes.size());
+    }
+
+    QByteArray add(QStringView name)
+    {
+        scratch_.resize(0);
+        platform::AppendEncodedName(scratch_, name);
+        return add(QByteArrayView(scratch_));
+    }
+
+private:
+    static constexpr qsizetype PieceBytes = 64 * 1024;
+    std::vector<QByteArray> pieces_;
+    QByteArray scratch_;
 };
 
 // The items of one journal block: positions [first, end) of the run order.
@@ -293,6 +330,7 @@ struct Block {
     qsizetype end = 0;
     std::vector<Step> steps;
     QByteArray triples;
+    NameStore names;
 };
 
 // A name for a cycle's temporary step that no entry of the folder has.
@@ -325,7 +363,13 @@ private:
     void addStep(Block& block, int item, Step::Role role, QStringView from, QStringView to);
     // Carries out a block; false when the user stopped the run.
     bool execute(const Block& block);
+    qsizetype renameStretch(const Block& block, qsizetype position, std::size_t next);
+    void settleStretch(const Block& block, qsizetype first, qsizetype end, std::size_t& next);
+    qsizetype executeOne(const Block& block, qsizetype position, std::size_t& next);
+    void showProgress(qsizetype position, int item);
     void renameSingle(const Step& step);
+    void settleSingle(const Step& step, const Outcome& outcome);
+    const CheckedItem* checkedEntry(int item) const;
     const platform::ItemPresence* checkedPresence(int item) const;
     void renameCycle(const Step* steps, int members);
     bool confirmStop();
@@ -354,6 +398,7 @@ private:
     std::size_t stepsWritten_ = 0;
     int blocksBuilt_ = 0;
     std::vector<std::size_t> deferred_; // undo.journal entries recordSingle left to fill
+    std::vector<Outcome> outcomes_; // of the stretch being renamed
     bool stopped_ = false;
     bool journalFailed_ = false;
 };
@@ -365,13 +410,18 @@ void RenamingPhase::addStep(Block& block, int item, Step::Role role, QStringView
         encodedFolder_ = folder;
         encodedFolderBytes_ = platform::EncodeName(folder);
     }
-    Step step{item, role, {}, {}, platform::EncodeName(from), platform::EncodeName(to)};
+    Step step{item, role, {}, {}, {}, {}};
     if (role != Step::Single) {
         step.from = from.toString();
         step.to = to.toString();
+        step.fromBytes = block.names.add(from);
     } else {
         step.dropsPeriod = to.size() != items_[std::size_t(item)].newName.size();
+        // The checks made before the run already hold the old name's bytes.
+        const CheckedItem* checked = checkedEntry(item);
+        step.fromBytes = checked ? context_.checked->bytesOf(std::size_t(item)) : block.names.add(from);
     }
+    step.toBytes = block.names.add(to);
     AppendEscapedLine(block.triples, encodedFolderBytes_);
     AppendEscapedLine(block.triples, step.fromBytes);
     AppendEscapedLine(block.triples, step.toBytes);
@@ -492,24 +542,34 @@ void RenamingPhase::fail(const PreviewItem& item, const Outcome& outcome)
 
 // Compares the strings' data, not their text: an entry made from the list this
 // preview was generated from shares both with its item.
+const CheckedItem* RenamingPhase::checkedEntry(int i) const
+{
+    const ItemChecks* checked = context_.checked;
+    const CheckedItem* entry = checked && !context_.folderMode ? checked->entry(std::size_t(i)) : nullptr;
+    if (!entry)
+        return nullptr;
+    const PreviewItem& item = items_[std::size_t(i)];
+    const bool same = entry->name.data() == item.oldName.constData() && entry->name.size() == item.oldName.size()
+        && entry->folder.data() == item.folder.constData() && entry->folder.size() == item.folder.size();
+    return same ? entry : nullptr;
+}
+
 const platform::ItemPresence* RenamingPhase::checkedPresence(int i) const
 {
-    const std::vector<CheckedItem>* checked = context_.checked;
-    if (!checked || context_.folderMode || std::size_t(i) >= checked->size())
-        return nullptr;
-    const CheckedItem& entry = (*checked)[std::size_t(i)];
-    const PreviewItem& item = items_[std::size_t(i)];
-    const bool same = entry.name.constData() == item.oldName.constData() && entry.name.size() == item.oldName.size()
-        && entry.folder.constData() == item.folder.constData() && entry.folder.size() == item.folder.size();
-    return same ? &entry.presence : nullptr;
+    const CheckedItem* entry = checkedEntry(i);
+    return entry ? &entry->presence : nullptr;
 }
 
 void RenamingPhase::renameSingle(const Step& step)
 {
+    const PreviewItem& item = items_[std::size_t(step.item)];
+    settleSingle(step, RenameStep(current_.of(item.folder), step.fromBytes, step.toBytes, settings_.RenameReadOnly,
+                                  true, checkedPresence(step.item)));
+}
+
+void RenamingPhase::settleSingle(const Step& step, const Outcome& outcome)
+{
     PreviewItem& item = items_[std::size_t(step.item)];
-    const platform::FolderHandle& folder = current_.of(item.folder);
-    const Outcome outcome =
-        RenameStep(folder, step.fromBytes, step.toBytes, settings_.RenameReadOnly, true, checkedPresence(step.item));
     if (!outcome.renamed) {
         fail(item, outcome);
         return;
@@ -517,7 +577,7 @@ void RenamingPhase::renameSingle(const Step& step)
     recordSingle(step.item);
     // The names' texts are not read here: the loop keeps to the bytes of the step.
     const QStringView target = step.dropsPeriod ? TargetView(item.newName) : QStringView(item.newName);
-    succeed(item, target, folder, step.fromBytes, step.toBytes);
+    succeed(item, target, current_.of(item.folder), step.fromBytes, step.toBytes);
     correctFolders(step.item, item, item.oldName, item.newName);
 }
 
@@ -574,38 +634,94 @@ void RenamingPhase::renameCycle(const Step* steps, int members)
 
 bool RenamingPhase::execute(const Block& block)
 {
-    UndoRecord& undo = state_.undo;
     std::size_t next = 0;
-    for (qsizetype position = block.first; position < block.end; ++position) {
+    qsizetype position = block.first;
+    while (position < block.end) {
         if (confirmStop())
             return false;
-        const int members = plan_.cycleLength[std::size_t(position)];
-        const int i = plan_.order[std::size_t(position)];
-        if (members > 0) {
-            for (int m = 0; m < members; ++m) {
-                const int member = plan_.order[std::size_t(position + m)];
-                undo.order.push_back(member);
-                items_[std::size_t(member)].renameDone = false;
-            }
-            renameCycle(&block.steps[next], members);
-            next += std::size_t(members) + 1;
-            position += members - 1;
+        // Outside folder mode a stretch of single steps is renamed first, one
+        // system call after the other, then recorded and logged in one pass: each
+        // loop stays small, and neither waits on what the other brings into the
+        // caches.
+        if (!context_.folderMode && plan_.cycleLength[std::size_t(position)] == 0) {
+            const qsizetype end = renameStretch(block, position, next);
+            settleStretch(block, position, end, next);
+            position = end;
         } else {
-            undo.order.push_back(i);
-            PreviewItem& item = items_[std::size_t(i)];
-            item.renameDone = false;
-            if (Processed(item)) {
-                renameSingle(block.steps[next]);
-                ++next;
-            }
-        }
-        if (progress_.due()) {
-            FlushLog();
-            progress_.showStep(position, count_,
-                               QuotedAction(QStringLiteral("Renaming"), items_[std::size_t(i)].oldName));
+            position = executeOne(block, position, next);
         }
     }
     return true;
+}
+
+// Renames the single steps from `position` on, keeping their outcomes, until a
+// cycle, the end of the block, a stop request or a due progress step; returns the
+// position after the last one taken.
+qsizetype RenamingPhase::renameStretch(const Block& block, qsizetype position, std::size_t next)
+{
+    outcomes_.clear();
+    while (position < block.end && plan_.cycleLength[std::size_t(position)] == 0) {
+        const PreviewItem& item = items_[std::size_t(plan_.order[std::size_t(position)])];
+        ++position;
+        if (Processed(item)) {
+            const Step& step = block.steps[next++];
+            outcomes_.push_back(RenameStep(current_.of(item.folder), step.fromBytes, step.toBytes,
+                                           settings_.RenameReadOnly, true, checkedPresence(step.item)));
+        }
+        if (state_.control.pollStop() || progress_.due())
+            break;
+    }
+    return position;
+}
+
+// Records the outcomes of renameStretch for positions [first, end).
+void RenamingPhase::settleStretch(const Block& block, qsizetype first, qsizetype end, std::size_t& next)
+{
+    UndoRecord& undo = state_.undo;
+    std::size_t made = 0;
+    for (qsizetype position = first; position < end; ++position) {
+        const int i = plan_.order[std::size_t(position)];
+        undo.order.push_back(i);
+        PreviewItem& item = items_[std::size_t(i)];
+        item.renameDone = false;
+        if (Processed(item))
+            settleSingle(block.steps[next++], outcomes_[made++]);
+        showProgress(position, i);
+    }
+}
+
+// Carries out the item or the cycle at `position`; returns the position after it.
+qsizetype RenamingPhase::executeOne(const Block& block, qsizetype position, std::size_t& next)
+{
+    UndoRecord& undo = state_.undo;
+    const int members = plan_.cycleLength[std::size_t(position)];
+    const int i = plan_.order[std::size_t(position)];
+    if (members > 0) {
+        for (int m = 0; m < members; ++m) {
+            const int member = plan_.order[std::size_t(position + m)];
+            undo.order.push_back(member);
+            items_[std::size_t(member)].renameDone = false;
+        }
+        renameCycle(&block.steps[next], members);
+        next += std::size_t(members) + 1;
+        position += members - 1;
+    } else {
+        undo.order.push_back(i);
+        PreviewItem& item = items_[std::size_t(i)];
+        item.renameDone = false;
+        if (Processed(item))
+            renameSingle(block.steps[next++]);
+    }
+    showProgress(position, i);
+    return position + 1;
+}
+
+void RenamingPhase::showProgress(qsizetype position, int item)
+{
+    if (!progress_.due())
+        return;
+    FlushLog();
+    progress_.showStep(position, count_, QuotedAction(QStringLiteral("Renaming"), items_[std::size_t(item)].oldName));
 }
 
 // Each block reaches the disk before its first rename; outside folder mode the
@@ -631,13 +747,19 @@ bool RenamingPhase::runBlocks()
         const bool ahead = !context_.folderMode && block.end < positions;
         Block next;
         if (ahead) {
-            next = build(block.end);
-            written = journal_.submit(next.triples);
+            // The journal's thread builds the next block from the items and writes
+            // it while this one is renamed: the build reads only items of the next
+            // block, which the renames of this one leave alone.
+            written = journal_.submit([this, &next, from = block.end] {
+                next = build(from);
+                return next.triples;
+            });
         }
-        // The read-only checks are made at each step's turn: a helper thread
-        // checking the next block would wait on the folder's lock that every rename
-        // in it takes, and hold the renames up in turn.
+        // An item's read-only check is made at its turn unless the checks made
+        // ahead (RenameRunContext::checked) have reached it by then.
         if (!execute(block)) {
+            // The block being built ahead is not left to a thread that outlives it.
+            journal_.waitWritten();
             stopped_ = true;
             break;
         }
@@ -733,17 +855,44 @@ void TellJournalFailed(UserPrompt& prompt, RenameRunState& state)
 
 } // namespace
 
-void CheckItems(std::vector<CheckedItem>& items)
+QByteArray ItemChecks::bytesOf(std::size_t i) const
 {
+    const CheckedItem& item = items[i];
+    return QByteArray::fromRawData(bytes_ + item.bytesAt, item.bytesSize);
+}
+
+void CheckItems(ItemChecks& checks)
+{
+    // Room for the longest encodings (3 bytes a UTF-16 code, and a NUL), taken at
+    // once: the buffer never moves while the run reads the names already in it.
+    qsizetype room = 1;
+    for (const CheckedItem& item : checks.items)
+        room += 3 * item.name.size() + 1;
+    QByteArray& bytes = checks.nameBytes_;
+    bytes.clear();
+    bytes.reserve(room);
+    checks.bytes_ = bytes.constData();
+
     std::optional<platform::FolderHandle> folder;
-    QByteArray name; // one buffer for every name's bytes
-    for (CheckedItem& item : items) {
-        const bool sameFolder = folder && folder->folder().constData() == item.folder.constData();
-        if (!sameFolder && (!folder || folder->folder() != item.folder))
-            folder.emplace(item.folder);
-        name.resize(0);
-        platform::AppendEncodedName(name, item.name);
-        item.presence = folder->presence(name);
+    QStringView opened; // the folder text the handle was opened for
+    for (std::size_t i = 0; i < checks.items.size(); ++i) {
+        if (checks.stop_.load(std::memory_order_relaxed))
+            return;
+        CheckedItem& item = checks.items[i];
+        // Items of one folder mostly share its string: the same characters.
+        const bool sameText = item.folder.data() == opened.data() && item.folder.size() == opened.size();
+        if (!folder || (!sameText && item.folder != opened))
+            folder.emplace(item.folder.toString());
+        opened = item.folder;
+        item.bytesAt = bytes.size();
+        platform::AppendEncodedName(bytes, item.name);
+        item.bytesSize = bytes.size() - item.bytesAt;
+        bytes.append('\0');
+        // The room taken above holds every name: the buffer cannot have moved.
+        if (bytes.constData() != checks.bytes_)
+            return;
+        item.presence = folder->presence(checks.bytesOf(i));
+        checks.checked_.store(i + 1, std::memory_order_release);
     }
 }
 
@@ -790,7 +939,7 @@ RunPlan PlanRun(const PreviewArray& items, int count)
         const PreviewItem& item = items[std::size_t(i)];
         if (!Processed(item))
             continue;
-        const QString target = RenameTarget(item.newName);
+        const QStringView target = TargetView(item.newName);
         if (target == item.oldName)
             continue;
         const int j = byPath.find(keys.key(item.folder, target));

@@ -13,6 +13,7 @@
 #include "renaming/RenameResult.h"
 
 #include <QString>
+#include <atomic>
 #include <vector>
 
 namespace quelt {
@@ -50,17 +51,48 @@ private:
     ItemList list_;
 };
 
-/// The read-only and existence check of one item, made before its run.
+/// The read-only and existence check of one item, made ahead of its rename. The
+/// folder and name are views of the list's strings, which outlive the checks.
 struct CheckedItem {
-    QString folder;
-    QString name;
+    QStringView folder;
+    QStringView name;
     platform::ItemPresence presence;
+    /// The name's bytes: where they begin in ItemChecks' byte buffer, and how many.
+    qsizetype bytesAt = 0;
+    qsizetype bytesSize = 0;
 };
 
-/// Makes the read-only and existence checks of `items` in place. The quick rename
-/// runs it on a helper thread while the preview is generated: the folder is not
-/// being renamed in then, and the run's renames find the names already looked up.
-void CheckItems(std::vector<CheckedItem>& items);
+/// The checks of a list's items, with the bytes of their names, which the run
+/// then renames by instead of encoding each name again. A helper thread may make
+/// them while the run goes on: the run takes the items checked so far (by their
+/// index) and checks the others at their turn.
+class ItemChecks {
+public:
+    /// Fill before CheckItems starts; left alone afterwards.
+    std::vector<CheckedItem> items;
+
+    /// Items [0, checkedCount()) are checked, their bytes in place.
+    std::size_t checkedCount() const { return checked_.load(std::memory_order_acquire); }
+    /// Item `i` below checkedCount(), or nullptr.
+    const CheckedItem* entry(std::size_t i) const { return i < checkedCount() ? &items[i] : nullptr; }
+    /// The bytes of checked item `i`'s name, NUL-ended, without a copy.
+    QByteArray bytesOf(std::size_t i) const;
+    /// Asks CheckItems to end after the item at hand (the run no longer needs it).
+    void stop() { stop_.store(true, std::memory_order_relaxed); }
+
+private:
+    friend void CheckItems(ItemChecks& checks);
+    QByteArray nameBytes_;
+    const char* bytes_ = nullptr; // nameBytes_'s data, which never moves once checking began
+    std::atomic<std::size_t> checked_{0};
+    std::atomic<bool> stop_{false};
+};
+
+/// Makes the read-only and existence checks of `checks.items` in order, each
+/// published as soon as it is made, until all are made or stop() is called. The
+/// quick rename runs it on a helper thread from the end of the scan on, through
+/// the preview and into the run.
+void CheckItems(ItemChecks& checks);
 
 /// What the caller of a run supplies besides the items.
 struct RenameRunContext {
@@ -79,7 +111,7 @@ struct RenameRunContext {
     /// for its item only when it holds the item's own folder and old-name strings,
     /// so a list that changed since cannot lend a wrong answer; other items, and
     /// every item in folder mode, are checked at their turn.
-    const std::vector<CheckedItem>* checked = nullptr;
+    const ItemChecks* checked = nullptr;
 };
 
 /// The program-wide state of renaming, one instance (RenameState()). It lives on
