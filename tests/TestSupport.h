@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +19,15 @@ namespace quelt::test {
 class TempDir {
 public:
     TempDir() : dir_(QDir::tempPath() + QStringLiteral("/quelt-test-XXXXXX")) {}
+    // QTemporaryDir leaves names that are not valid UTF-8 behind; the tree is
+    // removed by its bytes first.
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(dir_.path()).toStdString(), ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     QString path() const { return dir_.path() + u'/'; }
     QString file(const QString& name) const { return path() + name; }
 
