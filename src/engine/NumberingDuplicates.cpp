@@ -14,6 +14,12 @@ namespace {
 
 const QString NumberMarker = QStringLiteral("%number%");
 
+// The characters of a text, as the name sets take them.
+std::u16string_view TextOf(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.constData()), std::size_t(text.size())};
+}
+
 // CaseFolded for ASCII text, written into `out` so that its buffer serves again;
 // false (and `out` unusable) for other text.
 bool FoldAsciiInto(const QString& text, QString& out)
@@ -148,7 +154,7 @@ const QString& DuplicateNamer::folded(const QString& name)
 
 void DuplicateNamer::addName(const QString& folder, const QString& newName)
 {
-    namesIn(folder).insert(folded(newName));
+    namesIn(folder).insert(TextOf(folded(newName)));
 }
 
 // Whether the family's candidate for its number f.n is taken: by an earlier
@@ -167,7 +173,7 @@ bool DuplicateNamer::candidateTaken(const QString& folder, const Family& f)
         if (!FoldAsciiInPlace(foldedCandidate_, f.foldedPrefix.size(), number.size()))
             FillText(foldedCandidate_, {f.foldedPrefix, number.toString().toCaseFolded(), f.foldedSuffix});
     }
-    return namesIn(folder).contains(foldedCandidate_) || existsOnDisk(folder, candidate_);
+    return namesIn(folder).contains(TextOf(foldedCandidate_)) || existsOnDisk(folder, candidate_);
 }
 
 // numberText(n), written into `digits` for decimal numbers that fit there, else
@@ -227,7 +233,7 @@ DuplicateNamer::Family DuplicateNamer::makeFamily(const QString& newName) const
 DuplicateNamer::Result DuplicateNamer::number(const QString& folder, const QString& oldName, const QString& newName)
 {
     const bool needsNumber =
-        namesIn(folder).contains(folded(newName))
+        namesIn(folder).contains(TextOf(folded(newName)))
         || (existsOnDisk(folder, newName) && newName.toCaseFolded() != oldName.toCaseFolded());
     if (!needsNumber)
         return {};
@@ -241,10 +247,10 @@ DuplicateNamer::Result DuplicateNamer::number(const QString& folder, const QStri
     while (f.attempts < MaxDuplicateAttempts) {
         if (!candidateTaken(folder, f)) {
             // The caller records this name next: its folded form is at hand.
-            // Copies, so that the buffers stay unshared and keep their capacity.
+            // Copied, so that the buffers stay unshared and keep their capacity.
             QString name = f.numbered ? QString(candidate_.constData(), candidate_.size()) : f.prefix;
             lastName_ = name;
-            lastNameFolded_ = QString(foldedCandidate_.constData(), foldedCandidate_.size());
+            FillText(lastNameFolded_, {foldedCandidate_});
             haveLastName_ = true;
             return {Outcome::Numbered, std::move(name)};
         }

@@ -23,10 +23,10 @@
 // limit) and is taken, the item gets no free name and its caller marks it invalid.
 
 #include "engine/ExistingNames.h"
+#include "engine/FlatTextSet.h"
 #include "engine/NumberCounter.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -119,7 +119,7 @@ private:
     };
     // Families by exact new name, one table per exact folder.
     using FamilyTable = QHash<QString, Family>;
-    using NameSet = QSet<QString>;
+    using NameSet = FlatTextSet<char16_t>;
     NameSet& namesIn(const QString& folder);
     FamilyTable& familiesIn(const QString& folder);
     const QString& folded(const QString& name);

@@ -5,10 +5,12 @@
 #include "base/LeadingNumber.h"
 #include "base/TextCase.h"
 #include "metadata/VariableGroups.h"
+#include "platform/NameCodec.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace quelt {
@@ -157,6 +159,24 @@ struct ExpansionMemo::State {
     QHash<QString, std::shared_ptr<const Reference>> references;
     std::vector<RecordSlot> records; // of the current call, by group index
     QString body;                    // buffer of the reference being read
+
+    // The folder of the last item, opened once its second item in a row comes,
+    // so that a single expansion costs no extra system call.
+    QString lastFolder;
+    std::optional<platform::FolderHandle> folder;
+    QByteArray name; // buffer of the item's name as bytes
+
+    const platform::FolderHandle* folderOf(const QString& itemFolder)
+    {
+        if (itemFolder != lastFolder) {
+            lastFolder = itemFolder;
+            folder.reset();
+            return nullptr;
+        }
+        if (!folder)
+            folder.emplace(itemFolder);
+        return &*folder;
+    }
 
     std::shared_ptr<const Reference> reference(const VariableSet& variables, const QString& text)
     {
@@ -308,7 +328,14 @@ private:
             state_.records.resize(std::size_t(index) + 1);
         RecordSlot& slot = state_.records[std::size_t(index)];
         if (!slot.loaded) {
-            slot.record = group.load(path());
+            const platform::FolderHandle* folder = group.loadsByName() ? state_.folderOf(item_.folder) : nullptr;
+            if (folder) {
+                state_.name.resize(0);
+                platform::AppendEncodedName(state_.name, item_.oldName);
+                slot.record = group.loadByName(*folder, state_.name);
+            } else {
+                slot.record = group.load(path());
+            }
             slot.loaded = true;
         }
         return slot.record.get();

@@ -1,6 +1,7 @@
 // The shortcuts the preview takes for common text (ASCII names, needles without
 // letters, decimal duplicate numbers) give exactly what the general code gives.
 #include "engine/CodePoints.h"
+#include "engine/FlatTextSet.h"
 #include "engine/LettersSpacesRules.h"
 #include "engine/NumberingDuplicates.h"
 #include "engine/PreviewRunState.h"
@@ -11,6 +12,8 @@
 
 #include <QSet>
 
+#include <set>
+#include <string>
 #include <vector>
 
 using namespace quelt;
@@ -215,5 +218,34 @@ INSTANTIATE_TEST_SUITE_P(
                      {"a.txt", "a.txt", "a.txt"},
                      {"a.txt", "a(0-2).txt", "a(0-1).txt"}}),
     test::ByLabel());
+
+// The flat name sets of the duplicate numbering answer as a set of strings does,
+// through growth, for texts that are prefixes of one another, the empty text and
+// texts that differ only in their last character.
+TEST(FlatTextSetTest, AnswersAsAStringSet)
+{
+    FlatTextSet<char16_t> flat;
+    std::set<std::u16string> reference;
+    std::vector<std::u16string> texts = {u"", u"a", u"ab", u"abc", u"abd", u"ABC", u"\u00e9t\u00e9", u"e\u0301t\u00e9"};
+    for (int i = 0; i < 2000; ++i)
+        texts.push_back(u"IMG_" + std::u16string(std::size_t(i % 7), u'x') + char16_t(u'0' + i % 10) + char16_t(0x100 + i));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::u16string& text = texts[i];
+        EXPECT_EQ(flat.contains(text), reference.count(text) > 0) << i;
+        EXPECT_EQ(flat.insert(text), reference.insert(text).second) << i;
+        EXPECT_FALSE(flat.insert(text)) << i;
+        if (i % 3 == 0) {
+            EXPECT_TRUE(flat.contains(texts[i / 2])) << i;
+        }
+    }
+    EXPECT_EQ(flat.size(), reference.size());
+    for (const std::u16string& text : {std::u16string(u"IMG_"), std::u16string(u"abcd"), std::u16string(u"b")})
+        EXPECT_FALSE(flat.contains(text));
+    flat.clear();
+    EXPECT_EQ(flat.size(), 0u);
+    EXPECT_FALSE(flat.contains(u"a"));
+    EXPECT_TRUE(flat.insert(u"a"));
+    EXPECT_TRUE(flat.contains(u"a"));
+}
 
 } // namespace
