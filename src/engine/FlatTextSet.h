@@ -84,7 +84,9 @@ private:
 
     static std::uint32_t HashOf(View text)
     {
-        return std::uint32_t(qHashBits(text.data(), text.size() * sizeof(Char)));
+        // Qt takes its fastest hash only with a seed other than 0.
+        static const std::size_t seed = std::size_t(QHashSeed::globalSeed()) | 1;
+        return std::uint32_t(qHashBits(text.data(), text.size() * sizeof(Char), seed));
     }
 
     // A power of two with at least twice as many slots as texts.

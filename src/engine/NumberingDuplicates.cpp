@@ -154,7 +154,25 @@ const QString& DuplicateNamer::folded(const QString& name)
 
 void DuplicateNamer::addName(const QString& folder, const QString& newName)
 {
-    namesIn(folder).insert(TextOf(folded(newName)));
+    const QString& name = folded(newName);
+    namesIn(folder).insert(TextOf(name));
+    // Names only join the set, so the candidate given out is taken from now on.
+    if (given_ && name == givenFolded_ && folder == lastFamilyFolder_) {
+        passTakenCandidate(*given_);
+        given_ = nullptr;
+    }
+}
+
+// What the search does with a candidate it finds taken: count it and go on to
+// the next number, or give up when the candidate cannot change.
+void DuplicateNamer::passTakenCandidate(Family& f) const
+{
+    ++f.attempts;
+    const std::int64_t next = SaturatingAdd(f.n, numbering_.step);
+    if (!(f.numbered && numbering_.kind != NumberingKind::None) || next == f.n)
+        f.attempts = MaxDuplicateAttempts; // the same taken candidate would come back for ever
+    else
+        f.n = next;
 }
 
 // Whether the family's candidate for its number f.n is taken: by an earlier
@@ -239,11 +257,11 @@ DuplicateNamer::Result DuplicateNamer::number(const QString& folder, const QStri
         return {};
 
     FamilyTable& families = familiesIn(folder);
+    given_ = nullptr;
     auto it = families.find(newName);
     if (it == families.end())
         it = families.insert(newName, makeFamily(newName));
     Family& f = *it;
-    const bool candidateChanges = f.numbered && numbering_.kind != NumberingKind::None;
     while (f.attempts < MaxDuplicateAttempts) {
         if (!candidateTaken(folder, f)) {
             // The caller records this name next: its folded form is at hand.
@@ -252,15 +270,11 @@ DuplicateNamer::Result DuplicateNamer::number(const QString& folder, const QStri
             lastName_ = name;
             FillText(lastNameFolded_, {foldedCandidate_});
             haveLastName_ = true;
+            given_ = &f;
+            FillText(givenFolded_, {foldedCandidate_});
             return {Outcome::Numbered, std::move(name)};
         }
-        ++f.attempts;
-        const std::int64_t next = SaturatingAdd(f.n, numbering_.step);
-        if (!candidateChanges || next == f.n) {
-            f.attempts = MaxDuplicateAttempts; // the same taken candidate would come back for ever
-            break;
-        }
-        f.n = next;
+        passTakenCandidate(f);
     }
     return {Outcome::NoFreeName, QString()};
 }

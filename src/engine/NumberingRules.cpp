@@ -55,6 +55,22 @@ void ReadCounterParameters(NumberCounter& counter, const CompiledRule& rule, Pla
     StartCounter(counter);
 }
 
+// Replaces the first Find What in the title by the number, which is written only
+// when it finds its place; the counter moves on for every item.
+void ReplaceWithNumber(RuleOpContext& context, NumberCounter& counter, QString& title)
+{
+    if (CounterNumberIsBlank(counter)) {
+        AdvanceCounter(counter);
+        context.failed = true;
+        return;
+    }
+    const qsizetype at =
+        counter.find.isEmpty() ? -1 : FindText(title, counter.find, 0, CaseFor(context.state.ignoreCase));
+    if (at >= 0)
+        title.replace(at, counter.find.size(), CounterNumberText(counter));
+    AdvanceCounter(counter);
+}
+
 void NumberTitle(RuleOpContext& context, const CompiledRule& rule, NameParts& parts, Placement placement)
 {
     NumberCounter* counter = CounterOf(context);
@@ -64,6 +80,10 @@ void NumberTitle(RuleOpContext& context, const CompiledRule& rule, NameParts& pa
     }
     if (!counter->started)
         ReadCounterParameters(*counter, rule, placement);
+    if (placement == Placement::ReplaceText) {
+        ReplaceWithNumber(context, *counter, parts.title);
+        return;
+    }
 
     // Only a number that finds no place goes back to the counter.
     const QString before = placement == Placement::AtPosition ? counter->current : QString();
@@ -95,14 +115,8 @@ void NumberTitle(RuleOpContext& context, const CompiledRule& rule, NameParts& pa
         title.insert(counter->where == QLatin1String("before") ? at : at + counter->find.size(), number);
         break;
     }
-    case Placement::ReplaceText: {
-        if (counter->find.isEmpty())
-            break;
-        const qsizetype at = FindText(title, counter->find, 0, CaseFor(context.state.ignoreCase));
-        if (at >= 0)
-            title.replace(at, counter->find.size(), number);
-        break;
-    }
+    case Placement::ReplaceText:
+        break; // ReplaceWithNumber
     }
 }
 
