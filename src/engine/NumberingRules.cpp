@@ -1,5 +1,6 @@
 #include "engine/NumberingRules.h"
 
+#include "base/TextBuild.h"
 #include "engine/CodePoints.h"
 #include "engine/ExistingNames.h"
 #include "engine/NumberCounter.h"
@@ -243,7 +244,7 @@ QString PadNumbers(const QString& text, int width, int maximum, bool rightToLeft
     const int padSides = (padBefore ? 1 : 0) + (padAfter ? 1 : 0);
     auto appendPadding = [&pad](QString& out, qsizetype copies) {
         for (qsizetype k = 0; k < copies; ++k)
-            out.append(pad);
+            AppendText(out, pad);
     };
 
     // Text between the padded numbers is copied a stretch at a time; a text
@@ -271,10 +272,10 @@ QString PadNumbers(const QString& text, int width, int maximum, bool rightToLeft
         if (padLength > 0) {
             if (out.isNull())
                 out.reserve(t.size() + padLength);
-            out.append(QStringView(t).sliced(copied, i - copied));
+            AppendText(out, QStringView(t).sliced(copied, i - copied));
             if (padBefore)
                 appendPadding(out, copies);
-            out.append(QStringView(t).sliced(i, length));
+            AppendText(out, QStringView(t).sliced(i, length));
             if (padAfter)
                 appendPadding(out, copies);
             copied = end;
@@ -284,7 +285,7 @@ QString PadNumbers(const QString& text, int width, int maximum, bool rightToLeft
     }
     if (copied == 0)
         return rightToLeft ? ReverseCodePoints(t) : text;
-    out.append(QStringView(t).sliced(copied));
+    AppendText(out, QStringView(t).sliced(copied));
     return rightToLeft ? ReverseCodePoints(out) : out;
 }
 

@@ -38,7 +38,10 @@
 // wrapped in a captureless lambda, e.g. for the document summary:
 //     +[](const QString& path) { DocumentRecord r; r.loaded = r.sum.open(path) && ...; return r; }
 // The record lives until the ConvertText call ends (so a document object is released
-// then). A group whose variables need no file passes nullptr as loader.
+// then). A group whose variables need no file passes nullptr as loader. A group
+// whose loader reads only what one look-up of the item gives (the file times) may
+// also pass a FolderLoader, which looks the name up in the item's open folder: an
+// ExpansionMemo uses it from the second item of a folder in a row on.
 //
 // Rules every row gets from the expander, so rows need not repeat them:
 // - The name is matched in lower case; a row's full name is prefix + row name, without
@@ -106,8 +109,7 @@ inline constexpr int MaxRandomLength = 1000;
 
 /// What one alternative of a reference asks of a variable, besides its name.
 struct VariableRequest {
-    const PreviewItem& item;
-    const QString& path;       // item.folder + item.oldName
+    const PreviewItem& item;   // its file is item.folder + item.oldName
     VariableLayout layout = VariableLayout::None;
     QString constant;          // text after "=" of a "const" alternative, as written
     int trackIndex = -1;       // number after "=" of a "midi_track" alternative; -1 without "="

@@ -3,6 +3,7 @@
 
 #include "base/EventLog.h"
 #include "base/LeadingNumber.h"
+#include "base/TextBuild.h"
 #include "base/TextCase.h"
 #include "metadata/VariableGroups.h"
 #include "platform/NameCodec.h"
@@ -178,15 +179,16 @@ struct ExpansionMemo::State {
         return &*folder;
     }
 
-    std::shared_ptr<const Reference> reference(const VariableSet& variables, const QString& text)
+    // Good until the next call, which may start the memo afresh.
+    const Reference& reference(const VariableSet& variables, const QString& text)
     {
         if (const auto found = references.constFind(text); found != references.cend())
-            return *found;
+            return **found;
         if (references.size() >= MaxReferences)
             references.clear();
         auto read = std::make_shared<const Reference>(ReadReference(variables, text));
         references.insert(text, read);
-        return read;
+        return *read;
     }
 };
 
@@ -235,10 +237,10 @@ public:
         while (i < n) {
             const qsizetype percent = view.indexOf(u'%', i);
             if (percent < 0) {
-                out.append(view.sliced(i));
+                AppendText(out, view.sliced(i));
                 break;
             }
-            out.append(view.sliced(i, percent - i));
+            AppendText(out, view.sliced(i, percent - i));
             if (percent == n - 1) {
                 out.append(u'%');
                 break;
@@ -255,8 +257,8 @@ public:
                 result.closed = false;
                 return result;
             }
-            if (const VariableValue value = resolve(*state_.reference(variables_, body)))
-                out.append(*value);
+            if (const VariableValue value = resolve(state_.reference(variables_, body)))
+                AppendText(out, *value);
             else
                 result.allResolved = false;
             const qsizetype nul = out.indexOf(QChar(u'\0'), nulCheckedUpTo);
@@ -279,7 +281,7 @@ private:
             const qsizetype close = text.indexOf(u'%', j);
             if (close < 0)
                 return -1;
-            body.append(text.sliced(j, close - j));
+            AppendText(body, text.sliced(j, close - j));
             if (close + 1 < text.size() && text[close + 1] == u'%') {
                 body.append(u'%');
                 j = close + 2;
@@ -305,9 +307,8 @@ private:
         if (!entry)
             return std::nullopt;
         const VariableGroup& group = *variables_.groups()[std::size_t(entry->group)];
-        const VariableRequest request{item_,           path(),
-                                      alternative.layout, alternative.constant,
-                                      alternative.trackIndex, alternative.length};
+        const VariableRequest request{item_, alternative.layout, alternative.constant, alternative.trackIndex,
+                                      alternative.length};
         VariableValue value = group.value(entry->row, record(group, entry->group), request);
         if (!value)
             return std::nullopt;
