@@ -177,9 +177,8 @@ void AutoNumberDuplicatedNames(RuleOpContext& context, const CompiledRule& rule,
     const PreviewArray& items = context.items;
     const qsizetype index = std::clamp<qsizetype>(context.itemIndex, 0, qsizetype(items.size()));
     if (!counter->duplicates || index < counter->duplicatesIndexedUpTo) {
-        // Folders with many items are listed once, as in the duplicates phase.
-        auto onDisk = std::make_shared<ExistingNames>();
-        onDisk->countIncluded(items, qsizetype(items.size()));
+        // Folders with many items are listed once, for this rule and the duplicates phase.
+        std::shared_ptr<ExistingNames> onDisk = context.state.existingNames(items, qsizetype(items.size()));
         counter->duplicates = std::make_shared<DuplicateNamer>(
             DuplicateNumbering::FromRule(counter->type, counter->start, counter->step, counter->width, counter->format),
             *onDisk);

@@ -1,5 +1,6 @@
 #include "engine/RegexService.h"
 
+#include "base/TextBuild.h"
 #include "engine/CodePoints.h"
 
 #include <vector>
@@ -691,7 +692,7 @@ std::optional<QString> ScriptRegex::replace(const QString& subject, const QStrin
         const qsizetype end = m.capturedEnd(0);
         if (result.isNull())
             result.reserve(subject.size() + replacement.size());
-        result += QStringView(subject).sliced(copied, start - copied);
+        AppendText(result, QStringView(subject).sliced(copied, start - copied));
         AppendReplacement(result, replacement, subject, m, groupCount_, hasNamedGroups_);
         copied = end;
         if (!global)
@@ -699,7 +700,7 @@ std::optional<QString> ScriptRegex::replace(const QString& subject, const QStrin
         // After an empty match the search goes on one character further.
         offset = end > start ? end : end + (end < searched.size() ? CodePointWidthAt(searched, end) : 1);
     }
-    result += QStringView(subject).sliced(copied);
+    AppendText(result, QStringView(subject).sliced(copied));
     return result;
 }
 
