@@ -60,8 +60,10 @@ void AppendUpperCase(std::u16string& keys, const QString& name)
 {
     const char16_t* in = reinterpret_cast<const char16_t*>(name.constData());
     if (std::all_of(in, in + name.size(), [](char16_t c) { return c < 0x80; })) {
-        for (const char16_t* c = in; c != in + name.size(); ++c)
-            keys.push_back(*c >= u'a' && *c <= u'z' ? char16_t(*c - 0x20) : *c);
+        const std::size_t at = keys.size();
+        keys.resize(at + std::size_t(name.size()));
+        std::transform(in, in + name.size(), keys.begin() + std::ptrdiff_t(at),
+                       [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c; });
         return;
     }
     const QString upper = UpperCase(name);
@@ -134,6 +136,14 @@ void SortRun(PreviewArray& items, qsizetype first, qsizetype length, const ModeI
     std::vector<Entry> entries;
     entries.reserve(std::size_t(length));
     std::u16string keys;
+    if (info.key == KeyKind::Name) {
+        std::size_t total = 0;
+        for (qsizetype k = 0; k < length; ++k) {
+            const PreviewItem& item = items[std::size_t(first + k)];
+            total += std::size_t((byOldName ? item.oldName : item.newName).size());
+        }
+        keys.reserve(total);
+    }
     for (qsizetype k = 0; k < length; ++k)
         entries.push_back(MakeEntry(items[std::size_t(first + k)], first + k, info.key, byOldName, keys));
     if (info.key == KeyKind::Name) {

@@ -72,6 +72,23 @@ QString FixInvalidChars(const QString& text, const ExpansionOptions& options)
     return out;
 }
 
+NameScan ScanName(QStringView text)
+{
+    NameScan scan;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'%')
+            scan.percent = true;
+        else if (IsInvalidNameChar(u))
+            scan.invalid = true;
+        else
+            continue;
+        if (scan.percent && scan.invalid)
+            break;
+    }
+    return scan;
+}
+
 bool IsReservedName(QStringView name)
 {
     return name == u"." || name == u"..";

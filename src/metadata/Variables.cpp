@@ -405,8 +405,12 @@ void ConvertTextInPlace(PreviewItem& item, const ExpansionOptions& options, cons
 void ConvertTextInPlace(PreviewItem& item, const ExpansionOptions& options, ExpansionMemo& memo)
 {
     try {
-        if (!item.newName.contains(u'%')) {
-            CleanInPlace(item, options);
+        const NameScan scan = ScanName(item.newName);
+        if (!scan.percent) {
+            if (scan.invalid)
+                CleanInPlace(item, options);
+            else if (IsReservedName(item.newName))
+                item.valid = false; // what CleanInPlace does to a name it leaves as it is
             return;
         }
         const Expansion expansion = Expander(item, memo).run(item.newName);
