@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -66,20 +67,24 @@ public:
             if (slot.hash == hash && viewOf(slot) == text)
                 return false;
         }
-        slots_[i] = Slot{chars_.size(), text.size(), hash};
+        if (chars_.size() + text.size() >= EmptyLength)
+            throw std::length_error("FlatTextSet: more text than one set holds");
+        slots_[i] = Slot{std::uint32_t(chars_.size()), std::uint32_t(text.size()), hash};
         chars_.insert(chars_.end(), text.begin(), text.end());
         ++count_;
         return true;
     }
 
 private:
+    // Twelve bytes, so that a folder's slots stay small: offsets and lengths of
+    // up to 2^32 - 2 characters.
     struct Slot {
-        std::size_t offset = 0;
-        std::size_t length = EmptyLength;
+        std::uint32_t offset = 0;
+        std::uint32_t length = EmptyLength;
         std::uint32_t hash = 0;
         bool empty() const { return length == EmptyLength; }
     };
-    static constexpr std::size_t EmptyLength = ~std::size_t(0);
+    static constexpr std::uint32_t EmptyLength = ~std::uint32_t(0);
     static constexpr std::size_t MinimumSlots = 16;
 
     static std::uint32_t HashOf(View text)
