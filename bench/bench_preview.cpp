@@ -4,7 +4,8 @@
 // duplicates phase numbering the many equal names. Variants leave out the
 // variable or the duplicates phase, or add the "Auto-number duplicated names" rule,
 // or sort the list first, to show where the time goes. Peak resident memory is
-// reported as maxrss_mb, the CPU time of a run split as user_ms and sys_ms.
+// reported as maxrss_mb, the CPU time of a run split as user_ms and sys_ms, and
+// the page faults of a run as faults.
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "engine/PreviewEngine.h"
@@ -106,6 +107,7 @@ double MaxRssMb()
 struct CpuSplit {
     double userMs = 0;
     double systemMs = 0;
+    double pageFaults = 0; // minor faults: fresh memory the kernel had to hand out
 };
 
 CpuSplit ThreadCpu()
@@ -113,7 +115,7 @@ CpuSplit ThreadCpu()
     rusage usage{};
     ::getrusage(RUSAGE_THREAD, &usage);
     auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return {ms(usage.ru_utime), ms(usage.ru_stime)};
+    return {ms(usage.ru_utime), ms(usage.ru_stime), double(usage.ru_minflt)};
 }
 
 void BM_Preview(benchmark::State& state)
@@ -135,6 +137,7 @@ void BM_Preview(benchmark::State& state)
     const double iterations = double(state.iterations());
     state.counters["user_ms"] = (after.userMs - before.userMs) / iterations;
     state.counters["sys_ms"] = (after.systemMs - before.systemMs) / iterations;
+    state.counters["faults"] = (after.pageFaults - before.pageFaults) / iterations;
     for (const PreviewItem& item : preview)
         valid += item.valid ? 1 : 0;
     state.counters["items"] = double(preview.size());

@@ -1,6 +1,7 @@
 #include "engine/ExistingNames.h"
 
 #include "platform/FileSystem.h"
+#include "platform/NameCodec.h"
 
 #include <algorithm>
 #include <vector>
@@ -45,14 +46,14 @@ ExistingNames::Folder& ExistingNames::folderOf(QStringView folderView)
     auto it = folders_.find(folder);
     if (it == folders_.end()) {
         Folder entry;
-        if (itemsPerFolder_.value(folder) >= ListFromItems) {
-            std::vector<platform::DirEntry> listed;
-            if (platform::ListFolder(folder, listed)) {
-                QSet<QString> names;
-                names.reserve(qsizetype(listed.size()));
-                for (platform::DirEntry& e : listed)
-                    names.insert(std::move(e.name));
-                entry.names = std::move(names);
+        if (itemsPerFolder_.value(folder) >= ListFromItems && platform::ListFolderNameBytes(folder, listing_)) {
+            const std::string_view all(listing_.constData(), std::size_t(listing_.size()));
+            FlatTextSet<char>& names = entry.names.emplace();
+            names.reserve(std::size_t(std::count(all.begin(), all.end(), '\0')), all.size());
+            for (std::size_t at = 0; at < all.size();) {
+                const std::size_t end = all.find('\0', at);
+                names.insert(all.substr(at, end - at));
+                at = end + 1;
             }
         }
         it = folders_.insert(folder, std::move(entry));
@@ -86,8 +87,15 @@ bool ExistingNames::exists(const QString& path)
     Folder& folder = folderOf(QStringView(path).first(slash + 1));
     if (!folder.names)
         return platform::PathExists(path);
-    // The look-up only reads the name: a view of `path` serves without a copy.
-    return folder.names->contains(QString::fromRawData(name.data(), name.size()));
+    return listed(folder, name);
+}
+
+// A name the listing answers for (no surrogates: plain UTF-8), looked up by its bytes.
+bool ExistingNames::listed(const Folder& folder, QStringView name)
+{
+    name_.resize(0);
+    platform::AppendEncodedName(name_, name);
+    return folder.names->contains(std::string_view(name_.constData(), std::size_t(name_.size())));
 }
 
 bool ExistingNames::exists(QStringView folder, QStringView name)
@@ -97,7 +105,7 @@ bool ExistingNames::exists(QStringView folder, QStringView name)
     Folder& entry = folderOf(folder);
     if (!entry.names)
         return platform::PathExists(folder.toString() + name.toString());
-    return entry.names->contains(QString::fromRawData(name.data(), name.size()));
+    return listed(entry, name);
 }
 
 } // namespace quelt

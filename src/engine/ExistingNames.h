@@ -6,9 +6,10 @@
 // disk during a preview, so the answers are the same as asking every time.
 
 #include "base/PreviewItem.h"
+#include "engine/FlatTextSet.h"
 
+#include <QByteArray>
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -35,14 +36,17 @@ public:
 
 private:
     struct Folder {
-        std::optional<QSet<QString>> names; // nothing: ask PathExists
+        std::optional<FlatTextSet<char>> names; // the names' bytes; nothing: ask PathExists
     };
     Folder& folderOf(QStringView folder);
+    bool listed(const Folder& folder, QStringView name);
 
     QHash<QString, qsizetype> itemsPerFolder_;
     QHash<QString, Folder> folders_;
     QString lastFolder_;
     Folder* last_ = nullptr;
+    QByteArray listing_; // buffer of a folder's names while they are listed
+    QByteArray name_;    // buffer of a name looked up, as bytes
 };
 
 } // namespace quelt

@@ -158,6 +158,21 @@ QString CounterNumberText(const NumberCounter& counter)
     return QString();
 }
 
+bool CounterNumberIsBlank(const NumberCounter& counter)
+{
+    switch (NumberingKindOf(counter.type)) {
+    case NumberingKind::Decimal:
+    case NumberingKind::Hexadecimal:
+        // Padding adds "0"s, so only a blank value without padding stays blank.
+        return QStringView(counter.current).trimmed().isEmpty() && std::min(counter.width, MaxNumberWidth) <= 0;
+    case NumberingKind::Alphabetical:
+        return false; // letters, at least one
+    case NumberingKind::None:
+        break;
+    }
+    return true;
+}
+
 namespace {
 
 // QString::number(value) written into `text`, reusing its buffer when it has one

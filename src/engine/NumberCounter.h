@@ -71,6 +71,8 @@ QString InitialCounterValue(const NumberCounter& counter);
 void StartCounter(NumberCounter& counter);
 /// The number text of `current`; empty for an unknown type.
 QString CounterNumberText(const NumberCounter& counter);
+/// CounterNumberText(counter).trimmed().isEmpty(), without writing the text.
+bool CounterNumberIsBlank(const NumberCounter& counter);
 /// Moves `current` on by one step in the counter's representation.
 void AdvanceCounter(NumberCounter& counter);
 

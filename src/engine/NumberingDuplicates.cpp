@@ -14,6 +14,12 @@ namespace {
 
 const QString NumberMarker = QStringLiteral("%number%");
 
+// The characters of a text, as the name sets take them.
+std::u16string_view TextOf(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.constData()), std::size_t(text.size())};
+}
+
 // CaseFolded for ASCII text, written into `out` so that its buffer serves again;
 // false (and `out` unusable) for other text.
 bool FoldAsciiInto(const QString& text, QString& out)
@@ -148,7 +154,25 @@ const QString& DuplicateNamer::folded(const QString& name)
 
 void DuplicateNamer::addName(const QString& folder, const QString& newName)
 {
-    namesIn(folder).insert(folded(newName));
+    const QString& name = folded(newName);
+    namesIn(folder).insert(TextOf(name));
+    // Names only join the set, so the candidate given out is taken from now on.
+    if (given_ && name == givenFolded_ && folder == lastFamilyFolder_) {
+        passTakenCandidate(*given_);
+        given_ = nullptr;
+    }
+}
+
+// What the search does with a candidate it finds taken: count it and go on to
+// the next number, or give up when the candidate cannot change.
+void DuplicateNamer::passTakenCandidate(Family& f) const
+{
+    ++f.attempts;
+    const std::int64_t next = SaturatingAdd(f.n, numbering_.step);
+    if (!(f.numbered && numbering_.kind != NumberingKind::None) || next == f.n)
+        f.attempts = MaxDuplicateAttempts; // the same taken candidate would come back for ever
+    else
+        f.n = next;
 }
 
 // Whether the family's candidate for its number f.n is taken: by an earlier
@@ -167,7 +191,7 @@ bool DuplicateNamer::candidateTaken(const QString& folder, const Family& f)
         if (!FoldAsciiInPlace(foldedCandidate_, f.foldedPrefix.size(), number.size()))
             FillText(foldedCandidate_, {f.foldedPrefix, number.toString().toCaseFolded(), f.foldedSuffix});
     }
-    return namesIn(folder).contains(foldedCandidate_) || existsOnDisk(folder, candidate_);
+    return namesIn(folder).contains(TextOf(foldedCandidate_)) || existsOnDisk(folder, candidate_);
 }
 
 // numberText(n), written into `digits` for decimal numbers that fit there, else
@@ -227,34 +251,30 @@ DuplicateNamer::Family DuplicateNamer::makeFamily(const QString& newName) const
 DuplicateNamer::Result DuplicateNamer::number(const QString& folder, const QString& oldName, const QString& newName)
 {
     const bool needsNumber =
-        namesIn(folder).contains(folded(newName))
+        namesIn(folder).contains(TextOf(folded(newName)))
         || (existsOnDisk(folder, newName) && newName.toCaseFolded() != oldName.toCaseFolded());
     if (!needsNumber)
         return {};
 
     FamilyTable& families = familiesIn(folder);
+    given_ = nullptr;
     auto it = families.find(newName);
     if (it == families.end())
         it = families.insert(newName, makeFamily(newName));
     Family& f = *it;
-    const bool candidateChanges = f.numbered && numbering_.kind != NumberingKind::None;
     while (f.attempts < MaxDuplicateAttempts) {
         if (!candidateTaken(folder, f)) {
             // The caller records this name next: its folded form is at hand.
-            // Copies, so that the buffers stay unshared and keep their capacity.
+            // Copied, so that the buffers stay unshared and keep their capacity.
             QString name = f.numbered ? QString(candidate_.constData(), candidate_.size()) : f.prefix;
             lastName_ = name;
-            lastNameFolded_ = QString(foldedCandidate_.constData(), foldedCandidate_.size());
+            FillText(lastNameFolded_, {foldedCandidate_});
             haveLastName_ = true;
+            given_ = &f;
+            FillText(givenFolded_, {foldedCandidate_});
             return {Outcome::Numbered, std::move(name)};
         }
-        ++f.attempts;
-        const std::int64_t next = SaturatingAdd(f.n, numbering_.step);
-        if (!candidateChanges || next == f.n) {
-            f.attempts = MaxDuplicateAttempts; // the same taken candidate would come back for ever
-            break;
-        }
-        f.n = next;
+        passTakenCandidate(f);
     }
     return {Outcome::NoFreeName, QString()};
 }

@@ -23,10 +23,10 @@
 // limit) and is taken, the item gets no free name and its caller marks it invalid.
 
 #include "engine/ExistingNames.h"
+#include "engine/FlatTextSet.h"
 #include "engine/NumberCounter.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -119,7 +119,7 @@ private:
     };
     // Families by exact new name, one table per exact folder.
     using FamilyTable = QHash<QString, Family>;
-    using NameSet = QSet<QString>;
+    using NameSet = FlatTextSet<char16_t>;
     NameSet& namesIn(const QString& folder);
     FamilyTable& familiesIn(const QString& folder);
     const QString& folded(const QString& name);
@@ -128,6 +128,7 @@ private:
     static constexpr int MaxDirectDigits = 24; // a decimal number text written without a QString
     QStringView numberTextView(std::int64_t n, char16_t (&digits)[MaxDirectDigits], QString& other) const;
     bool candidateTaken(const QString& folder, const Family& family);
+    void passTakenCandidate(Family& family) const;
 
     DuplicateNumbering numbering_;
     PathExistsFunction pathExists_;
@@ -147,6 +148,12 @@ private:
     // Buffers of the candidate being tried, as written and case-folded.
     QString candidate_;
     QString foldedCandidate_;
+    // The family whose candidate the last number() gave out, and that candidate
+    // folded: once an added name folds to it, the family moves past it at once
+    // instead of trying it again for its next item. Reset when a family is added
+    // (the table may move its entries then).
+    Family* given_ = nullptr;
+    QString givenFolded_;
 };
 
 } // namespace quelt

@@ -1,5 +1,6 @@
 #include "engine/NumberingRules.h"
 
+#include "base/TextBuild.h"
 #include "engine/CodePoints.h"
 #include "engine/ExistingNames.h"
 #include "engine/NumberCounter.h"
@@ -55,6 +56,22 @@ void ReadCounterParameters(NumberCounter& counter, const CompiledRule& rule, Pla
     StartCounter(counter);
 }
 
+// Replaces the first Find What in the title by the number, which is written only
+// when it finds its place; the counter moves on for every item.
+void ReplaceWithNumber(RuleOpContext& context, NumberCounter& counter, QString& title)
+{
+    if (CounterNumberIsBlank(counter)) {
+        AdvanceCounter(counter);
+        context.failed = true;
+        return;
+    }
+    const qsizetype at =
+        counter.find.isEmpty() ? -1 : FindText(title, counter.find, 0, CaseFor(context.state.ignoreCase));
+    if (at >= 0)
+        title.replace(at, counter.find.size(), CounterNumberText(counter));
+    AdvanceCounter(counter);
+}
+
 void NumberTitle(RuleOpContext& context, const CompiledRule& rule, NameParts& parts, Placement placement)
 {
     NumberCounter* counter = CounterOf(context);
@@ -64,6 +81,10 @@ void NumberTitle(RuleOpContext& context, const CompiledRule& rule, NameParts& pa
     }
     if (!counter->started)
         ReadCounterParameters(*counter, rule, placement);
+    if (placement == Placement::ReplaceText) {
+        ReplaceWithNumber(context, *counter, parts.title);
+        return;
+    }
 
     // Only a number that finds no place goes back to the counter.
     const QString before = placement == Placement::AtPosition ? counter->current : QString();
@@ -95,14 +116,8 @@ void NumberTitle(RuleOpContext& context, const CompiledRule& rule, NameParts& pa
         title.insert(counter->where == QLatin1String("before") ? at : at + counter->find.size(), number);
         break;
     }
-    case Placement::ReplaceText: {
-        if (counter->find.isEmpty())
-            break;
-        const qsizetype at = FindText(title, counter->find, 0, CaseFor(context.state.ignoreCase));
-        if (at >= 0)
-            title.replace(at, counter->find.size(), number);
-        break;
-    }
+    case Placement::ReplaceText:
+        break; // ReplaceWithNumber
     }
 }
 
@@ -162,9 +177,8 @@ void AutoNumberDuplicatedNames(RuleOpContext& context, const CompiledRule& rule,
     const PreviewArray& items = context.items;
     const qsizetype index = std::clamp<qsizetype>(context.itemIndex, 0, qsizetype(items.size()));
     if (!counter->duplicates || index < counter->duplicatesIndexedUpTo) {
-        // Folders with many items are listed once, as in the duplicates phase.
-        auto onDisk = std::make_shared<ExistingNames>();
-        onDisk->countIncluded(items, qsizetype(items.size()));
+        // Folders with many items are listed once, for this rule and the duplicates phase.
+        std::shared_ptr<ExistingNames> onDisk = context.state.existingNames(items, qsizetype(items.size()));
         counter->duplicates = std::make_shared<DuplicateNamer>(
             DuplicateNumbering::FromRule(counter->type, counter->start, counter->step, counter->width, counter->format),
             *onDisk);
@@ -229,7 +243,7 @@ QString PadNumbers(const QString& text, int width, int maximum, bool rightToLeft
     const int padSides = (padBefore ? 1 : 0) + (padAfter ? 1 : 0);
     auto appendPadding = [&pad](QString& out, qsizetype copies) {
         for (qsizetype k = 0; k < copies; ++k)
-            out.append(pad);
+            AppendText(out, pad);
     };
 
     // Text between the padded numbers is copied a stretch at a time; a text
@@ -257,10 +271,10 @@ QString PadNumbers(const QString& text, int width, int maximum, bool rightToLeft
         if (padLength > 0) {
             if (out.isNull())
                 out.reserve(t.size() + padLength);
-            out.append(QStringView(t).sliced(copied, i - copied));
+            AppendText(out, QStringView(t).sliced(copied, i - copied));
             if (padBefore)
                 appendPadding(out, copies);
-            out.append(QStringView(t).sliced(i, length));
+            AppendText(out, QStringView(t).sliced(i, length));
             if (padAfter)
                 appendPadding(out, copies);
             copied = end;
@@ -270,7 +284,7 @@ QString PadNumbers(const QString& text, int width, int maximum, bool rightToLeft
     }
     if (copied == 0)
         return rightToLeft ? ReverseCodePoints(t) : text;
-    out.append(QStringView(t).sliced(copied));
+    AppendText(out, QStringView(t).sliced(copied));
     return rightToLeft ? ReverseCodePoints(out) : out;
 }
 

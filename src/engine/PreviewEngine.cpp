@@ -275,9 +275,8 @@ void PreviewRun::numberDuplicates()
     if (format.isEmpty())
         return;
 
-    ExistingNames onDisk;
-    onDisk.countIncluded(items_, n_);
-    DuplicateNamer namer(DuplicateNumbering::ForPhase(format), onDisk);
+    const std::shared_ptr<ExistingNames> onDisk = state_.existingNames(items_, n_);
+    DuplicateNamer namer(DuplicateNumbering::ForPhase(format), *onDisk);
     double left = 0;
     for (qsizetype i = 0; i < n_ && !stop_; ++i) {
         PreviewItem& item = items_[std::size_t(i)];

@@ -1,5 +1,6 @@
 #include "engine/RegexService.h"
 
+#include "base/TextBuild.h"
 #include "engine/CodePoints.h"
 
 #include <vector>
@@ -612,6 +613,24 @@ void AppendReplacement(QString& out, QStringView replacement, QStringView subjec
 constexpr int MatchStepLimit = 10000;
 const QString MatchLimitPrefix = QStringLiteral("(*LIMIT_MATCH=%1)").arg(MatchStepLimit);
 
+// The character every match of a script pattern starts with, when the pattern
+// begins with a plain ASCII character that is not quantified to allow zero and
+// has no alternatives; 0 otherwise. With ignoreCase only characters without
+// other cases qualify (no letters).
+static char16_t RequiredFirstChar(QStringView pattern, bool ignoreCase)
+{
+    static constexpr QStringView Special = u"\\^$.|?*+()[]{}/";
+    if (pattern.isEmpty() || pattern.contains(u'|'))
+        return 0;
+    const char16_t c = pattern[0].unicode();
+    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    if (c <= 0x20 || c >= 0x7F || Special.contains(QChar(c)) || (ignoreCase && letter))
+        return 0;
+    if (pattern.size() > 1 && QStringView(u"*?{").contains(pattern[1]))
+        return 0;
+    return c;
+}
+
 std::optional<QString> TranslateScriptPattern(QStringView pattern, bool multiLine, QString* error)
 {
     return PatternTranslator(pattern, multiLine).run(error);
@@ -633,6 +652,7 @@ ScriptRegex::ScriptRegex(const QString& pattern, bool ignoreCase, bool multiLine
     }
     regex_.optimize();
     groupCount_ = regex_.captureCount();
+    firstChar_ = RequiredFirstChar(pattern, ignoreCase);
     for (const QString& name : regex_.namedCaptureGroups())
         hasNamedGroups_ = hasNamedGroups_ || !name.isEmpty();
     valid_ = true;
@@ -648,6 +668,11 @@ std::optional<QString> ScriptRegex::replace(const QString& subject, const QStrin
     qsizetype copied = 0; // subject text up to here is in the result
     qsizetype offset = 0;
     while (offset <= searched.size()) {
+        if (firstChar_ && searched.indexOf(QChar(firstChar_), offset) < 0) {
+            if (offset == 0)
+                return subject;
+            break;
+        }
         // `searched` is valid UTF-16 (no lone surrogates) and every offset is at a
         // code point boundary, so the library's check of the subject is skipped.
         const QRegularExpressionMatch m = regex_.match(searched, offset, QRegularExpression::NormalMatch,
@@ -667,7 +692,7 @@ std::optional<QString> ScriptRegex::replace(const QString& subject, const QStrin
         const qsizetype end = m.capturedEnd(0);
         if (result.isNull())
             result.reserve(subject.size() + replacement.size());
-        result += QStringView(subject).sliced(copied, start - copied);
+        AppendText(result, QStringView(subject).sliced(copied, start - copied));
         AppendReplacement(result, replacement, subject, m, groupCount_, hasNamedGroups_);
         copied = end;
         if (!global)
@@ -675,7 +700,7 @@ std::optional<QString> ScriptRegex::replace(const QString& subject, const QStrin
         // After an empty match the search goes on one character further.
         offset = end > start ? end : end + (end < searched.size() ? CodePointWidthAt(searched, end) : 1);
     }
-    result += QStringView(subject).sliced(copied);
+    AppendText(result, QStringView(subject).sliced(copied));
     return result;
 }
 

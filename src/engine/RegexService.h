@@ -50,6 +50,9 @@ public:
 
 private:
     QRegularExpression regex_;
+    // A character every match starts with, or 0: where it does not occur, the
+    // matcher is not asked (the second search of most global replaces).
+    char16_t firstChar_ = 0;
     int groupCount_ = 0;
     bool hasNamedGroups_ = false;
     bool valid_ = false;

@@ -6,8 +6,10 @@ namespace quelt {
 
 const RuleValue& CompiledRule::value(std::size_t i) const
 {
+    if (i < values.size())
+        return values[i];
     static const RuleValue missing{NotFound, Keyword(NotFound), LeadingNumber(NotFound), ApplyTarget::Of(NotFound)};
-    return i < values.size() ? values[i] : missing;
+    return missing;
 }
 
 const RuleOpEntry* FindRuleEntry(QStringView ruleName)

@@ -7,7 +7,9 @@
 #include "engine/PreviewRunState.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 namespace quelt {
 
@@ -44,22 +46,44 @@ const ModeInfo& InfoOf(SortMode mode)
 
 // One item of a folder run with its key, read once for the run.
 struct Entry {
-    QString text;           // upper-case name (name modes)
+    QStringView text;       // upper-case name (name modes), in the run's key buffer
+    std::size_t keyOffset = 0; // where `text` starts in that buffer
     std::int64_t major = 0; // seconds, size or numeric value
     std::int32_t minor = 0; // nanoseconds of a time
     bool readable = true;   // false: the modification time could not be read
     qsizetype source = 0;   // index of the item in the array
 };
 
-Entry MakeEntry(const PreviewItem& item, qsizetype index, KeyKind key, bool byOldName)
+// Appends UpperCase(name) to `keys`: ASCII names letter by letter, without a
+// string of their own.
+void AppendUpperCase(std::u16string& keys, const QString& name)
+{
+    const char16_t* in = reinterpret_cast<const char16_t*>(name.constData());
+    if (std::all_of(in, in + name.size(), [](char16_t c) { return c < 0x80; })) {
+        const std::size_t at = keys.size();
+        keys.resize(at + std::size_t(name.size()));
+        std::transform(in, in + name.size(), keys.begin() + std::ptrdiff_t(at),
+                       [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c; });
+        return;
+    }
+    const QString upper = UpperCase(name);
+    keys.append(reinterpret_cast<const char16_t*>(upper.constData()), std::size_t(upper.size()));
+}
+
+// The entry of an item; a name key is appended to `keys`, and `text` views it
+// once the buffer is complete.
+Entry MakeEntry(const PreviewItem& item, qsizetype index, KeyKind key, bool byOldName, std::u16string& keys)
 {
     Entry e;
     e.source = index;
     const QString& name = byOldName ? item.oldName : item.newName;
     switch (key) {
-    case KeyKind::Name:
-        e.text = UpperCase(name);
+    case KeyKind::Name: {
+        e.keyOffset = keys.size();
+        AppendUpperCase(keys, name);
+        e.text = QStringView(keys.data(), qsizetype(keys.size() - e.keyOffset)); // length only, for now
         break;
+    }
     case KeyKind::Modified: {
         const platform::FileTimes times = platform::ReadFileTimes(item.folder + item.oldName);
         e.readable = times.ok;
@@ -111,8 +135,21 @@ void SortRun(PreviewArray& items, qsizetype first, qsizetype length, const ModeI
 {
     std::vector<Entry> entries;
     entries.reserve(std::size_t(length));
+    std::u16string keys;
+    if (info.key == KeyKind::Name) {
+        std::size_t total = 0;
+        for (qsizetype k = 0; k < length; ++k) {
+            const PreviewItem& item = items[std::size_t(first + k)];
+            total += std::size_t((byOldName ? item.oldName : item.newName).size());
+        }
+        keys.reserve(total);
+    }
     for (qsizetype k = 0; k < length; ++k)
-        entries.push_back(MakeEntry(items[std::size_t(first + k)], first + k, info.key, byOldName));
+        entries.push_back(MakeEntry(items[std::size_t(first + k)], first + k, info.key, byOldName, keys));
+    if (info.key == KeyKind::Name) {
+        for (Entry& e : entries)
+            e.text = QStringView(keys.data() + e.keyOffset, e.text.size());
+    }
 
     const KeyKind key = info.key;
     const bool descending = info.descending;

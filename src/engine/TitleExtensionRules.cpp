@@ -2,6 +2,7 @@
 // three settings rules of "Miscellaneous" that change how later rules work.
 // Positions and lengths count code points (see CodePoints.h).
 
+#include "base/TextBuild.h"
 #include "engine/CodePoints.h"
 #include "engine/RegexService.h"
 #include "engine/RuleLine.h"
@@ -159,7 +160,7 @@ void AttachText(RuleOpContext& context, const CompiledRule& rule, NameParts& par
     const QString& insert = read.text();
     const bool atStart = read.keyword() == QLatin1String("start");
     Dispatch(context, parts, read.target(), [&](QString& part, NamePart) {
-        part = atStart ? QString(insert % part) : QString(part % insert);
+        part = atStart ? JoinText({insert, part}) : JoinText({part, insert});
         return true;
     });
 }

@@ -72,6 +72,33 @@ QString FixInvalidChars(const QString& text, const ExpansionOptions& options)
     return out;
 }
 
+namespace {
+
+// Per ASCII character, what ScanName notes: bit 0 cannot be in a name, bit 1 "%".
+constexpr unsigned char InvalidBit = 1;
+constexpr unsigned char PercentBit = 2;
+constexpr std::array<unsigned char, 128> MakeScanTable()
+{
+    std::array<unsigned char, 128> table{};
+    for (std::size_t c = 0; c < 128; ++c)
+        table[c] = InvalidCharTable[c] ? InvalidBit : 0;
+    table[u'%'] = PercentBit;
+    return table;
+}
+constexpr std::array<unsigned char, 128> ScanTable = MakeScanTable();
+
+} // namespace
+
+NameScan ScanName(QStringView text)
+{
+    unsigned found = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        found |= u < 128 ? ScanTable[u] : (IsControlChar(u) ? InvalidBit : 0);
+    }
+    return {(found & PercentBit) != 0, (found & InvalidBit) != 0};
+}
+
 bool IsReservedName(QStringView name)
 {
     return name == u"." || name == u"..";

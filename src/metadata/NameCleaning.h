@@ -25,6 +25,14 @@ QString FixInvalidChars(const QString& text, const ExpansionOptions& options);
 /// FixInvalidChars with the options of AppSettings().
 QString FixInvalidChars(const QString& text);
 
+/// What one pass over a new name finds: whether it holds a "%" (a variable
+/// reference may start there) and whether FixInvalidChars would change it.
+struct NameScan {
+    bool percent = false;
+    bool invalid = false;
+};
+NameScan ScanName(QStringView text);
+
 /// True for "." and "..", which are never valid new names.
 bool IsReservedName(QStringView name);
 

@@ -38,7 +38,10 @@
 // wrapped in a captureless lambda, e.g. for the document summary:
 //     +[](const QString& path) { DocumentRecord r; r.loaded = r.sum.open(path) && ...; return r; }
 // The record lives until the ConvertText call ends (so a document object is released
-// then). A group whose variables need no file passes nullptr as loader.
+// then). A group whose variables need no file passes nullptr as loader. A group
+// whose loader reads only what one look-up of the item gives (the file times) may
+// also pass a FolderLoader, which looks the name up in the item's open folder: an
+// ExpansionMemo uses it from the second item of a folder in a row on.
 //
 // Rules every row gets from the expander, so rows need not repeat them:
 // - The name is matched in lower case; a row's full name is prefix + row name, without
@@ -52,6 +55,8 @@
 //   TimeLayouts, PlainName); FormatDateLayout and FormatTimeLayout lay them out.
 
 #include "base/PreviewItem.h"
+#include "platform/FileSystem.h"
+#include "platform/NameCodec.h"
 
 #include <QDate>
 #include <QHash>
@@ -104,8 +109,7 @@ inline constexpr int MaxRandomLength = 1000;
 
 /// What one alternative of a reference asks of a variable, besides its name.
 struct VariableRequest {
-    const PreviewItem& item;
-    const QString& path;       // item.folder + item.oldName
+    const PreviewItem& item;   // its file is item.folder + item.oldName
     VariableLayout layout = VariableLayout::None;
     QString constant;          // text after "=" of a "const" alternative, as written
     int trackIndex = -1;       // number after "=" of a "midi_track" alternative; -1 without "="
@@ -193,6 +197,16 @@ public:
     /// Reads the group's record for the item at `path`; never fails (a reader that
     /// fails gives its absent record).
     virtual std::shared_ptr<const void> load(const QString& path) const = 0;
+    /// Whether loadByName can read the record: a group that reads only what one
+    /// look-up of the item gives, which its open folder answers faster by name.
+    virtual bool loadsByName() const { return false; }
+    /// The record load(folder + name) would give, with `name` (EncodeName bytes)
+    /// looked up in the open `folder`. Only for a group whose loadsByName is true.
+    virtual std::shared_ptr<const void> loadByName(const platform::FolderHandle& folder,
+                                                   const QByteArray& name) const
+    {
+        return load(folder.folder() + platform::DecodeName(name));
+    }
     /// The value of row `index` from a record made by load().
     virtual VariableValue value(qsizetype index, const void* record,
                                 const VariableRequest& request) const = 0;
@@ -205,6 +219,8 @@ class TableVariableGroup final : public VariableGroup {
 public:
     using ValueFunction = VariableValue (*)(const Record& record, const VariableRequest& request);
     using Loader = Record (*)(const QString& path);
+    /// The loader's record for folder + name, with the name looked up in the open folder.
+    using FolderLoader = Record (*)(const platform::FolderHandle& folder, const QByteArray& name);
 
     struct Row {
         QStringView name;      // lower case, after the prefix, without "[layout]"
@@ -216,6 +232,9 @@ public:
     TableVariableGroup(QStringView prefix, Loader loader, std::span<const Row> rows,
                        RecordLifetime lifetime = RecordLifetime::Call)
         : prefix_(prefix), loader_(loader), rows_(rows), lifetime_(lifetime) {}
+    /// A group of lifetime Call whose loader can also look its item up by name.
+    TableVariableGroup(QStringView prefix, Loader loader, FolderLoader folderLoader, std::span<const Row> rows)
+        : prefix_(prefix), loader_(loader), folderLoader_(folderLoader), rows_(rows), lifetime_(RecordLifetime::Call) {}
 
     QStringView prefix() const override { return prefix_; }
     qsizetype rowCount() const override { return qsizetype(rows_.size()); }
@@ -237,6 +256,14 @@ public:
             return KeptRecords().get(this, path, read);
         return read(path);
     }
+    bool loadsByName() const override { return folderLoader_ != nullptr; }
+    std::shared_ptr<const void> loadByName(const platform::FolderHandle& folder,
+                                           const QByteArray& name) const override
+    {
+        if (!folderLoader_)
+            return VariableGroup::loadByName(folder, name);
+        return std::make_shared<const Record>(folderLoader_(folder, name));
+    }
     VariableValue value(qsizetype index, const void* record,
                         const VariableRequest& request) const override
     {
@@ -246,6 +273,7 @@ public:
 private:
     QStringView prefix_;
     Loader loader_;
+    FolderLoader folderLoader_ = nullptr;
     std::span<const Row> rows_;
     RecordLifetime lifetime_;
 };

@@ -3,12 +3,15 @@
 
 #include "base/EventLog.h"
 #include "base/LeadingNumber.h"
+#include "base/TextBuild.h"
 #include "base/TextCase.h"
 #include "metadata/VariableGroups.h"
+#include "platform/NameCodec.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace quelt {
@@ -158,15 +161,34 @@ struct ExpansionMemo::State {
     std::vector<RecordSlot> records; // of the current call, by group index
     QString body;                    // buffer of the reference being read
 
-    std::shared_ptr<const Reference> reference(const VariableSet& variables, const QString& text)
+    // The folder of the last item, opened once its second item in a row comes,
+    // so that a single expansion costs no extra system call.
+    QString lastFolder;
+    std::optional<platform::FolderHandle> folder;
+    QByteArray name; // buffer of the item's name as bytes
+
+    const platform::FolderHandle* folderOf(const QString& itemFolder)
+    {
+        if (itemFolder != lastFolder) {
+            lastFolder = itemFolder;
+            folder.reset();
+            return nullptr;
+        }
+        if (!folder)
+            folder.emplace(itemFolder);
+        return &*folder;
+    }
+
+    // Good until the next call, which may start the memo afresh.
+    const Reference& reference(const VariableSet& variables, const QString& text)
     {
         if (const auto found = references.constFind(text); found != references.cend())
-            return *found;
+            return **found;
         if (references.size() >= MaxReferences)
             references.clear();
         auto read = std::make_shared<const Reference>(ReadReference(variables, text));
         references.insert(text, read);
-        return read;
+        return *read;
     }
 };
 
@@ -215,10 +237,10 @@ public:
         while (i < n) {
             const qsizetype percent = view.indexOf(u'%', i);
             if (percent < 0) {
-                out.append(view.sliced(i));
+                AppendText(out, view.sliced(i));
                 break;
             }
-            out.append(view.sliced(i, percent - i));
+            AppendText(out, view.sliced(i, percent - i));
             if (percent == n - 1) {
                 out.append(u'%');
                 break;
@@ -235,8 +257,8 @@ public:
                 result.closed = false;
                 return result;
             }
-            if (const VariableValue value = resolve(*state_.reference(variables_, body)))
-                out.append(*value);
+            if (const VariableValue value = resolve(state_.reference(variables_, body)))
+                AppendText(out, *value);
             else
                 result.allResolved = false;
             const qsizetype nul = out.indexOf(QChar(u'\0'), nulCheckedUpTo);
@@ -259,7 +281,7 @@ private:
             const qsizetype close = text.indexOf(u'%', j);
             if (close < 0)
                 return -1;
-            body.append(text.sliced(j, close - j));
+            AppendText(body, text.sliced(j, close - j));
             if (close + 1 < text.size() && text[close + 1] == u'%') {
                 body.append(u'%');
                 j = close + 2;
@@ -285,9 +307,8 @@ private:
         if (!entry)
             return std::nullopt;
         const VariableGroup& group = *variables_.groups()[std::size_t(entry->group)];
-        const VariableRequest request{item_,           path(),
-                                      alternative.layout, alternative.constant,
-                                      alternative.trackIndex, alternative.length};
+        const VariableRequest request{item_, alternative.layout, alternative.constant, alternative.trackIndex,
+                                      alternative.length};
         VariableValue value = group.value(entry->row, record(group, entry->group), request);
         if (!value)
             return std::nullopt;
@@ -308,7 +329,14 @@ private:
             state_.records.resize(std::size_t(index) + 1);
         RecordSlot& slot = state_.records[std::size_t(index)];
         if (!slot.loaded) {
-            slot.record = group.load(path());
+            const platform::FolderHandle* folder = group.loadsByName() ? state_.folderOf(item_.folder) : nullptr;
+            if (folder) {
+                state_.name.resize(0);
+                platform::AppendEncodedName(state_.name, item_.oldName);
+                slot.record = group.loadByName(*folder, state_.name);
+            } else {
+                slot.record = group.load(path());
+            }
             slot.loaded = true;
         }
         return slot.record.get();
@@ -377,8 +405,12 @@ void ConvertTextInPlace(PreviewItem& item, const ExpansionOptions& options, cons
 void ConvertTextInPlace(PreviewItem& item, const ExpansionOptions& options, ExpansionMemo& memo)
 {
     try {
-        if (!item.newName.contains(u'%')) {
-            CleanInPlace(item, options);
+        const NameScan scan = ScanName(item.newName);
+        if (!scan.percent) {
+            if (scan.invalid)
+                CleanInPlace(item, options);
+            else if (IsReservedName(item.newName))
+                item.valid = false; // what CleanInPlace does to a name it leaves as it is
             return;
         }
         const Expansion expansion = Expander(item, memo).run(item.newName);

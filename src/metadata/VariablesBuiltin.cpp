@@ -185,7 +185,9 @@ const VariableGroup& GeneralVariableGroup()
 
 const VariableGroup& FileTimeVariableGroup()
 {
-    static const TableVariableGroup<FileTimes> group(u"file_", &platform::ReadFileTimes, FileTimeRows);
+    static const TableVariableGroup<FileTimes> group(
+        u"file_", &platform::ReadFileTimes,
+        +[](const platform::FolderHandle& folder, const QByteArray& name) { return folder.times(name); }, FileTimeRows);
     return group;
 }
 

@@ -120,9 +120,13 @@ bool RegularFileExists(const QString& path)
     return ::stat(SystemPath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool ListFolder(const QString& folder, std::vector<DirEntry>& entries, int* error)
+namespace {
+
+// Calls onEntry(const dirent&) for every entry of the folder but "." and "..", in
+// readdir order; the result and *error as ListFolder gives them.
+template <typename OnEntry>
+bool ReadFolder(const QString& folder, int* error, OnEntry&& onEntry)
 {
-    entries.clear();
     DIR* dir = ::opendir(SystemPath(folder).constData());
     if (!dir) {
         if (error)
@@ -132,7 +136,7 @@ bool ListFolder(const QString& folder, std::vector<DirEntry>& entries, int* erro
     errno = 0;
     while (const dirent* ent = ::readdir(dir)) {
         if (!IsDotOrDotDot(ent->d_name))
-            entries.push_back({DecodeName(QByteArrayView(ent->d_name)), TypeFromDirent(ent->d_type)});
+            onEntry(*ent);
         errno = 0;
     }
     const int readError = errno;
@@ -140,6 +144,24 @@ bool ListFolder(const QString& folder, std::vector<DirEntry>& entries, int* erro
     if (error)
         *error = readError;
     return readError == 0;
+}
+
+} // namespace
+
+bool ListFolder(const QString& folder, std::vector<DirEntry>& entries, int* error)
+{
+    entries.clear();
+    return ReadFolder(folder, error, [&entries](const dirent& ent) {
+        entries.push_back({DecodeName(QByteArrayView(ent.d_name)), TypeFromDirent(ent.d_type)});
+    });
+}
+
+bool ListFolderNameBytes(const QString& folder, QByteArray& names, int* error)
+{
+    names.resize(0);
+    return ReadFolder(folder, error, [&names](const dirent& ent) {
+        names.append(ent.d_name, qsizetype(std::strlen(ent.d_name)) + 1);
+    });
 }
 
 bool MatchesNameFilter(QStringView name, QStringView pattern)

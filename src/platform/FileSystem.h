@@ -47,6 +47,10 @@ struct DirEntry {
 /// folder cannot be opened or read (entries then holds what was read); *error is
 /// 0 on success.
 bool ListFolder(const QString& folder, std::vector<DirEntry>& entries, int* error = nullptr);
+/// The names ListFolder gives, as their bytes, each followed by a NUL, into
+/// `names` (replacing what it held; its buffer serves again): for callers that
+/// only look names up, without a string per name.
+bool ListFolderNameBytes(const QString& folder, QByteArray& names, int* error = nullptr);
 
 /// Windows-style name filter: "*" and "?", letters compared without regard to
 /// case, and "*.*" matches every name, also one without a dot.
@@ -111,11 +115,14 @@ struct ItemPresence {
 /// at the cost of one system call for an item that exists.
 ItemPresence ReadItemPresence(const QString& path);
 
+struct FileTimes;
+
 /// A folder opened once for calls on many of its items by name: each call looks
 /// up one name instead of walking the folder's whole path again. Names are given
-/// as their bytes (EncodeName). The results are those of ReadItemPresence and
-/// RenameNoReplace on folder + name; a name that is not a single path component,
-/// and every failed rename, go through those functions on the full paths. The
+/// as their bytes (EncodeName). The results are those of ReadItemPresence,
+/// ReadFileTimes and RenameNoReplace on folder + name; a name that is not a
+/// single path component, a path too long for the system, and every failed
+/// rename go through those functions on the full paths. The
 /// handle stays on the folder it opened, also when that folder is renamed: open a
 /// new one after renaming a folder above it.
 class FolderHandle {
@@ -134,6 +141,8 @@ public:
     /// The folder path as its bytes.
     const QByteArray& folderBytes() const { return folderBytes_; }
     ItemPresence presence(const QByteArray& name) const;
+    /// ReadFileTimes of folder + name.
+    FileTimes times(const QByteArray& name) const;
     OpResult renameNoReplace(const QByteArray& from, const QByteArray& to) const;
 
 private:

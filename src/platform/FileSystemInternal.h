@@ -35,4 +35,8 @@ OpResult RenameThroughTemporary(const QByteArray& from, const QByteArray& to);
 /// (AT_FDCWD: the working folder).
 ItemPresence PresenceAt(int folder, const char* path);
 
+/// Fills `times` from one statx of `path` relative to the open folder `folder`
+/// (AT_FDCWD: the working folder), following a symlink; returns 0 or the errno.
+int ReadTimesAt(int folder, const char* path, FileTimes& times);
+
 } // namespace quelt::platform::internal

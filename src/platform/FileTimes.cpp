@@ -2,6 +2,7 @@
 // system keeps one), utimensat to write.
 
 #include "platform/FileSystem.h"
+#include "platform/FileSystemInternal.h"
 #include "platform/NameCodec.h"
 
 #include <cerrno>
@@ -35,12 +36,17 @@ bool ValidTime(const FileTime* t)
     return !t || (t->nanoseconds >= 0 && t->nanoseconds < NanosecondsPerSecond);
 }
 
-// Fills `times`; returns 0 or the errno of the failed statx.
 int ReadTimes(const QByteArray& path, FileTimes& times)
 {
+    return internal::ReadTimesAt(AT_FDCWD, path.constData(), times);
+}
+
+} // namespace
+
+int internal::ReadTimesAt(int folder, const char* path, FileTimes& times)
+{
     struct statx stx {};
-    if (::statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT,
-                STATX_ATIME | STATX_MTIME | STATX_BTIME, &stx) != 0)
+    if (::statx(folder, path, AT_STATX_SYNC_AS_STAT, STATX_ATIME | STATX_MTIME | STATX_BTIME, &stx) != 0)
         return errno;
     times.ok = true;
     times.modified = FromStatx(stx.stx_mtime);
@@ -49,8 +55,6 @@ int ReadTimes(const QByteArray& path, FileTimes& times)
     times.created = times.hasBirthTime ? FromStatx(stx.stx_btime) : times.modified;
     return 0;
 }
-
-} // namespace
 
 FileTimes ReadFileTimes(const QString& path)
 {

@@ -5,6 +5,7 @@
 #include "platform/NameCodec.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -24,6 +25,13 @@ bool IsSingleName(const QByteArray& name)
 {
     return !name.isEmpty() && !std::memchr(name.constData(), '/', std::size_t(name.size()))
         && !std::memchr(name.constData(), '\0', std::size_t(name.size()));
+}
+
+// Whether folder + name is short enough for a system call: longer paths fail
+// there, so they must fail the same way when looked up by name.
+bool FitsPathLimit(const QByteArray& folder, const QByteArray& name)
+{
+    return folder.size() + name.size() < PATH_MAX;
 }
 
 } // namespace
@@ -64,6 +72,15 @@ ItemPresence FolderHandle::presence(const QByteArray& name) const
     if (fd_ < 0 || !IsSingleName(name))
         return ReadItemPresence(folder_ + DecodeName(name));
     return internal::PresenceAt(fd_, name.constData());
+}
+
+FileTimes FolderHandle::times(const QByteArray& name) const
+{
+    if (fd_ < 0 || !IsSingleName(name) || !FitsPathLimit(folderBytes_, name))
+        return ReadFileTimes(folder_ + DecodeName(name));
+    FileTimes times;
+    internal::ReadTimesAt(fd_, name.constData(), times);
+    return times;
 }
 
 OpResult FolderHandle::renameNoReplace(const QByteArray& from, const QByteArray& to) const

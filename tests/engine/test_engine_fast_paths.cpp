@@ -1,7 +1,9 @@
 // The shortcuts the preview takes for common text (ASCII names, needles without
 // letters, decimal duplicate numbers) give exactly what the general code gives.
 #include "engine/CodePoints.h"
+#include "engine/FlatTextSet.h"
 #include "engine/LettersSpacesRules.h"
+#include "engine/NumberCounter.h"
 #include "engine/NumberingDuplicates.h"
 #include "engine/PreviewRunState.h"
 
@@ -11,6 +13,8 @@
 
 #include <QSet>
 
+#include <set>
+#include <string>
 #include <vector>
 
 using namespace quelt;
@@ -91,14 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
     test::ByLabel());
 
 // Every earlier name compared with every candidate, names case-folded by Qt.
+// Every `keptEvery`-th name keeps its name instead of its number, as an item
+// whose rule is skipped does: its candidate stays free for the next one.
 std::vector<QString> NumberNaively(const std::vector<QString>& names, const DuplicateNamer& texts,
-                                   const DuplicateNumbering& numbering)
+                                   const DuplicateNumbering& numbering, std::size_t keptEvery = 0)
 {
     std::vector<QString> out;
     QSet<QString> taken;
     for (const QString& name : names) {
         QString result = name;
-        if (taken.contains(name.toCaseFolded())) {
+        const bool kept = keptEvery && (out.size() + 1) % keptEvery == 0;
+        if (!kept && taken.contains(name.toCaseFolded())) {
             const qsizetype dot = name.lastIndexOf(u'.');
             const QString title = dot < 0 ? name : name.left(dot);
             const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
@@ -119,14 +126,16 @@ std::vector<QString> NumberNaively(const std::vector<QString>& names, const Dupl
     return out;
 }
 
-std::vector<QString> NumberWithNamer(const std::vector<QString>& names, const DuplicateNumbering& numbering)
+std::vector<QString> NumberWithNamer(const std::vector<QString>& names, const DuplicateNumbering& numbering,
+                                     std::size_t keptEvery = 0)
 {
     DuplicateNamer namer(numbering, [](const QString&) { return false; });
     const QString folder = QStringLiteral("/music/");
     std::vector<QString> out;
     for (const QString& name : names) {
         const DuplicateNamer::Result r = namer.number(folder, name, name);
-        const QString result = r.outcome == DuplicateNamer::Outcome::Numbered ? r.name : name;
+        const bool kept = keptEvery && (out.size() + 1) % keptEvery == 0;
+        const QString result = r.outcome == DuplicateNamer::Outcome::Numbered && !kept ? r.name : name;
         namer.addName(folder, result);
         out.push_back(result);
     }
@@ -215,5 +224,72 @@ INSTANTIATE_TEST_SUITE_P(
                      {"a.txt", "a.txt", "a.txt"},
                      {"a.txt", "a(0-2).txt", "a(0-1).txt"}}),
     test::ByLabel());
+
+// The flat name sets of the duplicate numbering answer as a set of strings does,
+// through growth, for texts that are prefixes of one another, the empty text and
+// texts that differ only in their last character.
+TEST(FlatTextSetTest, AnswersAsAStringSet)
+{
+    FlatTextSet<char16_t> flat;
+    std::set<std::u16string> reference;
+    std::vector<std::u16string> texts = {u"", u"a", u"ab", u"abc", u"abd", u"ABC", u"\u00e9t\u00e9", u"e\u0301t\u00e9"};
+    for (int i = 0; i < 2000; ++i)
+        texts.push_back(u"IMG_" + std::u16string(std::size_t(i % 7), u'x') + char16_t(u'0' + i % 10) + char16_t(0x100 + i));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::u16string& text = texts[i];
+        EXPECT_EQ(flat.contains(text), reference.count(text) > 0) << i;
+        EXPECT_EQ(flat.insert(text), reference.insert(text).second) << i;
+        EXPECT_FALSE(flat.insert(text)) << i;
+        if (i % 3 == 0) {
+            EXPECT_TRUE(flat.contains(texts[i / 2])) << i;
+        }
+    }
+    EXPECT_EQ(flat.size(), reference.size());
+    for (const std::u16string& text : {std::u16string(u"IMG_"), std::u16string(u"abcd"), std::u16string(u"b")})
+        EXPECT_FALSE(flat.contains(text));
+    flat.clear();
+    EXPECT_EQ(flat.size(), 0u);
+    EXPECT_FALSE(flat.contains(u"a"));
+    EXPECT_TRUE(flat.insert(u"a"));
+    EXPECT_TRUE(flat.contains(u"a"));
+}
+
+// A candidate given out and recorded is passed over at once by the next equal
+// name; one given out and not recorded must be offered again.
+TEST(DuplicateCandidatesGivenOut, PassedOverOnlyWhenRecorded)
+{
+    std::vector<QString> names;
+    for (int i = 0; i < 40; ++i)
+        names.push_back(i % 5 == 4 ? QStringLiteral("b.txt") : QStringLiteral("A.txt"));
+    names.push_back(QStringLiteral("a(3).TXT"));
+    names.push_back(QStringLiteral("a.txt"));
+    for (const char* format : {"(%number%)", " %NUMBER%"}) {
+        for (const std::size_t keptEvery : {0, 2, 3, 7}) {
+            const DuplicateNumbering numbering =
+                DuplicateNumbering::FromRule(Q("decimal"), Q("1"), Q("1"), 0, Q(format));
+            const DuplicateNamer texts(numbering, [](const QString&) { return false; });
+            EXPECT_EQ(NumberWithNamer(names, numbering, keptEvery), NumberNaively(names, texts, numbering, keptEvery))
+                << format << " / kept every " << keptEvery;
+        }
+    }
+}
+
+// "Replace text with auto-number" asks whether the number is blank before it
+// writes it (only items holding Find What need the text).
+TEST(CounterNumberBlank, AgreesWithTheWrittenNumber)
+{
+    for (const char* type : {"decimal", "hexadecimal", "alphabetical", "", "roman"}) {
+        for (const char* current : {"", " ", "\t", "5", " 7 ", "-3", "A", "0"}) {
+            for (const int width : {-3, 0, 1, 3}) {
+                NumberCounter counter;
+                counter.type = Q(type);
+                counter.current = Q(current);
+                counter.width = width;
+                EXPECT_EQ(CounterNumberIsBlank(counter), CounterNumberText(counter).trimmed().isEmpty())
+                    << type << " / \"" << current << "\" / width " << width;
+            }
+        }
+    }
+}
 
 } // namespace

@@ -587,6 +587,7 @@ TEST(ExistingNamesTest, AnswersAsPathExistsForListedAndUnlistedFolders)
     const QString root = dir.path();
     WriteBytes((root + QStringLiteral("file.txt")).toStdString(), "x");
     WriteBytes((root + QStringLiteral("Case.TXT")).toStdString(), "x");
+    WriteBytes((root + QString::fromUtf8("\xC3\xA9t\xC3\xA9.txt")).toStdString(), "x");
     ASSERT_EQ(::mkdir((root + QStringLiteral("sub")).toUtf8().constData(), 0700), 0);
     ASSERT_EQ(::symlink("/nowhere/at/all", (root + QStringLiteral("dangling")).toUtf8().constData()), 0);
     const QByteArray rawName = root.toUtf8() + "raw\xff.txt"; // not UTF-8: an escaped byte in the program
@@ -600,14 +601,19 @@ TEST(ExistingNamesTest, AnswersAsPathExistsForListedAndUnlistedFolders)
     ASSERT_FALSE(escaped.isEmpty());
 
     const QStringList names = {"file.txt", "FILE.TXT", "case.txt", "Case.TXT", "sub", "sub/", "dangling", "missing",
-                               "", ".", "..", escaped, "file.txt/x", QString::fromUtf16(u"a\0b", 3)};
+                               "", ".", "..", escaped, "file.txt/x", QString::fromUtf16(u"a\0b", 3),
+                               QString::fromUtf8("\xC3\xA9t\xC3\xA9.txt"), QString::fromUtf8("\xC3\x89T\xC3\x89.TXT"),
+                               QString::fromUtf8("e\xCC\x81t\xC3\xA9.txt")};
     for (const bool listedFolder : {false, true}) {
         ExistingNames names_;
         for (qsizetype i = 0; listedFolder && i < ExistingNames::ListFromItems; ++i)
             names_.countItem(root);
-        for (const QString& name : names)
+        for (const QString& name : names) {
             EXPECT_EQ(names_.exists(root + name), platform::PathExists(root + name))
                 << name.toStdString() << (listedFolder ? " listed" : " asked");
+            EXPECT_EQ(names_.exists(QStringView(root), QStringView(name)), platform::PathExists(root + name))
+                << name.toStdString() << (listedFolder ? " listed, by name" : " asked, by name");
+        }
         EXPECT_FALSE(names_.exists(root + QStringLiteral("nothere/file.txt")));
     }
     ::unlink(rawName.constData()); // QTemporaryDir cannot remove a name that is not UTF-8

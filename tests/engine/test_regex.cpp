@@ -311,3 +311,39 @@ TEST(RegexService, TranslationReportsWhy)
     EXPECT_FALSE(bad.errorString().isEmpty());
     EXPECT_FALSE(bad.replace(QStringLiteral("a"), QStringLiteral("b"), true));
 }
+
+// A pattern that starts with a plain character is not run where that character
+// does not occur; wrapped in a group it takes the general way. Both must agree,
+// also on the step limit.
+TEST(RegexService, PatternsStartingWithAPlainCharacterAgreeWithTheGeneralWay)
+{
+    const QString patterns[] = {QStringLiteral("_[0-9]+"), QStringLiteral("_"), QStringLiteral("a+b"),
+                                QStringLiteral("-x?"), QStringLiteral("#"), QStringLiteral("1{2}"),
+                                QStringLiteral("k"), QStringLiteral("s+"), QStringLiteral("_\\d+$"),
+                                QStringLiteral("x+(?=y)"), QStringLiteral(" a"), QStringLiteral("x(a+)+$"),
+                                QStringLiteral("a(a+)+$"), QStringLiteral("_?"), QStringLiteral("_*"),
+                                QStringLiteral("<(b)>")};
+    const QString subjects[] = {QStringLiteral("IMG_00012 holiday_7"), QStringLiteral("a_b_c_"), QString(),
+                                QStringLiteral("no match"), QString::fromUtf16(u"KKk\u212A \u017Fs S"),
+                                QStringLiteral("___"), QString::fromUtf16(u"x\xD800_1"), QStringLiteral("aaab xxy"),
+                                QStringLiteral("-x-"), QStringLiteral("11 1 111"), QStringLiteral("<b><B>"),
+                                QString(30, u'a') + u'b'};
+    for (const QString& pattern : patterns) {
+        for (const bool ignoreCase : {false, true}) {
+            const ScriptRegex direct(pattern, ignoreCase, false);
+            const ScriptRegex grouped(QStringLiteral("(?:") + pattern + u')', ignoreCase, false);
+            ASSERT_TRUE(direct.isValid() && grouped.isValid()) << pattern.toStdString();
+            for (const QString& subject : subjects) {
+                for (const bool global : {false, true}) {
+                    bool directLimit = false;
+                    bool groupedLimit = false;
+                    EXPECT_EQ(direct.replace(subject, QStringLiteral("<$&$1>"), global, &directLimit),
+                              grouped.replace(subject, QStringLiteral("<$&$1>"), global, &groupedLimit))
+                        << pattern.toStdString() << " on " << subject.toStdString() << (ignoreCase ? " i" : "")
+                        << (global ? " g" : "");
+                    EXPECT_EQ(directLimit, groupedLimit) << pattern.toStdString() << " on " << subject.toStdString();
+                }
+            }
+        }
+    }
+}

@@ -184,6 +184,9 @@ const SortRuleRow SortRuleRows[] = {
     {"case-equal names swap", "Name (Ascending)", "Old Name", {{"x", "x"}, {"X", "X"}}, {"X", "x"}},
     {"upper case order puts _ after letters", "Name (Ascending)", "Old Name", {{"_a", "_a"}, {"b", "b"}}, {"b", "_a"}},
     {"unknown type does nothing", "Name (Sideways)", "Old Name", {{"b", "b"}, {"a", "a"}}, {"b", "a"}},
+    {"names outside ASCII in upper case by the full mapping", "Name (Ascending)", "Old Name",
+     {{"z", "z"}, {"\xC3\xA9" "a", "x"}, {"Eb", "Eb"}, {"\xC3\x9F" "a", "x"}, {"ea", "ea"}},
+     {"ea", "Eb", "\xC3\x9F" "a", "z", "\xC3\xA9" "a"}},
 };
 
 class SortRuleOrders : public ::testing::TestWithParam<SortRuleRow> {};

@@ -65,12 +65,16 @@ const char* const Texts[] = {
 TEST(ExpansionMemo, ReusedOverItemsGivesWhatAFreshExpansionGives)
 {
     test::TempDir dir;
-    const QString names[] = {QStringLiteral("one.txt"), QStringLiteral("two.mp3"), QStringLiteral("three")};
+    // Later items of a folder are looked up by name in the open folder: a missing
+    // item and a symlink must read as through their full paths.
+    const QString names[] = {QStringLiteral("one.txt"), QStringLiteral("two.mp3"), QStringLiteral("three"),
+                             QStringLiteral("gone.txt"), QStringLiteral("link")};
     std::time_t when = 1'600'000'000;
-    for (const QString& name : names) {
+    for (const QString& name : {names[0], names[1], names[2]}) {
         MakeFile(dir.file(name), when);
         when += 3 * 86'400 + 3'700;
     }
+    ASSERT_EQ(::symlink("two.mp3", dir.file(QStringLiteral("link")).toUtf8().constData()), 0);
     const ExpansionOptions options = Quiet();
     ExpansionMemo memo(StandardVariables());
     for (int round = 0; round < 2; ++round) {

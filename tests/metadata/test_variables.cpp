@@ -389,6 +389,25 @@ TEST_P(FixInvalidCharsTable, Cleans)
     options.replaceInvalidChars = c.replace;
     options.replaceWith = c.with;
     EXPECT_EQ(FixInvalidChars(c.text, options), c.expected);
+    // The one-pass scan the expansion takes first must see what cleaning would change.
+    EXPECT_EQ(ScanName(c.text).invalid, c.expected != c.text);
+    EXPECT_FALSE(ScanName(c.text).percent);
+}
+
+TEST(FixInvalidChars, ScanFindsPerCentAndInvalidCharactersTogether)
+{
+    const struct {
+        const char16_t* text;
+        bool percent;
+        bool invalid;
+    } rows[] = {{u"", false, false},       {u"%", true, false},       {u"50% off", true, false},
+                {u"a/b%", true, true},     {u"%a\b", true, true},    {u"a|b", false, true},
+                {u"%%/%%", true, true},    {u"%", true, true},  {u"plain.txt", false, false}};
+    for (const auto& row : rows) {
+        const NameScan scan = ScanName(row.text);
+        EXPECT_EQ(scan.percent, row.percent) << QString::fromUtf16(row.text).toStdString();
+        EXPECT_EQ(scan.invalid, row.invalid) << QString::fromUtf16(row.text).toStdString();
+    }
 }
 
 const QString Controls = QStringLiteral("a\tb\nc\rd") + QChar(0) + QChar(1) + QChar(31) + QStringLiteral("e");

@@ -268,13 +268,26 @@ TEST_F(Rename, FolderHandleAnswersAsTheFullPathsDo)
     ASSERT_EQ(::symlink("nowhere", raw("dangling").c_str()), 0);
     folder("sub");
     file("sub/x", "X");
+    const FileTime old{946684800, 5};
+    ASSERT_TRUE(SetFileTimes(path("sub/x"), nullptr, &old, &old).ok());
+    ASSERT_EQ(::symlink("sub/x", raw("link").c_str()), 0);
     const FolderHandle handle(dir_.path());
-    for (const char* name : {"a", "ro", "dangling", "missing", "sub", "sub/x", "sub/missing", ""}) {
-        const ItemPresence viaHandle = handle.presence(EncodeName(QString::fromUtf8(name)));
+    for (const char* name : {"a", "ro", "dangling", "link", "missing", "sub", "sub/x", "sub/missing", "", "..", "."}) {
+        const QByteArray bytes = EncodeName(QString::fromUtf8(name));
+        const ItemPresence viaHandle = handle.presence(bytes);
         const ItemPresence viaPath = ReadItemPresence(path(name));
         EXPECT_EQ(viaHandle.exists, viaPath.exists) << name;
         EXPECT_EQ(viaHandle.readOnly, viaPath.readOnly) << name;
+        const FileTimes timesViaHandle = handle.times(bytes);
+        const FileTimes timesViaPath = ReadFileTimes(path(name));
+        EXPECT_EQ(timesViaHandle.ok, timesViaPath.ok) << name;
+        EXPECT_EQ(timesViaHandle.modified, timesViaPath.modified) << name;
+        EXPECT_EQ(timesViaHandle.created, timesViaPath.created) << name;
+        EXPECT_EQ(timesViaHandle.hasBirthTime, timesViaPath.hasBirthTime) << name;
     }
+    EXPECT_EQ(handle.times("link").modified, old); // the link is followed
+    EXPECT_FALSE(handle.times("dangling").ok);
+    EXPECT_FALSE(handle.times(QByteArray("a\0b", 3)).ok);
     EXPECT_TRUE(handle.presence("ro").readOnly);
     EXPECT_FALSE(handle.presence("dangling").readOnly);
     EXPECT_TRUE(handle.presence("dangling").exists);
@@ -289,6 +302,7 @@ TEST_F(Rename, FolderHandleOfAMissingFolderFailsAsItsPathsDo)
 {
     const FolderHandle handle(dir_.file("gone/"));
     EXPECT_FALSE(handle.presence("a").exists);
+    EXPECT_FALSE(handle.times("a").ok);
     EXPECT_EQ(handle.renameNoReplace("a", "b").code, 53);
 }
 

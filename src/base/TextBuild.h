@@ -1,0 +1,37 @@
+#pragma once
+// Building texts from pieces with one copy per piece, for loops that build a
+// name per item: QString's own append and operator% carry more bookkeeping
+// per call than the copy of a short piece costs.
+
+#include <QString>
+#include <QStringView>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace quelt {
+
+/// The pieces one after the other, in one allocation.
+inline QString JoinText(std::initializer_list<QStringView> pieces)
+{
+    qsizetype size = 0;
+    for (const QStringView piece : pieces)
+        size += piece.size();
+    QString out(size, Qt::Uninitialized);
+    char16_t* at = reinterpret_cast<char16_t*>(out.data());
+    for (const QStringView piece : pieces)
+        at = std::copy(piece.utf16(), piece.utf16() + piece.size(), at);
+    return out;
+}
+
+/// Appends `piece` to `out`; no allocation while `out` is unshared and has room.
+inline void AppendText(QString& out, QStringView piece)
+{
+    if (piece.isEmpty())
+        return;
+    const qsizetype at = out.size();
+    out.resize(at + piece.size());
+    std::copy(piece.utf16(), piece.utf16() + piece.size(), reinterpret_cast<char16_t*>(out.data()) + at);
+}
+
+} // namespace quelt
