@@ -25,6 +25,7 @@ inline QString JoinText(std::initializer_list<QStringView> pieces)
 }
 
 /// Appends `piece` to `out`; no allocation while `out` is unshared and has room.
+/// `piece` must not view `out` itself: growing `out` may move its text.
 inline void AppendText(QString& out, QStringView piece)
 {
     if (piece.isEmpty())
