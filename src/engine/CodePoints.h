@@ -24,6 +24,16 @@ inline bool IsCodePointBoundary(QStringView text, qsizetype offset)
 }
 
 /// Number of code units of the code point that starts at `offset` (1 or 2).
+/// Whether `text` holds any surrogate unit (paired or not). Written without an
+/// early exit so the compiler checks many units per instruction.
+inline bool HasSurrogates(QStringView text)
+{
+    unsigned found = 0;
+    for (const QChar c : text)
+        found |= unsigned((c.unicode() & 0xF800) == 0xD800);
+    return found != 0;
+}
+
 inline qsizetype CodePointWidthAt(QStringView text, qsizetype offset)
 {
     return offset + 1 < text.size() && text[offset].isHighSurrogate() && text[offset + 1].isLowSurrogate() ? 2 : 1;

@@ -3,6 +3,9 @@
 #include "base/TextBuild.h"
 #include "engine/CodePoints.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
 #include <vector>
 
 namespace quelt {
@@ -36,6 +39,8 @@ bool IsLoneSurrogateAt(QStringView s, qsizetype i)
 
 QString WithStandIns(const QString& subject)
 {
+    if (!HasSurrogates(subject))
+        return subject;
     QString mapped;
     for (qsizetype i = 0; i < subject.size(); ++i) {
         if (!IsLoneSurrogateAt(subject, i))
@@ -544,10 +549,159 @@ private:
     }
 };
 
+// One match as PCRE2 left it: start and end offsets of group 0 and every group.
+struct Match {
+    const PCRE2_SIZE* offsets = nullptr;
+    int setPairs = 0; // pairs PCRE2 set; groups after them did not take part
+
+    // -1 for a group that did not take part.
+    qsizetype capturedStart(int group) const
+    {
+        if (group < 0 || group >= setPairs || offsets[2 * group] == PCRE2_UNSET)
+            return -1;
+        return qsizetype(offsets[2 * group]);
+    }
+    qsizetype capturedLength(int group) const
+    {
+        const qsizetype start = capturedStart(group);
+        return start < 0 ? 0 : qsizetype(offsets[2 * group + 1]) - start;
+    }
+    qsizetype capturedEnd(int group) const { return capturedStart(group) + capturedLength(group); }
+};
+
+} // namespace
+
+// A compiled pattern, with its groups' names. Compiled with the options
+// QRegularExpression gives PCRE2 (UTF, caseless on request, JIT when the library
+// has it) and matched as it matches, so results are the same; called directly,
+// a match costs no allocation.
+class ScriptRegex::Pattern {
+public:
+    Pattern(const QString& pattern, bool ignoreCase, QString& error)
+    {
+        int errorCode = 0;
+        PCRE2_SIZE errorOffset = 0;
+        const uint32_t options = PCRE2_UTF | (ignoreCase ? PCRE2_CASELESS : 0);
+        code_ = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.utf16()), PCRE2_SIZE(pattern.size()), options,
+                                 &errorCode, &errorOffset, nullptr);
+        if (!code_) {
+            error = MessageOf(errorCode);
+            return;
+        }
+        pcre2_jit_compile_16(code_, PCRE2_JIT_COMPLETE); // without JIT the interpreter matches alike
+        uint32_t captures = 0;
+        pcre2_pattern_info_16(code_, PCRE2_INFO_CAPTURECOUNT, &captures);
+        groupCount_ = int(captures);
+        readNames();
+    }
+    ~Pattern() { pcre2_code_free_16(code_); }
+    Pattern(const Pattern&) = delete;
+    Pattern& operator=(const Pattern&) = delete;
+
+    bool isValid() const { return code_ != nullptr; }
+    int groupCount() const { return groupCount_; }
+    bool hasNames() const { return !names_.empty(); }
+
+    // The number of the group called `name`, or -1.
+    int groupNamed(QStringView name) const
+    {
+        for (const auto& [groupName, number] : names_) {
+            if (groupName == name)
+                return number;
+        }
+        return -1;
+    }
+
+    // Searches `subject` from `offset` (a code point boundary; the subject is
+    // valid UTF-16). Nothing when the matcher gave up (step limit or an error);
+    // a match with no pairs set when there is no match.
+    std::optional<Match> match(QStringView subject, qsizetype offset) const
+    {
+        Buffers& b = ThreadBuffers(uint32_t(groupCount_) + 1);
+        const int rc = pcre2_match_16(code_, reinterpret_cast<PCRE2_SPTR16>(subject.utf16()),
+                                      PCRE2_SIZE(subject.size()), PCRE2_SIZE(offset), PCRE2_NO_UTF_CHECK, b.data,
+                                      b.context);
+        if (rc == PCRE2_ERROR_NOMATCH)
+            return Match{};
+        if (rc <= 0)
+            return std::nullopt;
+        return Match{pcre2_get_ovector_pointer_16(b.data), rc};
+    }
+
+private:
+    // Match data with room for the groups of any pattern matched so far on this
+    // thread, and a match context whose JIT stack grows from 32 KiB to 512 KiB
+    // (the most QRegularExpression gives a match).
+    struct Buffers {
+        pcre2_match_data_16* data = nullptr;
+        uint32_t pairs = 0;
+        pcre2_match_context_16* context = nullptr;
+        pcre2_jit_stack_16* stack = nullptr;
+
+        Buffers()
+        {
+            context = pcre2_match_context_create_16(nullptr);
+            stack = pcre2_jit_stack_create_16(32 * 1024, 512 * 1024, nullptr);
+            if (context && stack)
+                pcre2_jit_stack_assign_16(context, nullptr, stack);
+        }
+        ~Buffers()
+        {
+            pcre2_match_data_free_16(data);
+            pcre2_match_context_free_16(context);
+            pcre2_jit_stack_free_16(stack);
+        }
+        Buffers(const Buffers&) = delete;
+        Buffers& operator=(const Buffers&) = delete;
+    };
+
+    static Buffers& ThreadBuffers(uint32_t pairs)
+    {
+        thread_local Buffers buffers;
+        if (buffers.pairs < pairs) {
+            pcre2_match_data_free_16(buffers.data);
+            buffers.data = pcre2_match_data_create_16(pairs, nullptr);
+            if (!buffers.data)
+                throw std::bad_alloc();
+            buffers.pairs = pairs;
+        }
+        return buffers;
+    }
+
+    static QString MessageOf(int errorCode)
+    {
+        PCRE2_UCHAR16 text[256];
+        const int length = pcre2_get_error_message_16(errorCode, text, std::size(text));
+        return length < 0 ? QStringLiteral("invalid pattern")
+                          : QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+    }
+
+    // The name table: per entry the group number, then the name ending in NUL.
+    void readNames()
+    {
+        uint32_t count = 0;
+        uint32_t entrySize = 0;
+        PCRE2_SPTR16 table = nullptr;
+        pcre2_pattern_info_16(code_, PCRE2_INFO_NAMECOUNT, &count);
+        pcre2_pattern_info_16(code_, PCRE2_INFO_NAMEENTRYSIZE, &entrySize);
+        pcre2_pattern_info_16(code_, PCRE2_INFO_NAMETABLE, &table);
+        for (uint32_t i = 0; i < count && table; ++i) {
+            const PCRE2_SPTR16 entry = table + std::size_t(i) * entrySize;
+            names_.emplace_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(entry + 1)), int(entry[0]));
+        }
+    }
+
+    pcre2_code_16* code_ = nullptr;
+    int groupCount_ = 0;
+    std::vector<std::pair<QString, int>> names_;
+};
+
+namespace {
+
 // Appends the expansion of `replacement` for one match, by the script rules:
 // $$, $&, $`, $', $n / $nn (two digits when that group exists), $<name>.
-void AppendReplacement(QString& out, QStringView replacement, QStringView subject, const QRegularExpressionMatch& m,
-                       int groupCount, bool namedGroups)
+void AppendReplacement(QString& out, QStringView replacement, QStringView subject, const Match& m, int groupCount,
+                       const ScriptRegex::Pattern* named)
 {
     auto appendGroup = [&](qsizetype start, qsizetype length) {
         if (start >= 0)
@@ -589,15 +743,17 @@ void AppendReplacement(QString& out, QStringView replacement, QStringView subjec
             } else {
                 out += u'$';
             }
-        } else if (d == u'<' && namedGroups) {
+        } else if (d == u'<' && named) {
             const qsizetype close = replacement.indexOf(u'>', i + 2);
             if (close < 0) {
                 out += u'$';
                 continue;
             }
             const QStringView name = replacement.sliced(i + 2, close - i - 2);
-            if (!name.isEmpty())
-                appendGroup(m.capturedStart(name), m.capturedLength(name));
+            if (!name.isEmpty()) {
+                const int group = named->groupNamed(name);
+                appendGroup(m.capturedStart(group), m.capturedLength(group));
+            }
             i = close;
         } else {
             out += u'$';
@@ -643,18 +799,11 @@ ScriptRegex::ScriptRegex(const QString& pattern, bool ignoreCase, bool multiLine
         return;
     // PCRE2 reads the start-of-pattern limit before the pattern itself; the script
     // syntax has no way to write one, so a pattern cannot lift it.
-    regex_.setPattern(MatchLimitPrefix + *translated);
-    regex_.setPatternOptions(ignoreCase ? QRegularExpression::CaseInsensitiveOption
-                                        : QRegularExpression::NoPatternOption);
-    if (!regex_.isValid()) {
-        error_ = regex_.errorString();
+    auto compiled = std::make_shared<const Pattern>(MatchLimitPrefix + *translated, ignoreCase, error_);
+    if (!compiled->isValid())
         return;
-    }
-    regex_.optimize();
-    groupCount_ = regex_.captureCount();
+    pattern_ = std::move(compiled);
     firstChar_ = RequiredFirstChar(pattern, ignoreCase);
-    for (const QString& name : regex_.namedCaptureGroups())
-        hasNamedGroups_ = hasNamedGroups_ || !name.isEmpty();
     valid_ = true;
 }
 
@@ -664,6 +813,7 @@ std::optional<QString> ScriptRegex::replace(const QString& subject, const QStrin
     if (!valid_)
         return std::nullopt;
     const QString searched = WithStandIns(subject);
+    const Pattern* named = pattern_->hasNames() ? pattern_.get() : nullptr;
     QString result;
     qsizetype copied = 0; // subject text up to here is in the result
     qsizetype offset = 0;
@@ -675,25 +825,24 @@ std::optional<QString> ScriptRegex::replace(const QString& subject, const QStrin
         }
         // `searched` is valid UTF-16 (no lone surrogates) and every offset is at a
         // code point boundary, so the library's check of the subject is skipped.
-        const QRegularExpressionMatch m = regex_.match(searched, offset, QRegularExpression::NormalMatch,
-                                                       QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (!m.isValid()) {
+        const std::optional<Match> m = pattern_->match(searched, offset);
+        if (!m) {
             // The matcher gave up (step limit): whether the pattern matches is unknown.
             if (limitHit)
                 *limitHit = true;
             return std::nullopt;
         }
-        if (!m.hasMatch()) {
+        if (m->setPairs == 0) {
             if (offset == 0)
                 return subject; // no match at all: the subject as it is, not a copy
             break;
         }
-        const qsizetype start = m.capturedStart(0);
-        const qsizetype end = m.capturedEnd(0);
+        const qsizetype start = m->capturedStart(0);
+        const qsizetype end = m->capturedEnd(0);
         if (result.isNull())
             result.reserve(subject.size() + replacement.size());
         AppendText(result, QStringView(subject).sliced(copied, start - copied));
-        AppendReplacement(result, replacement, subject, m, groupCount_, hasNamedGroups_);
+        AppendReplacement(result, replacement, subject, *m, pattern_->groupCount(), named);
         copied = end;
         if (!global)
             break;

@@ -1,8 +1,9 @@
 #pragma once
 // Regular expressions with JavaScript syntax and replacement rules, matched by
-// QRegularExpression (PCRE2). Patterns are rewritten where the two engines read
-// the same text differently, so a pattern does on a name what it would do in a
-// browser's script engine (without the "u" flag):
+// PCRE2, the engine behind QRegularExpression, compiled and called as Qt does.
+// Patterns are rewritten where the two engines read the same text differently,
+// so a pattern does on a name what it would do in a browser's script engine
+// (without the "u" flag):
 //   \s and \S use the script whitespace set; . stops only at line terminators;
 //   $ is the end of the text (not before a final line feed); \uXXXX, \xHH, \cX,
 //   \v, \0 and legacy octal escapes; backreferences to groups that did not take
@@ -14,9 +15,9 @@
 // Characters are code points: "." matches a whole surrogate pair, and a global
 // replace steps over a pair after an empty match.
 
-#include <QRegularExpression>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <optional>
 
 namespace quelt {
@@ -48,13 +49,14 @@ public:
     std::optional<QString> replace(const QString& subject, const QString& replacement, bool global,
                                    bool* limitHit = nullptr) const;
 
+    /// The compiled pattern; defined where it is matched.
+    class Pattern;
+
 private:
-    QRegularExpression regex_;
+    std::shared_ptr<const Pattern> pattern_; // shared by copies: matching only reads it
     // A character every match starts with, or 0: where it does not occur, the
     // matcher is not asked (the second search of most global replaces).
     char16_t firstChar_ = 0;
-    int groupCount_ = 0;
-    bool hasNamedGroups_ = false;
     bool valid_ = false;
     QString error_;
 };

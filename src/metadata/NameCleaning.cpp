@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quelt {
 namespace {
@@ -74,29 +79,52 @@ QString FixInvalidChars(const QString& text, const ExpansionOptions& options)
 
 namespace {
 
-// Per ASCII character, what ScanName notes: bit 0 cannot be in a name, bit 1 "%".
-constexpr unsigned char InvalidBit = 1;
-constexpr unsigned char PercentBit = 2;
-constexpr std::array<unsigned char, 128> MakeScanTable()
-{
-    std::array<unsigned char, 128> table{};
-    for (std::size_t c = 0; c < 128; ++c)
-        table[c] = InvalidCharTable[c] ? InvalidBit : 0;
-    table[u'%'] = PercentBit;
-    return table;
-}
-constexpr std::array<unsigned char, 128> ScanTable = MakeScanTable();
+#if defined(__SSE2__)
+// 8 characters at once: lanes set where a character is a control character or
+// one of ForbiddenNameChars, and where it is "%".
+struct ScanLanes {
+    __m128i invalid = _mm_setzero_si128();
+    __m128i percent = _mm_setzero_si128();
+
+    template <std::size_t... I>
+    void add(__m128i v, std::index_sequence<I...>)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i last = _mm_set1_epi16(0x1F);
+        // u <= 0x1F exactly when the saturated u - 0x1F is 0; C1 controls likewise after - 0x80.
+        const __m128i c0 = _mm_cmpeq_epi16(_mm_subs_epu16(v, last), zero);
+        const __m128i c1 = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(0x80)), last), zero);
+        invalid = _mm_or_si128(invalid, _mm_or_si128(c0, c1));
+        ((invalid = _mm_or_si128(invalid, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(ForbiddenNameChars[I]))))), ...);
+        percent = _mm_or_si128(percent, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'%'))));
+    }
+};
+#endif
 
 } // namespace
 
+// This runs after every rule on every name: eight characters per step where
+// the processor allows, the rest one by one.
 NameScan ScanName(QStringView text)
 {
-    unsigned found = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        found |= u < 128 ? ScanTable[u] : (IsControlChar(u) ? InvalidBit : 0);
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    bool invalid = false;
+    bool percent = false;
+#if defined(__SSE2__)
+    ScanLanes lanes;
+    for (; i + 8 <= n; i += 8)
+        lanes.add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                  std::make_index_sequence<std::size(ForbiddenNameChars) - 1>{});
+    invalid = _mm_movemask_epi8(lanes.invalid) != 0;
+    percent = _mm_movemask_epi8(lanes.percent) != 0;
+#endif
+    for (; i < n; ++i) {
+        invalid = invalid || IsInvalidNameChar(p[i]);
+        percent = percent || p[i] == u'%';
     }
-    return {(found & PercentBit) != 0, (found & InvalidBit) != 0};
+    return {percent, invalid};
 }
 
 bool IsReservedName(QStringView name)

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <string_view>
 
@@ -347,3 +348,80 @@ TEST(RegexService, PatternsStartingWithAPlainCharacterAgreeWithTheGeneralWay)
         }
     }
 }
+
+// The engine is called directly: every global replace must give what the same
+// translated pattern and step limit give through QRegularExpression, groups that
+// did not take part, names, case, code points, no match, and giving up alike
+// (also where the matcher needs a larger stack than its first one).
+namespace {
+
+struct EngineRow {
+    const char* label;
+    const char16_t* pattern;
+    QString subject;
+    bool ignoreCase;
+};
+
+const EngineRow EngineRows[] = {
+    {"plain", u"_[0-9]+", QStringLiteral("IMG_00012 holiday_7"), false},
+    {"optional group unset", u"(\\w+)\\s(\\w+)?", QStringLiteral("one two  three "), false},
+    {"named groups and alternatives", u"(?<y>\\d{4})-(?<m>\\d\\d)|(x)", QStringLiteral("2024-05 x 1999-12"), false},
+    {"ignoring case beyond ASCII", u"k+", QString::fromUtf16(u"KKk\u212A k"), true},
+    {"pair and accent ignoring case", u"\u00e9.", QString::fromUtf16(u"\u00c9\U0001F600\u00e9x"), true},
+    {"empty matches step over a pair", u"", QString::fromUtf16(u"a\U0001F600b"), false},
+    {"deep repetition", u"(a|b)*c", QString(3000, u'a') + u'c', false},
+    {"deeper repetition", u"(a|b)*c", QString(60000, u'b') + u'c', false},
+    {"runaway backtracking", u"(a+)+$", QString(40, u'a') + u'b', false},
+};
+
+std::optional<QString> ReplacedThroughQt(const EngineRow& row, const QString& translated, int groups)
+{
+    const QRegularExpression qt(QStringLiteral("(*LIMIT_MATCH=10000)") + translated,
+                                row.ignoreCase ? QRegularExpression::CaseInsensitiveOption
+                                               : QRegularExpression::NoPatternOption);
+    const QString& subject = row.subject;
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype offset = 0; offset <= subject.size();) {
+        const QRegularExpressionMatch m = qt.match(subject, offset);
+        if (!m.isValid())
+            return std::nullopt;
+        if (!m.hasMatch())
+            break;
+        out += subject.sliced(copied, m.capturedStart() - copied) + u'<' + m.captured(0);
+        for (int g = 1; g <= groups; ++g)
+            out += u'|' + m.captured(g);
+        out += u'>';
+        copied = m.capturedEnd();
+        const bool pair = copied < subject.size() && subject[copied].isHighSurrogate();
+        offset = m.capturedEnd() > m.capturedStart() ? copied : copied + (pair ? 2 : 1);
+    }
+    return out + subject.sliced(copied);
+}
+
+class AgainstQt : public ::testing::TestWithParam<EngineRow> {};
+
+} // namespace
+
+TEST_P(AgainstQt, GlobalReplaceFindsWhatQRegularExpressionFinds)
+{
+    const EngineRow& row = GetParam();
+    const QString pattern = QString::fromUtf16(row.pattern);
+    const std::optional<QString> translated = TranslateScriptPattern(pattern, false);
+    ASSERT_TRUE(translated);
+    const int groups = QRegularExpression(*translated).captureCount();
+    QString spelled = QStringLiteral("<$&");
+    for (int g = 1; g <= groups; ++g)
+        spelled += QStringLiteral("|$%1").arg(g);
+    spelled += u'>';
+
+    const ScriptRegex regex(pattern, row.ignoreCase, false);
+    ASSERT_TRUE(regex.isValid());
+    bool limitHit = false;
+    const std::optional<QString> ours = regex.replace(row.subject, spelled, true, &limitHit);
+    const std::optional<QString> qt = ReplacedThroughQt(row, *translated, groups);
+    EXPECT_EQ(ours, qt);
+    EXPECT_EQ(limitHit, !qt.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(RegexService, AgainstQt, ::testing::ValuesIn(EngineRows), quelt::test::ByLabel());

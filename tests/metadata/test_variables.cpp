@@ -410,6 +410,27 @@ TEST(FixInvalidChars, ScanFindsPerCentAndInvalidCharactersTogether)
     }
 }
 
+// Long names are scanned several characters at a time: every character below
+// U+0200 (and a few above), at every place of a longer name, is seen as cleaning sees it.
+TEST(FixInvalidChars, ScanSeesEveryCharacterAtEveryPlace)
+{
+    std::vector<char16_t> characters;
+    for (char16_t c = 0; c < 0x200; ++c)
+        characters.push_back(c);
+    characters.insert(characters.end(), {0x2044, 0xD800, 0xDFFF, 0xFF05, 0xFFFF});
+    const QString plain = QStringLiteral("Holiday snap 0123 v2.jpg");
+    ExpansionOptions options;
+    for (const char16_t c : characters) {
+        for (qsizetype at = 0; at < plain.size(); ++at) {
+            QString text = plain;
+            text[at] = QChar(c);
+            const NameScan scan = ScanName(text);
+            ASSERT_EQ(scan.invalid, FixInvalidChars(text, options) != text) << int(c) << " at " << at;
+            ASSERT_EQ(scan.percent, c == u'%') << int(c) << " at " << at;
+        }
+    }
+}
+
 const QString Controls = QStringLiteral("a\tb\nc\rd") + QChar(0) + QChar(1) + QChar(31) + QStringLiteral("e");
 const QString C1Controls = QStringLiteral("a") + QChar(0x80) + QStringLiteral("b") + QChar(0x85) + QStringLiteral("c")
                            + QChar(0x9F) + QStringLiteral("d");
