@@ -138,6 +138,19 @@ QString CaseChanger::runAscii(QStringView text) const
     const char16_t* t = text.utf16();
     const bool modeUp = o_.mode == CaseMode::Up;
     const bool unlimited = o_.wordLimit == -1;
+    if (unlimited && (o_.rule == LetterRule::WholeWords || o_.rule == LetterRule::FirstLetters)) {
+        // Without a word limit these two rules need no word count: a letter's case
+        // depends only on whether a separator (or the start) comes before it.
+        const bool firstLetters = o_.rule == LetterRule::FirstLetters;
+        bool afterSeparator = true;
+        for (qsizetype p = 0; p < len; ++p) {
+            const char16_t cur = t[p];
+            const bool separator = separators_.contains(cur);
+            out[p] = separator ? cur : AsciiCased(cur, firstLetters ? afterSeparator == modeUp : modeUp);
+            afterSeparator = separator;
+        }
+        return result;
+    }
     bool upperState = modeUp;
     bool seenWord = false;
     long long words = 0;

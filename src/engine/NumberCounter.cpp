@@ -28,6 +28,26 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 } // namespace
 
+namespace {
+
+// The kind StartCounter read, or the type read now for a counter not started.
+NumberingKind KindOf(const NumberCounter& counter)
+{
+    return counter.started ? counter.kind : NumberingKindOf(counter.type);
+}
+
+std::int64_t StepValue(const QString& step, NumberingKind kind)
+{
+    return kind == NumberingKind::Hexadecimal ? HexValue(step) : NumberValue(step);
+}
+
+std::int64_t StepOf(const NumberCounter& counter, NumberingKind kind)
+{
+    return counter.started ? counter.stepValue : StepValue(counter.step, kind);
+}
+
+} // namespace
+
 NumberingKind NumberingKindOf(const QString& typeLower)
 {
     // Read for every numbered item: three comparisons cost less than a hash.
@@ -138,6 +158,8 @@ QString InitialCounterValue(const NumberCounter& counter)
 
 void StartCounter(NumberCounter& counter)
 {
+    counter.kind = NumberingKindOf(counter.type);
+    counter.stepValue = StepValue(counter.step, counter.kind);
     counter.width = std::min(counter.width, MaxNumberWidth);
     counter.current = InitialCounterValue(counter);
     counter.started = true;
@@ -146,7 +168,7 @@ void StartCounter(NumberCounter& counter)
 QString CounterNumberText(const NumberCounter& counter)
 {
     const int width = std::min(counter.width, MaxNumberWidth);
-    switch (NumberingKindOf(counter.type)) {
+    switch (KindOf(counter)) {
     case NumberingKind::Decimal:
     case NumberingKind::Hexadecimal:
         return counter.current.trimmed().rightJustified(width, u'0');
@@ -160,7 +182,7 @@ QString CounterNumberText(const NumberCounter& counter)
 
 bool CounterNumberIsBlank(const NumberCounter& counter)
 {
-    switch (NumberingKindOf(counter.type)) {
+    switch (KindOf(counter)) {
     case NumberingKind::Decimal:
     case NumberingKind::Hexadecimal:
         // Padding adds "0"s, so only a blank value without padding stays blank.
@@ -198,13 +220,14 @@ void SetDecimalText(QString& text, std::int64_t value)
 
 void AdvanceCounter(NumberCounter& counter)
 {
-    switch (NumberingKindOf(counter.type)) {
+    const NumberingKind kind = KindOf(counter);
+    switch (kind) {
     case NumberingKind::Decimal:
     case NumberingKind::Alphabetical:
-        SetDecimalText(counter.current, SaturatingAdd(NumberValue(counter.current), NumberValue(counter.step)));
+        SetDecimalText(counter.current, SaturatingAdd(NumberValue(counter.current), StepOf(counter, kind)));
         break;
     case NumberingKind::Hexadecimal:
-        counter.current = HexDigits(SaturatingAdd(HexValue(counter.current), HexValue(counter.step)));
+        counter.current = HexDigits(SaturatingAdd(HexValue(counter.current), StepOf(counter, kind)));
         break;
     case NumberingKind::None:
         break;

@@ -19,6 +19,9 @@ class ExistingNames;
 /// Largest minimum width (in characters) a number text is padded to.
 inline constexpr int MaxNumberWidth = 10000;
 
+/// The three ways a numbering rule writes its numbers.
+enum class NumberingKind { None, Decimal, Hexadecimal, Alphabetical };
+
 struct NumberCounter {
     bool started = false;   // false until the rule has read its parameters
     QString type;           // "decimal", "hexadecimal" or "alphabetical" (lower case)
@@ -29,6 +32,9 @@ struct NumberCounter {
     QString find;           // Find What (position and replace rules)
     QString where;          // Insert Where, lower case (position and edge rules)
     QString current;        // the next value, as text
+    // Read from type and step by StartCounter: they do not change during a run.
+    NumberingKind kind{};
+    std::int64_t stepValue = 0;
 
     /// Numbering Format of "Auto-number duplicated names".
     QString format;
@@ -40,9 +46,6 @@ struct NumberCounter {
     /// Items below this index are already in `duplicates`.
     std::int64_t duplicatesIndexedUpTo = 0;
 };
-
-/// The three ways a numbering rule writes its numbers.
-enum class NumberingKind { None, Decimal, Hexadecimal, Alphabetical };
 
 /// Kind of a Numbering Type in lower case; any other text is None.
 NumberingKind NumberingKindOf(const QString& typeLower);

@@ -236,10 +236,11 @@ std::optional<VariableLayout> LayoutFromText(QStringView text)
     return std::nullopt;
 }
 
-QString FormatDateLayout(QDate date, VariableLayout layout)
+namespace {
+
+// The date as the layout orders it, fields joined by "-".
+QString DateFields(QDate date, VariableLayout layout)
 {
-    if (!date.isValid())
-        return {};
     int year = 0;
     int month = 0;
     int day = 0;
@@ -267,6 +268,26 @@ QString FormatDateLayout(QDate date, VariableLayout layout)
         break;
     }
     return fields.text();
+}
+
+} // namespace
+
+QString FormatDateLayout(QDate date, VariableLayout layout)
+{
+    if (!date.isValid())
+        return {};
+    // Files of one folder mostly share their dates: the last text is handed out
+    // again (shared, not copied) while the day and layout stay the same.
+    thread_local struct {
+        qint64 day = 0;
+        VariableLayout layout{};
+        QString text;
+    } last;
+    const qint64 day = date.toJulianDay();
+    if (!last.text.isNull() && day == last.day && layout == last.layout)
+        return last.text;
+    last = {day, layout, DateFields(date, layout)};
+    return last.text;
 }
 
 QString FormatTimeLayout(QTime time, VariableLayout layout)
