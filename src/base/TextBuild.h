@@ -24,6 +24,19 @@ inline QString JoinText(std::initializer_list<QStringView> pieces)
     return out;
 }
 
+/// `out` becomes the pieces one after the other; no allocation while `out` is
+/// unshared and has room. No piece may view `out` itself.
+inline void FillText(QString& out, std::initializer_list<QStringView> pieces)
+{
+    qsizetype size = 0;
+    for (const QStringView piece : pieces)
+        size += piece.size();
+    out.resize(size);
+    char16_t* at = reinterpret_cast<char16_t*>(out.data());
+    for (const QStringView piece : pieces)
+        at = std::copy(piece.utf16(), piece.utf16() + piece.size(), at);
+}
+
 /// Appends `piece` to `out`; no allocation while `out` is unshared and has room.
 /// `piece` must not view `out` itself: growing `out` may move its text.
 inline void AppendText(QString& out, QStringView piece)

@@ -1,5 +1,7 @@
 #include "engine/NameParts.h"
 
+#include "base/TextBuild.h"
+
 #include <algorithm>
 
 namespace quelt {
@@ -50,6 +52,34 @@ ApplyTarget ApplyTarget::Of(const QString& applyTo)
             a.contains(QLatin1String("extension"))};
 }
 
+// Whether title + "." + extension spells `source` (extension not empty).
+bool NameParts::spellsSource() const
+{
+    return source.size() == title.size() + 1 + extension.size() && source[title.size()] == u'.'
+           && QStringView(source).first(title.size()) == title
+           && QStringView(source).sliced(title.size() + 1) == extension;
+}
+
+void NameParts::assignName(QString& name, QString& spare) const
+{
+    if (extension.isEmpty() || spellsSource()) {
+        QString built = toName();
+        if (built.constData() != name.constData() || built.size() != name.size())
+            name = std::move(built);
+        return;
+    }
+    // Room for a few more characters than this name needs, so that the buffer
+    // also takes the next names a rule makes a little longer.
+    constexpr qsizetype Slack = 16;
+    const qsizetype size = title.size() + 1 + extension.size();
+    if (!spare.isDetached() || spare.capacity() < size) {
+        spare = QString();
+        spare.reserve(size + Slack);
+    }
+    FillText(spare, {title, u".", extension});
+    std::swap(name, spare);
+}
+
 QString NameParts::toName() const
 {
     if (extension.isEmpty()) {
@@ -59,8 +89,7 @@ QString NameParts::toName() const
     }
     const qsizetype size = title.size() + 1 + extension.size();
     // Most rules leave some names as they were: keep the text instead of building it again.
-    if (source.size() == size && source[title.size()] == u'.' && QStringView(source).first(title.size()) == title
-        && QStringView(source).sliced(title.size() + 1) == extension)
+    if (spellsSource())
         return source;
     QString name(size, Qt::Uninitialized);
     QChar* out = name.data();

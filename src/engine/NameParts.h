@@ -18,12 +18,18 @@ struct NameParts {
     /// title + "." + extension, or the title alone when the extension is empty;
     /// `source` itself (not a copy) when that is what it spells.
     QString toName() const;
+    /// Sets `name` to toName(), leaving it as it is when it is `source`. A name
+    /// that must be built is written into `spare`, which is then swapped with
+    /// `name`: a buffer kept from item to item, so building allocates nothing
+    /// once it has room.
+    void assignName(QString& name, QString& spare) const;
     /// Splits `full` at its last "." into title and extension (no "." appended).
     void splitFull();
 
 private:
     // Whether `part` is still a view of `source` (see FromName).
     bool viewsSource(const QString& part) const;
+    bool spellsSource() const;
 };
 
 /// Which part of a name an operation is working on.

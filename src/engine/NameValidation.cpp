@@ -21,7 +21,7 @@ bool TooLong(QStringView name)
 
 NameProblem CheckNewName(const QString& newName)
 {
-    if (GetFileTitle(newName).isEmpty())
+    if (newName.isEmpty() || newName.lastIndexOf(u'.') == 0) // GetFileTitle(newName) is empty
         return NameProblem::EmptyTitle;
     const QStringView onDisk = newName.endsWith(u'.') ? QStringView(newName).chopped(1) : QStringView(newName);
     if (IsReservedName(onDisk))

@@ -1,5 +1,6 @@
 #include "engine/NumberingDuplicates.h"
 
+#include "base/TextBuild.h"
 #include "base/TextCase.h"
 
 #include <QStringBuilder>
@@ -39,16 +40,6 @@ bool FoldAsciiInto(const QString& text, QString& out)
 
 // `out` made the pieces one after the other. The buffer is reused: it grows to
 // the longest text once and is not allocated again while it stays unshared.
-void FillText(QString& out, std::initializer_list<QStringView> pieces)
-{
-    qsizetype size = 0;
-    for (const QStringView piece : pieces)
-        size += piece.size();
-    out.resize(size);
-    char16_t* at = reinterpret_cast<char16_t*>(out.data());
-    for (const QStringView piece : pieces)
-        at = std::copy(piece.utf16(), piece.utf16() + piece.size(), at);
-}
 
 // Case-folds `length` characters of `text` from `from` in place when they are
 // ASCII (number texts are); false, leaving them as they are, for any other text.

@@ -100,6 +100,7 @@ private:
     ProgressMeter meter_;
     ExpansionOptions options_;
     ExpansionMemo memo_;
+    QString spareName_; // the buffer new names are built in (NameParts::assignName)
     PreviewRunState state_;
     qsizetype n_ = 0;
     qsizetype enabledRules_ = 0;
@@ -239,7 +240,7 @@ void PreviewRun::applyToItem(qsizetype ruleIndex, PreparedRule& rule, qsizetype 
     }
 
     if (!rule.sortingCategory) {
-        item.newName = parts.toName();
+        parts.assignName(item.newName, spareName_);
         // A name the rules have left as it is on disk is kept character for
         // character: cleaning or expanding it would rename a file no rule changed.
         if (item.newName != item.oldName)
