@@ -12,28 +12,18 @@ namespace {
 
 // Names a listing answers exactly as lstat would: one plain component. Names with
 // surrogates (escaped bytes) go to the file-system layer, which owns their encoding.
-bool ListingAnswers(QStringView name)
+// One pass without early exit (the compiler checks several characters at a time).
+bool ListingAnswers(QStringView name, bool mustBeComponent)
 {
     if (name.isEmpty() || name == u"." || name == u"..")
         return false;
-    for (const QChar c : name) {
-        if (c.isSurrogate() || c == u'\0')
-            return false;
-    }
-    return true;
-}
-
-// ListingAnswers for a name that is also a single component (holds no "/"), in one pass.
-bool ListingAnswersComponent(QStringView name)
-{
-    if (name.isEmpty() || name == u"." || name == u"..")
-        return false;
+    const char16_t slash = mustBeComponent ? u'/' : u'\0';
+    unsigned refused = 0;
     for (const QChar c : name) {
         const char16_t u = c.unicode();
-        if (u == u'/' || u == u'\0' || QChar::isSurrogate(u))
-            return false;
+        refused |= unsigned(u == u'\0') | unsigned(u == slash) | unsigned((u & 0xF800) == 0xD800);
     }
-    return true;
+    return refused == 0;
 }
 
 } // namespace
@@ -82,7 +72,7 @@ bool ExistingNames::exists(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     const QStringView name = QStringView(path).sliced(slash + 1);
-    if (slash < 0 || !ListingAnswers(name))
+    if (slash < 0 || !ListingAnswers(name, false))
         return platform::PathExists(path);
     Folder& folder = folderOf(QStringView(path).first(slash + 1));
     if (!folder.names)
@@ -100,7 +90,7 @@ bool ExistingNames::listed(const Folder& folder, QStringView name)
 
 bool ExistingNames::exists(QStringView folder, QStringView name)
 {
-    if (!folder.endsWith(u'/') || !ListingAnswersComponent(name))
+    if (!folder.endsWith(u'/') || !ListingAnswers(name, true))
         return exists(QString(folder.toString() + name.toString()));
     Folder& entry = folderOf(folder);
     if (!entry.names)

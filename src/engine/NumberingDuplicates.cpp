@@ -22,24 +22,25 @@ std::u16string_view TextOf(const QString& text)
 }
 
 // CaseFolded for ASCII text, written into `out` so that its buffer serves again;
-// false (and `out` unusable) for other text.
+// false (and `out` untouched) for other text. Two passes without early exits,
+// which the compiler does several characters at a time.
 bool FoldAsciiInto(const QString& text, QString& out)
 {
     const qsizetype size = text.size();
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    char16_t high = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        high |= in[i];
+    if (high >= 0x80)
+        return false;
     out.resize(size);
-    const QChar* in = text.constData();
-    QChar* o = out.data();
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = in[i].unicode();
-        if (c >= 0x80)
-            return false;
-        o[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c);
+        const char16_t c = in[i];
+        o[i] = char16_t(c | (char16_t(c - u'A') < 26 ? 0x20 : 0));
     }
     return true;
 }
-
-// `out` made the pieces one after the other. The buffer is reused: it grows to
-// the longest text once and is not allocated again while it stays unshared.
 
 // Case-folds `length` characters of `text` from `from` in place when they are
 // ASCII (number texts are); false, leaving them as they are, for any other text.
