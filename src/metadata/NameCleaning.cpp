@@ -59,6 +59,8 @@ QString FixInvalidChars(const QString& text)
 
 QString FixInvalidChars(const QString& text, const ExpansionOptions& options)
 {
+    if (!ScanName(text).invalid) // most names: one fast pass, the text itself
+        return text;
     const auto firstInvalid = std::find_if(text.cbegin(), text.cend(),
                                            [](QChar c) { return IsInvalidNameChar(c.unicode()); });
     if (firstInvalid == text.cend())
