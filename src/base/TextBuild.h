@@ -11,6 +11,13 @@
 
 namespace quelt {
 
+/// a == b, answered at once when both view the same characters: the folder
+/// texts a run compares item by item are mostly one shared string.
+inline bool SameText(QStringView a, QStringView b)
+{
+    return (a.data() == b.data() && a.size() == b.size()) || a == b;
+}
+
 /// The pieces one after the other, in one allocation.
 inline QString JoinText(std::initializer_list<QStringView> pieces)
 {

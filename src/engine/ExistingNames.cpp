@@ -1,5 +1,6 @@
 #include "engine/ExistingNames.h"
 
+#include "base/TextBuild.h"
 #include "platform/FileSystem.h"
 #include "platform/NameCodec.h"
 
@@ -30,7 +31,7 @@ bool ListingAnswers(QStringView name, bool mustBeComponent)
 
 ExistingNames::Folder& ExistingNames::folderOf(QStringView folderView)
 {
-    if (last_ && folderView == lastFolder_)
+    if (last_ && SameText(folderView, lastFolder_))
         return *last_;
     const QString folder = folderView.toString();
     auto it = folders_.find(folder);
@@ -60,7 +61,7 @@ void ExistingNames::countIncluded(const PreviewArray& items, qsizetype count)
         const QString& folder = items[std::size_t(i)].folder;
         qsizetype included = 0;
         qsizetype end = i;
-        for (; end < count && items[std::size_t(end)].folder == folder; ++end)
+        for (; end < count && SameText(items[std::size_t(end)].folder, folder); ++end)
             included += items[std::size_t(end)].included ? 1 : 0;
         if (included > 0)
             itemsPerFolder_[folder] += included;

@@ -116,7 +116,7 @@ bool DuplicateNamer::existsOnDisk(const QString& folder, const QString& name)
 
 DuplicateNamer::NameSet& DuplicateNamer::namesIn(const QString& folder)
 {
-    if (!lastFolderNames_ || folder != lastFolder_) {
+    if (!lastFolderNames_ || !SameText(folder, lastFolder_)) {
         lastFolder_ = folder;
         lastFolderNames_ = &names_[CaseFolded(folder)];
     }
@@ -125,7 +125,7 @@ DuplicateNamer::NameSet& DuplicateNamer::namesIn(const QString& folder)
 
 DuplicateNamer::FamilyTable& DuplicateNamer::familiesIn(const QString& folder)
 {
-    if (!lastFamilies_ || folder != lastFamilyFolder_) {
+    if (!lastFamilies_ || !SameText(folder, lastFamilyFolder_)) {
         lastFamilyFolder_ = folder;
         lastFamilies_ = &families_[folder];
     }
@@ -149,7 +149,7 @@ void DuplicateNamer::addName(const QString& folder, const QString& newName)
     const QString& name = folded(newName);
     namesIn(folder).insert(TextOf(name));
     // Names only join the set, so the candidate given out is taken from now on.
-    if (given_ && name == givenFolded_ && folder == lastFamilyFolder_) {
+    if (given_ && name == givenFolded_ && SameText(folder, lastFamilyFolder_)) {
         passTakenCandidate(*given_);
         given_ = nullptr;
     }

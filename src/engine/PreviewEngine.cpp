@@ -3,6 +3,7 @@
 #include "base/EventLog.h"
 #include "base/ItemList.h"
 #include "base/Settings.h"
+#include "base/TextBuild.h"
 #include "engine/ExistingNames.h"
 #include "engine/ListRules.h"
 #include "engine/NameParts.h"
@@ -183,7 +184,7 @@ void PreviewRun::applyRule(qsizetype ruleIndex, PreparedRule rule)
     view_.yield();
     NumberCounter& counter = state_.counters[std::size_t(ruleIndex)];
     for (qsizetype i = 0; i < n_; ++i) {
-        if (i == 0 || items_[std::size_t(i)].folder != items_[std::size_t(i - 1)].folder)
+        if (i == 0 || !SameText(items_[std::size_t(i)].folder, items_[std::size_t(i - 1)].folder))
             RestartCounterOnPathChange(counter);
         if (stop_)
             return;

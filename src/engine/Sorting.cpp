@@ -2,6 +2,7 @@
 
 #include "engine/NumberCounter.h"
 #include "base/Progress.h"
+#include "base/TextBuild.h"
 #include "base/TextCase.h"
 #include "base/RunControl.h"
 #include "engine/PreviewRunState.h"
@@ -205,7 +206,7 @@ void SortPreviewArray(PreviewArray& items, qsizetype count, SortMode mode, bool 
     while (runStart < count && !control.stopRequested) {
         const QString& folder = items[std::size_t(runStart)].folder;
         qsizetype runEnd = runStart + 1;
-        while (runEnd < count && items[std::size_t(runEnd)].folder == folder)
+        while (runEnd < count && SameText(items[std::size_t(runEnd)].folder, folder))
             ++runEnd;
         if (runEnd - runStart >= 2)
             SortRun(items, runStart, runEnd - runStart, info, byOldName);
