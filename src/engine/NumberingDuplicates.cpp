@@ -135,7 +135,7 @@ DuplicateNamer::FamilyTable& DuplicateNamer::familiesIn(const QString& folder)
 // A name is usually folded twice in a row: tested, then added as the item's name.
 const QString& DuplicateNamer::folded(const QString& name)
 {
-    if (!haveLastName_ || name != lastName_) {
+    if (!haveLastName_ || !SameText(name, lastName_)) {
         lastName_ = name;
         if (!FoldAsciiInto(name, lastNameFolded_))
             lastNameFolded_ = CaseFolded(name);
