@@ -6,6 +6,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <iterator>
+#include <new>
 #include <vector>
 
 namespace quelt {
