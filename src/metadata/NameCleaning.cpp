@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -82,51 +83,74 @@ QString FixInvalidChars(const QString& text, const ExpansionOptions& options)
 namespace {
 
 #if defined(__SSE2__)
-// 8 characters at once: lanes set where a character is a control character or
-// one of ForbiddenNameChars, and where it is "%".
+// 16 characters at once, narrowed to bytes: a character above U+00FF becomes
+// 0xFF, which like every character from U+00A0 on may stand in a name. Lanes
+// are set where a byte is a control character or one of ForbiddenNameChars,
+// and where it is "%".
 struct ScanLanes {
     __m128i invalid = _mm_setzero_si128();
     __m128i percent = _mm_setzero_si128();
 
-    template <std::size_t... I>
-    void add(__m128i v, std::index_sequence<I...>)
+    static __m128i Narrowed(const char16_t* p)
     {
+        const __m128i top = _mm_set1_epi16(0xFF);
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+        // min(u, 0xFF) as u - saturated(u - 0xFF); then every lane fits a byte.
+        return _mm_packus_epi16(_mm_subs_epu16(a, _mm_subs_epu16(a, top)), _mm_subs_epu16(b, _mm_subs_epu16(b, top)));
+    }
+
+    template <std::size_t... I>
+    void add(const char16_t* p, std::index_sequence<I...>)
+    {
+        const __m128i v = Narrowed(p);
         const __m128i zero = _mm_setzero_si128();
-        const __m128i last = _mm_set1_epi16(0x1F);
-        // u <= 0x1F exactly when the saturated u - 0x1F is 0; C1 controls likewise after - 0x80.
-        const __m128i c0 = _mm_cmpeq_epi16(_mm_subs_epu16(v, last), zero);
-        const __m128i c1 = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(0x80)), last), zero);
+        const __m128i last = _mm_set1_epi8(0x1F);
+        // A byte is at most 0x1F exactly when the saturated byte - 0x1F is 0; C1
+        // controls (0x80-0x9F) likewise after - 0x80.
+        const __m128i c0 = _mm_cmpeq_epi8(_mm_subs_epu8(v, last), zero);
+        const __m128i c1 = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8(char(0x80))), last), zero);
         invalid = _mm_or_si128(invalid, _mm_or_si128(c0, c1));
-        ((invalid = _mm_or_si128(invalid, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(ForbiddenNameChars[I]))))), ...);
-        percent = _mm_or_si128(percent, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'%'))));
+        ((invalid = _mm_or_si128(invalid, _mm_cmpeq_epi8(v, _mm_set1_epi8(char(ForbiddenNameChars[I]))))), ...);
+        percent = _mm_or_si128(percent, _mm_cmpeq_epi8(v, _mm_set1_epi8('%')));
     }
 };
 #endif
 
 } // namespace
 
-// This runs after every rule on every name: eight characters per step where
-// the processor allows, the rest one by one.
+// This runs after every rule on every name: sixteen characters per step where
+// the processor allows.
 NameScan ScanName(QStringView text)
 {
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
-    qsizetype i = 0;
+#if defined(__SSE2__)
+    constexpr qsizetype Step = 16;
+    const auto forbidden = std::make_index_sequence<std::size(ForbiddenNameChars) - 1>{};
+    ScanLanes lanes;
+    if (n >= Step) {
+        qsizetype i = 0;
+        for (; i + Step <= n; i += Step)
+            lanes.add(p + i, forbidden);
+        if (i < n)
+            lanes.add(p + n - Step, forbidden); // the last characters again, with some seen before
+    } else if (n > 0) {
+        char16_t padded[Step];
+        std::fill(std::begin(padded), std::end(padded), u'a'); // a letter: neither invalid nor "%"
+        std::copy(p, p + n, padded);
+        lanes.add(padded, forbidden);
+    }
+    return {_mm_movemask_epi8(lanes.percent) != 0, _mm_movemask_epi8(lanes.invalid) != 0};
+#else
     bool invalid = false;
     bool percent = false;
-#if defined(__SSE2__)
-    ScanLanes lanes;
-    for (; i + 8 <= n; i += 8)
-        lanes.add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
-                  std::make_index_sequence<std::size(ForbiddenNameChars) - 1>{});
-    invalid = _mm_movemask_epi8(lanes.invalid) != 0;
-    percent = _mm_movemask_epi8(lanes.percent) != 0;
-#endif
-    for (; i < n; ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         invalid = invalid || IsInvalidNameChar(p[i]);
         percent = percent || p[i] == u'%';
     }
     return {percent, invalid};
+#endif
 }
 
 bool IsReservedName(QStringView name)
