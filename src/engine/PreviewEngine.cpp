@@ -284,9 +284,9 @@ void PreviewRun::numberDuplicates()
         PreviewItem& item = items_[std::size_t(i)];
         if (item.included) {
             try {
-                const DuplicateNamer::Result result = namer.number(item.folder, item.oldName, item.newName);
+                DuplicateNamer::Result result = namer.number(item.folder, item.oldName, item.newName);
                 if (result.outcome == DuplicateNamer::Outcome::Numbered)
-                    item.newName = result.name;
+                    item.newName = std::move(result.name);
                 else if (result.outcome == DuplicateNamer::Outcome::NoFreeName)
                     item.valid = false;
                 namer.addName(item.folder, item.newName);
