@@ -37,9 +37,13 @@ CaseChanger::CaseChanger(const CaseOptions& options) : o_(options), separators_(
 
 namespace {
 
+// One pass without early exit, which the compiler does several characters at a time.
 bool IsAscii(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    char16_t all = 0;
+    for (const QChar c : text)
+        all |= c.unicode();
+    return all < 0x80;
 }
 
 char16_t AsciiCased(char16_t c, bool upper)
