@@ -411,23 +411,26 @@ TEST(FixInvalidChars, ScanFindsPerCentAndInvalidCharactersTogether)
 }
 
 // Names are scanned several characters at a time: every character below U+0200
-// (and a few above), at every place of names of many lengths, is seen as
-// cleaning sees it.
+// (and a few above), at every place of names of many lengths, is seen as the
+// rule says: C0 and C1 controls and the nine characters a name may not hold.
+// (FixInvalidChars itself starts with this scan, so it cannot be the reference.)
 TEST(FixInvalidChars, ScanSeesEveryCharacterAtEveryPlace)
 {
     std::vector<char16_t> characters;
     for (char16_t c = 0; c < 0x200; ++c)
         characters.push_back(c);
     characters.insert(characters.end(), {0x2044, 0x7F25, 0x8025, 0x2280, 0xD800, 0xDFFF, 0xFF05, 0xFFFF});
+    const auto cannotBeInAName = [](char16_t c) {
+        return c < 0x20 || (c >= 0x80 && c <= 0x9F) || QStringView(u"/\\:*?\"<>|").contains(QChar(c));
+    };
     const QString plain = QStringLiteral("Holiday snap 0123 v2, the long one.jpg");
-    ExpansionOptions options;
     for (const qsizetype length : std::initializer_list<qsizetype>{1, 2, 15, 16, 17, 31, 32, 33, plain.size()}) {
         for (const char16_t c : characters) {
             for (qsizetype at = 0; at < length; ++at) {
                 QString text = plain.first(length);
                 text[at] = QChar(c);
                 const NameScan scan = ScanName(text);
-                ASSERT_EQ(scan.invalid, FixInvalidChars(text, options) != text) << int(c) << " at " << at << " of " << length;
+                ASSERT_EQ(scan.invalid, cannotBeInAName(c)) << int(c) << " at " << at << " of " << length;
                 ASSERT_EQ(scan.percent, c == u'%') << int(c) << " at " << at << " of " << length;
             }
         }
