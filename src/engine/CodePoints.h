@@ -23,7 +23,6 @@ inline bool IsCodePointBoundary(QStringView text, qsizetype offset)
     return !(text[offset].isLowSurrogate() && text[offset - 1].isHighSurrogate());
 }
 
-/// Number of code units of the code point that starts at `offset` (1 or 2).
 /// Whether `text` holds any surrogate unit (paired or not). Written without an
 /// early exit so the compiler checks many units per instruction.
 inline bool HasSurrogates(QStringView text)
@@ -34,6 +33,7 @@ inline bool HasSurrogates(QStringView text)
     return found != 0;
 }
 
+/// Number of code units of the code point that starts at `offset` (1 or 2).
 inline qsizetype CodePointWidthAt(QStringView text, qsizetype offset)
 {
     return offset + 1 < text.size() && text[offset].isHighSurrogate() && text[offset + 1].isLowSurrogate() ? 2 : 1;

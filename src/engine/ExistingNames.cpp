@@ -13,7 +13,9 @@ namespace {
 
 // Names a listing answers exactly as lstat would: one plain component. Names with
 // surrogates (escaped bytes) go to the file-system layer, which owns their encoding.
-// One pass without early exit (the compiler checks several characters at a time).
+// `mustBeComponent`: the name was not cut at its path's last "/", so a "/" in it
+// refuses it too. One pass without early exit (the compiler checks several
+// characters at a time).
 bool ListingAnswers(QStringView name, bool mustBeComponent)
 {
     if (name.isEmpty() || name == u"." || name == u"..")
