@@ -18,16 +18,31 @@ inline bool SameText(QStringView a, QStringView b)
     return (a.data() == b.data() && a.size() == b.size()) || a == b;
 }
 
-/// The pieces one after the other, in one allocation.
-inline QString JoinText(std::initializer_list<QStringView> pieces)
+namespace detail {
+
+inline qsizetype TotalSize(std::initializer_list<QStringView> pieces)
 {
     qsizetype size = 0;
     for (const QStringView piece : pieces)
         size += piece.size();
-    QString out(size, Qt::Uninitialized);
+    return size;
+}
+
+// Writes the pieces one after the other into `out`, which holds their total size.
+inline void CopyPieces(QString& out, std::initializer_list<QStringView> pieces)
+{
     char16_t* at = reinterpret_cast<char16_t*>(out.data());
     for (const QStringView piece : pieces)
         at = std::copy(piece.utf16(), piece.utf16() + piece.size(), at);
+}
+
+} // namespace detail
+
+/// The pieces one after the other, in one allocation.
+inline QString JoinText(std::initializer_list<QStringView> pieces)
+{
+    QString out(detail::TotalSize(pieces), Qt::Uninitialized);
+    detail::CopyPieces(out, pieces);
     return out;
 }
 
@@ -35,13 +50,8 @@ inline QString JoinText(std::initializer_list<QStringView> pieces)
 /// unshared and has room. No piece may view `out` itself.
 inline void FillText(QString& out, std::initializer_list<QStringView> pieces)
 {
-    qsizetype size = 0;
-    for (const QStringView piece : pieces)
-        size += piece.size();
-    out.resize(size);
-    char16_t* at = reinterpret_cast<char16_t*>(out.data());
-    for (const QStringView piece : pieces)
-        at = std::copy(piece.utf16(), piece.utf16() + piece.size(), at);
+    out.resize(detail::TotalSize(pieces));
+    detail::CopyPieces(out, pieces);
 }
 
 /// Appends `piece` to `out`; no allocation while `out` is unshared and has room.

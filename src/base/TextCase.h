@@ -9,6 +9,16 @@
 
 namespace quelt {
 
+/// Whether every character of `text` is ASCII. One pass without early exit,
+/// which the compiler does several characters at a time.
+inline bool IsAsciiText(QStringView text)
+{
+    char16_t all = 0;
+    for (const QChar c : text)
+        all |= c.unicode();
+    return all < 0x80;
+}
+
 /// text.toLower(); the same shared string when it holds no upper-case letter.
 QString LowerCase(const QString& text);
 QString LowerCase(QStringView text);

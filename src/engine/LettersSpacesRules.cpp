@@ -1,5 +1,6 @@
 #include "engine/LettersSpacesRules.h"
 
+#include "base/TextCase.h"
 #include "engine/CodePoints.h"
 #include "engine/RuleLine.h"
 #include "engine/RuleOps.h"
@@ -37,15 +38,6 @@ CaseChanger::CaseChanger(const CaseOptions& options) : o_(options), separators_(
 
 namespace {
 
-// One pass without early exit, which the compiler does several characters at a time.
-bool IsAscii(QStringView text)
-{
-    char16_t all = 0;
-    for (const QChar c : text)
-        all |= c.unicode();
-    return all < 0x80;
-}
-
 char16_t AsciiCased(char16_t c, bool upper)
 {
     if (upper && c >= u'a' && c <= u'z')
@@ -61,7 +53,7 @@ QString CaseChanger::run(const QString& text) const
 {
     // ASCII text read left to right without exceptions, the common case, is
     // changed in place: a character is a code point and maps to one character.
-    if (!o_.rightToLeft && exceptions_.empty() && IsAscii(text))
+    if (!o_.rightToLeft && exceptions_.empty() && IsAsciiText(text))
         return runAscii(text);
     FillCodePoints(text);
     if (o_.rightToLeft)

@@ -26,13 +26,10 @@ std::u16string_view TextOf(const QString& text)
 // which the compiler does several characters at a time.
 bool FoldAsciiInto(const QString& text, QString& out)
 {
+    if (!IsAsciiText(text))
+        return false;
     const qsizetype size = text.size();
     const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
-    char16_t high = 0;
-    for (qsizetype i = 0; i < size; ++i)
-        high |= in[i];
-    if (high >= 0x80)
-        return false;
     out.resize(size);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
     for (qsizetype i = 0; i < size; ++i) {
@@ -46,9 +43,9 @@ bool FoldAsciiInto(const QString& text, QString& out)
 // ASCII (number texts are); false, leaving them as they are, for any other text.
 bool FoldAsciiInPlace(QString& text, qsizetype from, qsizetype length)
 {
-    char16_t* at = reinterpret_cast<char16_t*>(text.data()) + from;
-    if (!std::all_of(at, at + length, [](char16_t c) { return c < 0x80; }))
+    if (!IsAsciiText(QStringView(text).sliced(from, length)))
         return false;
+    char16_t* at = reinterpret_cast<char16_t*>(text.data()) + from;
     for (char16_t* c = at; c != at + length; ++c) {
         if (*c >= u'A' && *c <= u'Z')
             *c = char16_t(*c | 0x20);

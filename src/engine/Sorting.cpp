@@ -60,7 +60,7 @@ struct Entry {
 void AppendUpperCase(std::u16string& keys, const QString& name)
 {
     const char16_t* in = reinterpret_cast<const char16_t*>(name.constData());
-    if (std::all_of(in, in + name.size(), [](char16_t c) { return c < 0x80; })) {
+    if (IsAsciiText(name)) {
         const std::size_t at = keys.size();
         keys.resize(at + std::size_t(name.size()));
         std::transform(in, in + name.size(), keys.begin() + std::ptrdiff_t(at),

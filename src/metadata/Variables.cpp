@@ -169,7 +169,7 @@ struct ExpansionMemo::State {
 
     const platform::FolderHandle* folderOf(const QString& itemFolder)
     {
-        if (itemFolder != lastFolder) {
+        if (!SameText(itemFolder, lastFolder)) {
             lastFolder = itemFolder;
             folder.reset();
             return nullptr;

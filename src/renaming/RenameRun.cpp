@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/NameCodec.h"
 #include "base/EventLog.h"
+#include "base/TextBuild.h"
 #include "renaming/RecoveryFile.h"
 #include "renaming/RunShared.h"
 
@@ -47,10 +48,7 @@ class CurrentFolder {
 public:
     const platform::FolderHandle& of(const QString& folder)
     {
-        // Items of one folder mostly share its string: then the characters need no comparing.
-        const bool sameText = handle_ && handle_->folder().constData() == folder.constData()
-            && handle_->folder().size() == folder.size();
-        if (!handle_ || (!sameText && handle_->folder() != folder))
+        if (!handle_ || !SameText(handle_->folder(), folder))
             handle_.emplace(folder);
         return *handle_;
     }
