@@ -40,6 +40,9 @@ frmUpdateCheck::frmUpdateCheck(const Settings& settings, UserPrompt& prompt, QWi
     const auto field = [this](const char* name) {
         auto* label = new QLabel(Waiting);
         label->setObjectName(QString::fromLatin1(name));
+        // The texts come from the network: shown as they are, never read as markup
+        // (which would show links and formatting and load the images it names).
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setMinimumWidth(fontMetrics().averageCharWidth() * FieldWidthChars);
