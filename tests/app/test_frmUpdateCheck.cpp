@@ -2,10 +2,15 @@
 
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
+#include "ui/MessageBoxPrompt.h"
 #include "ui/KitTestSupport.h"
 
 #include <QFile>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -21,6 +26,7 @@
 #include <unistd.h>
 
 using namespace quelt;
+using quelt::test::ActOnWindowLater;
 using quelt::test::WaitFor;
 
 namespace {
@@ -234,6 +240,36 @@ TEST_F(UpdateCheckTest, ClosingWhileTheRequestRunsCancelsIt)
     QTest::qWait(50);
     EXPECT_TRUE(prompt.asked.empty());
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Waiting..."));
+}
+
+// After the error box the window the check was opened from has the keyboard
+// again (the main window's shortcuts work without a click), with the boxes of
+// the program's own prompt.
+TEST_F(UpdateCheckTest, TheOpeningWindowGetsTheKeyboardBackAfterTheErrorBox)
+{
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        port = closed.serverPort();
+    }
+    QWidget main;
+    auto* edit = new QLineEdit(&main);
+    (new QVBoxLayout(&main))->addWidget(edit);
+    main.show();
+    main.activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &main; }));
+
+    MessageBoxPrompt boxes;
+    settings.UpdateURL = QStringLiteral("http://127.0.0.1:%1/release.txt").arg(port);
+    bool boxShown = false;
+    ActOnWindowLater<QMessageBox>([](QMessageBox* box) { box->buttons().front()->click(); }, boxShown, 10000);
+    frmUpdateCheck(settings, boxes, &main).exec();
+    EXPECT_TRUE(boxShown);
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &main; }))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "no window");
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 } // namespace

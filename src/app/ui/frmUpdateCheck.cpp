@@ -197,6 +197,10 @@ void frmUpdateCheck::done(int result)
     // Closing always cancels a running request.
     cancelRequest();
     QDialog::done(result);
+    // The window the check was opened from takes the keyboard back: after the
+    // error box nothing else is active, and its shortcuts would wait for a click.
+    if (QWidget* opener = parentWidget(); opener && opener->window()->isVisible())
+        opener->window()->activateWindow();
 }
 
 } // namespace quelt
