@@ -32,8 +32,8 @@ int main(int argc, char** argv)
     }
 
     // Without a display (or with --console) the commands that can run without
-    // windows run on the console; a dry run always does.
-    const bool console = !HasDisplay() || line.console || line.dryRun;
+    // windows run on the console; a dry run, "-h", "--help" and "--version" always do.
+    const bool console = !HasDisplay() || line.console || line.dryRun || line.printHelp || line.version;
     if (console && quelt::RunsOnConsole(line)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("quelt"));

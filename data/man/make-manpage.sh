@@ -27,11 +27,13 @@ quelt \\- rename many files and folders at once
 .BI folder= folder_name
 .BI rules= rules_file
 .RI [ parameter ...]
-.RB [ \\-\\-dry\\-run " [" \\-\\-json ]]
+.RB [ \\-\\-verbose " | " \\-\\-dry\\-run " [" \\-\\-json ]]
 .br
 .B quelt /disasterrecovery
 .br
 .B quelt \\-\\-help
+.br
+.B quelt \\-\\-version
 .SH DESCRIPTION
 Quelt renames files and folders in batches. The items are put in a list, by
 scanning a folder (scan mode) or by adding files and folders one by one (list
@@ -44,7 +46,12 @@ file managers' "Rename with Quelt" actions do.
 .PP
 Without a display (neither \\fBDISPLAY\\fR nor \\fBWAYLAND_DISPLAY\\fR is set) or with
 \\fB\\-\\-console\\fR, quick rename, dry runs, disaster recovery and the help run on the
-console; everything else needs the window.
+console; everything else needs the window. \\fB\\-h\\fR, \\fB\\-\\-help\\fR and
+\\fB\\-\\-version\\fR print and end in any case.
+.PP
+A quick rename on the console prints nothing unless asked: \\fB\\-\\-verbose\\fR prints
+each rename and a closing line "N renamed, M failed, K skipped", \\fBshowreport="on"\\fR
+the renaming report. The exit status tells the outcome.
 .SH OPTIONS
 HEAD
 

@@ -7,6 +7,9 @@
 #include <QCryptographicHash>
 #include <QtEndian>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace quelt {
@@ -32,6 +35,11 @@ bool ReadNumber(QByteArrayView bytes, qsizetype& pos, quint32& value)
     return true;
 }
 
+QString WithSlash(const QString& folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
 bool IsPathSwitch(const QString& argument)
 {
     static const QStringList names = {QStringLiteral("folder"), QStringLiteral("rulesfile")};
@@ -47,16 +55,45 @@ bool IsPathSwitch(const QString& argument)
 
 } // namespace
 
-QString InstanceServerName(uint userId, const QString& programFolder)
+QString InstanceSocketName(const QString& programFolder)
 {
     const QByteArray folderHash =
         QCryptographicHash::hash(programFolder.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    return QStringLiteral("quelt-%1-%2").arg(userId).arg(QString::fromLatin1(folderHash));
+    return QStringLiteral("quelt-%1").arg(QString::fromLatin1(folderHash));
 }
 
-QString InstanceServerName()
+bool IsPrivateFolder(const QString& folder, uint userId)
 {
-    return InstanceServerName(uint(::getuid()), platform::ProgramFolder());
+    struct stat st {};
+    return ::lstat(platform::EncodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == userId && (st.st_mode & 077) == 0;
+}
+
+QString InstanceSocketFolder(const QString& runtimeFolder, const QString& programFolder, uint userId)
+{
+    if (runtimeFolder.startsWith(u'/') && IsPrivateFolder(runtimeFolder, userId))
+        return WithSlash(runtimeFolder);
+    const QString own = WithSlash(programFolder) + QStringLiteral("run/");
+    ::mkdir(platform::EncodeName(own).constData(), 0700);
+    return IsPrivateFolder(own, userId) ? own : QString();
+}
+
+QString InstanceSocketPath(const QString& runtimeFolder, const QString& programFolder, uint userId)
+{
+    const QString folder = InstanceSocketFolder(runtimeFolder, programFolder, userId);
+    if (folder.isEmpty())
+        return {};
+    const QString path = folder + InstanceSocketName(programFolder);
+    // A local socket's path must fit sockaddr_un.
+    if (platform::EncodeName(path).size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
+        return {};
+    return path;
+}
+
+QString InstanceSocketPath()
+{
+    return InstanceSocketPath(platform::DecodeName(qgetenv("XDG_RUNTIME_DIR")), platform::ProgramFolder(),
+                              uint(::getuid()));
 }
 
 QByteArray EncodeHandOver(const HandOverMessage& message)
@@ -98,7 +135,18 @@ QStringList ArgumentsForHandOver(const QStringList& arguments, const QString& wo
     QStringList out;
     bool valueIsPath = false;
     bool quickRename = false;
+    bool switchesEnded = false;
     for (const QString& argument : arguments) {
+        // After "--" every argument is a path, also one that starts with "-".
+        if (switchesEnded) {
+            out << (argument.isEmpty() ? argument : platform::AbsolutePath(argument, workingFolder));
+            continue;
+        }
+        if (argument == QLatin1String("--") && !valueIsPath) {
+            switchesEnded = true;
+            out << argument;
+            continue;
+        }
         const bool isSwitch = argument.startsWith(u'/') || argument.startsWith(u'-');
         if (argument.compare(QLatin1String("/quickrename"), Qt::CaseInsensitive) == 0
             || argument.compare(QLatin1String("--quickrename"), Qt::CaseInsensitive) == 0)

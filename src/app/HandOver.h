@@ -18,11 +18,22 @@ inline constexpr quint32 HandOverCommandLine = 3;
 inline constexpr qsizetype MaxHandOverBytes = qsizetype(1) << 20;
 inline constexpr quint32 MaxHandOverArguments = 4096;
 
-/// The local socket of the running instance: one per user and program folder
-/// (two program folders are two sets of settings, so two programs).
-QString InstanceServerName(uint userId, const QString& programFolder);
-/// The same for this process's user and program folder.
-QString InstanceServerName();
+/// The name of the running instance's local socket: one per program folder (two
+/// program folders are two sets of settings, so two programs).
+QString InstanceSocketName(const QString& programFolder);
+/// True when `folder` is a folder (not a link to one) of user `userId` that no
+/// one else may enter.
+bool IsPrivateFolder(const QString& folder, uint userId);
+/// The folder of the socket, ending in "/": `runtimeFolder` ($XDG_RUNTIME_DIR)
+/// when it is the user's private folder, else the folder "run/" in the program
+/// folder, created 0700; empty when neither is the user's alone. Never a folder
+/// another user could reach, such as /tmp.
+QString InstanceSocketFolder(const QString& runtimeFolder, const QString& programFolder, uint userId);
+/// The full path of the socket in InstanceSocketFolder; empty when there is no
+/// private folder or the path is too long for a local socket.
+QString InstanceSocketPath(const QString& runtimeFolder, const QString& programFolder, uint userId);
+/// The same for this process: $XDG_RUNTIME_DIR, its program folder and its user.
+QString InstanceSocketPath();
 
 struct HandOverMessage {
     quint32 code = HandOverCommandLine;
@@ -38,8 +49,9 @@ QByteArray EncodeHandOver(const HandOverMessage& message);
 std::optional<HandOverMessage> DecodeHandOver(QByteArrayView bytes);
 
 /// The arguments as the running instance must read them: the values of
-/// "/folder" and "/rulesfile" (and their "--name=value" forms) and bare paths
-/// made absolute against the sender's working folder `workingFolder`.
+/// "/folder" and "/rulesfile" (and their "--name=value" forms), bare paths and
+/// every argument after "--" made absolute against the sender's working folder
+/// `workingFolder`.
 QStringList ArgumentsForHandOver(const QStringList& arguments, const QString& workingFolder);
 
 } // namespace quelt

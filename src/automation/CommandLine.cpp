@@ -8,8 +8,8 @@
 namespace quelt {
 namespace {
 
-enum class Switch { Help, Folder, RulesFile, DisasterRecovery, QuickRename, DryRun, Json, Console, Yes,
-                    Rules, Filter, IncludeSubFolders, RenameFolders, ShowReport };
+enum class Switch { Help, Version, Folder, RulesFile, DisasterRecovery, QuickRename, DryRun, Json, Console, Yes,
+                    Verbose, Rules, Filter, IncludeSubFolders, RenameFolders, ShowReport };
 
 struct SwitchSpec {
     Switch id;
@@ -23,6 +23,7 @@ const QHash<QString, SwitchSpec>& Switches()
         {QStringLiteral("?"), {Switch::Help, false, false}},
         {QStringLiteral("h"), {Switch::Help, false, false}},
         {QStringLiteral("help"), {Switch::Help, false, false}},
+        {QStringLiteral("version"), {Switch::Version, false, false}},
         {QStringLiteral("folder"), {Switch::Folder, true, false}},
         {QStringLiteral("rulesfile"), {Switch::RulesFile, true, false}},
         {QStringLiteral("disasterrecovery"), {Switch::DisasterRecovery, false, false}},
@@ -31,6 +32,7 @@ const QHash<QString, SwitchSpec>& Switches()
         {QStringLiteral("json"), {Switch::Json, false, false}},
         {QStringLiteral("console"), {Switch::Console, false, false}},
         {QStringLiteral("yes"), {Switch::Yes, false, false}},
+        {QStringLiteral("verbose"), {Switch::Verbose, false, true}},
         {QStringLiteral("rules"), {Switch::Rules, true, true}},
         {QStringLiteral("filter"), {Switch::Filter, true, true}},
         {QStringLiteral("include-subfolders"), {Switch::IncludeSubFolders, false, true}},
@@ -45,6 +47,13 @@ bool IsHelpArgument(const QString& argument)
     static const QStringList forms = {QStringLiteral("/?"), QStringLiteral("/h"), QStringLiteral("/help"),
                                       QStringLiteral("-h"), QStringLiteral("--help")};
     return forms.contains(argument.toLower());
+}
+
+// The forms a terminal user types: the help is printed, display or not.
+bool IsTerminalHelpArgument(const QString& argument)
+{
+    return argument.compare(QLatin1String("-h"), Qt::CaseInsensitive) == 0
+        || argument.compare(QLatin1String("--help"), Qt::CaseInsensitive) == 0;
 }
 
 /// Splits "/name", "--name" or "--name=value" into name and inline value.
@@ -144,6 +153,14 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     CommandLine line;
     if (arguments.size() == 1 && IsHelpArgument(arguments.front())) {
         line.help = true;
+        line.printHelp = IsTerminalHelpArgument(arguments.front());
+        return line;
+    }
+    QString aloneName, aloneValue;
+    bool aloneHasValue = false;
+    if (arguments.size() == 1 && SplitSwitch(arguments.front(), aloneName, aloneValue, aloneHasValue)
+        && !aloneHasValue && aloneName == QLatin1String("version")) {
+        line.version = true;
         return line;
     }
     auto fail = [&line](const QString& message) {
@@ -181,7 +198,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             fail(QStringLiteral("unknown switch %1").arg(DisplayName(argument)));
             continue;
         }
-        if (found->id == Switch::Help) {
+        if (found->id == Switch::Help || found->id == Switch::Version) {
             fail(QStringLiteral("%1 stands alone on the command line").arg(DisplayName(argument)));
             continue;
         }
@@ -218,18 +235,22 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         case Switch::Json: line.json = true; break;
         case Switch::Console: line.console = true; break;
         case Switch::Yes: line.yes = true; break;
+        case Switch::Verbose: line.verbose = true; break;
         case Switch::Rules: line.request.rulesFile = value; break;
         case Switch::Filter: line.request.filter = value; break;
         case Switch::IncludeSubFolders: line.request.includeSubFolders = true; break;
         case Switch::RenameFolders: line.request.renameFolders = true; break;
         case Switch::ShowReport: line.request.showReport = true; break;
-        case Switch::Help: break;
+        case Switch::Help:
+        case Switch::Version: break;
         }
     }
     if ((line.dryRun || line.json) && !line.quickRename)
         fail(QStringLiteral("--dry-run and --json go with /quickrename"));
     if (line.json && !line.dryRun)
         fail(QStringLiteral("--json goes with --dry-run"));
+    if (line.verbose && line.dryRun)
+        fail(QStringLiteral("--verbose goes with a renaming; --dry-run prints every item anyway"));
     if (line.quickRename && line.disasterRecovery)
         fail(QStringLiteral("/disasterrecovery and /quickrename cannot be combined: run one, then the other"));
     // Files and folders named bare fill the main window's list; with a console command they would be ignored.
@@ -266,13 +287,16 @@ QString HelpText()
         QString(),
         QStringLiteral("Every switch may also be written with two dashes:"),
         QStringLiteral("--folder=folder_name, --rulesfile=rules_file, --disasterrecovery, --quickrename, -h, --help"),
+        QStringLiteral("-h, --help and --version print their text and end, also where a display is at hand"),
         QStringLiteral("After /quickrename: --folder=folder_name --rules=rules_file --filter=filter"),
         QStringLiteral("    --include-subfolders --rename-folders --show-report"),
         QStringLiteral("--dry-run\t    With /quickrename: show the new names, rename nothing (--json: as JSON Lines)"),
+        QStringLiteral("--verbose\t    With /quickrename: print each rename and a closing line with the counts"),
         QStringLiteral("--console\t    Run without windows; --yes answers OK or Yes to every question"),
         QStringLiteral("file_or_folder ...\t    Adds files and folders to the list (list mode), as dropping them does"),
         QStringLiteral("--\t    Takes every argument after it as a file or folder, even one that looks like a switch"),
         QString(),
+        QStringLiteral("A quick rename prints nothing unless --verbose, --dry-run or showreport=\"on\" asks for it."),
         QStringLiteral("Folders may be relative to the working folder; they are recorded as absolute paths."),
         QStringLiteral("Switch values other than \"on\" or \"off\", unknown parameters, and /disasterrecovery"),
         QStringLiteral("together with /quickrename are refused: nothing runs (exit status 2)."),

@@ -35,6 +35,8 @@ QString ParseParameters(const QString& text, QuickRenameRequest& request);
 /// What one command line asks for.
 struct CommandLine {
     bool help = false;
+    bool printHelp = false;    // "-h" or "--help": the help is printed, display or not
+    bool version = false;      // "--version": the version is printed
     QString folder;            // "/folder": scan this folder (empty: not given)
     QString rulesFile;         // "/rulesfile": import this rule list file (empty: not given)
     bool disasterRecovery = false;
@@ -44,6 +46,7 @@ struct CommandLine {
     bool json = false;         // dry-run output as JSON Lines
     bool console = false;      // run without windows
     bool yes = false;          // answer OK/Yes to every question on the console
+    bool verbose = false;      // with quick rename: print each rename and the counts
     QStringList paths;         // files and folders named bare: added to list mode, as a drop adds them
     QString error;             // not empty: the command line cannot be carried out
 
@@ -58,6 +61,8 @@ struct CommandLine {
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 /// The text shown for "/?", "/h", "/help", "-h" and "--help" (lines joined by "\n").
+/// "/?", "/h" and "/help" show it in a window where there is a display; "-h" and
+/// "--help" print it wherever they run.
 QString HelpText();
 
 } // namespace quelt

@@ -66,6 +66,7 @@ int QuickRename(const CommandLine& line, UserPrompt& prompt)
     }
     ConsoleProgress progress(request.showReport || line.dryRun ? request.showReport : false);
     SilentRenamingHost host{prompt, progress, progress};
+    host.verbose = line.verbose;
     host.dryRun = line.dryRun;
     host.json = line.json;
     host.leaveItemsAtEnd = !LeakCheckAtExit;
@@ -125,11 +126,15 @@ int DisasterRecovery(UserPrompt& prompt)
 
 bool RunsOnConsole(const CommandLine& line)
 {
-    return line.help || line.quickRename || line.disasterRecovery;
+    return line.help || line.version || line.quickRename || line.disasterRecovery;
 }
 
 int RunConsole(const CommandLine& line)
 {
+    if (line.version) {
+        std::fprintf(stdout, "quelt %s\n", QUELT_VERSION);
+        return ExitDone;
+    }
     if (line.help) {
         std::fprintf(stdout, "%s\n", HelpText().toUtf8().constData());
         return ExitDone;

@@ -8,6 +8,7 @@
 #include "engine/PreviewEngine.h"
 #include "platform/AbsolutePath.h"
 #include "platform/FileSystem.h"
+#include "platform/NameCodec.h"
 #include "platform/ProgramFiles.h"
 #include "base/EventLog.h"
 #include "renaming/RenameRun.h"
@@ -99,6 +100,39 @@ struct FoundItems {
     std::unique_ptr<BasicMainList> list = std::make_unique<BasicMainList>(ItemList::Shape::Flat);
     const bool leave;
 };
+
+QByteArray Quoted(const QString& path)
+{
+    return '\'' + platform::EncodeName(path) + '\'';
+}
+
+// What `rename -v` prints: each name changed, each failure (with the system's
+// reason), then the counts (a name the rules left as it was is no rename).
+void PrintRenames(const PreviewArray& preview, qsizetype count, int skipped, const SilentRenamingHost& host)
+{
+    const RenameResult& result = RenameState().result;
+    QByteArray out;
+    int renamed = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const PreviewItem& item = preview[std::size_t(i)];
+        if (!item.renameDone || item.newName == item.oldName)
+            continue;
+        out += "renamed " + Quoted(item.folder + item.oldName) + " -> " + Quoted(item.folder + item.newName) + '\n';
+        ++renamed;
+    }
+    out += QByteArray::number(renamed) + " renamed, " + QByteArray::number(result.failedCount)
+        + " failed, " + QByteArray::number(skipped) + " skipped\n";
+    QByteArray errors;
+    for (const RenameFailure& failure : result.failures)
+        errors += "quelt: cannot rename " + Quoted(failure.folder + failure.name) + ": "
+            + (failure.cause.isEmpty() ? QByteArray("error #") + QByteArray::number(failure.code)
+                                       : failure.cause.toUtf8())
+            + '\n';
+    std::fwrite(errors.constData(), 1, std::size_t(errors.size()), host.verboseErrors);
+    std::fflush(host.verboseErrors);
+    std::fwrite(out.constData(), 1, std::size_t(out.size()), host.verboseOut);
+    std::fflush(host.verboseOut);
+}
 
 QString Counted(int n, const char* ending)
 {
@@ -239,6 +273,8 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
     checked.stop();
     if (checking.valid())
         checking.wait();
+    if (host.verbose)
+        PrintRenames(preview, count, skipped, host);
     const RenameRunState& state = RenameState();
     if (state.result.status == RenameStatus::RecoveryFileUnavailable)
         return SilentOutcome::CannotRename;

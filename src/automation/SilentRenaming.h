@@ -23,6 +23,11 @@ struct SilentRenamingHost {
     bool dryRun = false;
     bool json = false;
     std::FILE* dryRunOut = stdout;
+    /// After the rename run: one line per rename and a closing line with the
+    /// counts on `verboseOut`, one line per failure on `verboseErrors`.
+    bool verbose = false;
+    std::FILE* verboseOut = stdout;
+    std::FILE* verboseErrors = stderr;
     /// Called just before the rename run starts (windows: the silent preview
     /// window gives way to the renaming window).
     std::function<void()> beforeRenaming = {};

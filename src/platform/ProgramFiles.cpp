@@ -21,6 +21,7 @@ namespace {
 // Folders the program creates hold file names and logs: private to the user.
 constexpr mode_t CreatedFolderMode = 0700;
 constexpr mode_t CreatedFileMode = 0666; // reduced by the umask
+constexpr mode_t PrivateFileMode = 0600;
 constexpr int TemporaryNameAttempts = 100;
 constexpr size_t ReadChunk = 64 * 1024;
 
@@ -339,9 +340,17 @@ TextAppender::~TextAppender() { close(); }
 bool TextAppender::open(const QString& path, bool truncate)
 {
     close();
-    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (truncate ? O_TRUNC : 0);
-    fd_ = ::open(SystemPath(path).constData(), flags, CreatedFileMode);
-    return fd_ >= 0;
+    // The file holds names of the user's files: the user's alone, and a symbolic
+    // link planted in its place is not followed.
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : 0);
+    fd_ = ::open(SystemPath(path).constData(), flags, PrivateFileMode);
+    if (fd_ < 0)
+        return false;
+    // A file made readable to others by an older version is made private too.
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        ::fchmod(fd_, st.st_mode & 0700);
+    return true;
 }
 
 bool TextAppender::appendLine(const QString& line)

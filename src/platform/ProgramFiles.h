@@ -81,7 +81,8 @@ bool WriteFileAtomically(const QString& path, QByteArrayView data);
 bool WriteTextFile(const QString& path, const QStringList& lines);
 
 /// Appends lines (UTF-8, CR LF; escaped name bytes as their bytes) to a file with
-/// no buffering in the program, for the event log and the recovery journal.
+/// no buffering in the program, for the event log. The file is the user's alone
+/// (created 0600, an existing one made so) and is never opened through a symbolic link.
 class TextAppender {
 public:
     TextAppender() = default;

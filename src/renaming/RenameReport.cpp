@@ -12,8 +12,6 @@ namespace {
 
 using platform::FailureKind;
 
-const QString SupportAddress = QStringLiteral("quelt-support@example.org");
-
 struct ExplanationRow {
     platform::FailureKind kind;
     const char* error;
@@ -49,7 +47,7 @@ const std::array<ExplanationRow, 8>& ExplanationTable()
          "Free enough memory by closing all opened windows and try again."},
         {FailureKind::Unknown, "Unknown error (error #{code})",
          "This is an unknown error and a possible reason cannot be determined.",
-         "Please contact me at {support} and supply the error code, system details and a description of the renaming task you tried to accomplish."},
+         "Please report this error and supply the error code, system details and a description of the renaming task you tried to accomplish."},
     }};
     return table;
 }
@@ -58,8 +56,7 @@ QString Fill(const char* pattern, const QString& item, int code)
 {
     return QString::fromUtf8(pattern)
         .replace(QLatin1String("{item}"), item)
-        .replace(QLatin1String("{code}"), QString::number(code))
-        .replace(QLatin1String("{support}"), SupportAddress);
+        .replace(QLatin1String("{code}"), QString::number(code));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/MessageBoxPrompt.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -58,11 +59,22 @@ QMessageBox::Icon IconOf(PromptIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The owner's window; without an owner, the window on top (the modal one open, else
+// the active one), so that closing the box gives that window the keyboard back.
+QWidget* BoxParent(QWidget* owner)
+{
+    if (owner)
+        return owner->window();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
 } // namespace
 
 PromptAnswer MessageBoxPrompt::ask(const PromptRequest& request)
 {
-    QMessageBox box(owner_ ? owner_->window() : nullptr);
+    QMessageBox box(BoxParent(owner_));
     box.setIcon(IconOf(request.icon));
     box.setWindowTitle(request.caption);
     // Texts carry names and rule lines ("<Find What=...>"): never read them as markup.

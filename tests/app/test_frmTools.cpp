@@ -89,13 +89,17 @@ TEST_F(ToolWindowTest, StatusTipCycleShowsTipsAndAClickShowsTheNextAtOnce)
     EXPECT_TRUE(panel.text().isEmpty());
 }
 
-TEST_F(ToolWindowTest, AboutShowsTheTitleAndTheSupportLink)
+TEST_F(ToolWindowTest, AboutShowsTheTitleAndNoMadeUpAddress)
 {
     Settings settings;
     frmAbout window(settings);
     window.show();
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), ProgramTitle);
-    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("lblSupport"))->text().contains(QStringLiteral("mailto:")));
+    // The program has no support address or web page to name.
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains(u'@')) << label->text().toStdString();
+        EXPECT_FALSE(label->text().contains(QStringLiteral("mailto:"))) << label->text().toStdString();
+    }
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_FALSE(window.isVisible());
 }

@@ -2,15 +2,31 @@
 
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
+#include "ui/MessageBoxPrompt.h"
 #include "ui/KitTestSupport.h"
 
+#include <QFile>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QVBoxLayout>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quelt;
+using quelt::test::ActOnWindowLater;
 using quelt::test::WaitFor;
 
 namespace {
@@ -124,6 +140,49 @@ TEST_F(UpdateCheckTest, TheSameVersionIsReportedAsInstalled)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// Every text of the answer is shown as it stands: markup shows as its characters,
+// and nothing it names is loaded (an image of /dev/zero would allocate without
+// end, a named pipe would block the window: the pipe stands for both here).
+TEST_F(UpdateCheckTest, TextsFromTheNetworkArePlainAndLoadNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray pipe = QFile::encodeName(folder.filePath(QStringLiteral("pipe")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    // Watches for a reader of the pipe; one that shows up is let go at once.
+    std::atomic<bool> opened{false};
+    std::atomic<bool> stop{false};
+    std::thread watcher([&] {
+        while (!stop) {
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                opened = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const QByteArray version = "<b>1.7.5</b>";
+    const QByteArray size = "<i>1.4 MB</i>";
+    const QByteArray date = "<a href=\"https://elsewhere.example/\">today</a>";
+    const QByteArray changes = "<img src=\"" + pipe + "\">;<h1>big</h1>";
+    ReleaseServer server("Quelt_Release_Info|" + version + "|" + size + "|" + date + "|https://quelt.org/q.deb|" + changes);
+    run(server.url());
+    (void)window->grab(); // lays out and paints every label
+    stop = true;
+    watcher.join();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(field("lblVersion"), QString::fromUtf8(version));
+    EXPECT_EQ(field("lblSize"), QString::fromUtf8(size));
+    EXPECT_EQ(field("lblDate"), QString::fromUtf8(date));
+    EXPECT_EQ(field("lblChanges"), QStringLiteral("<img src=\"%1\">\n<h1>big</h1>").arg(QString::fromUtf8(pipe)));
+    for (const char* name : {"lblVersion", "lblSize", "lblDate", "lblChanges"}) {
+        const auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+        EXPECT_FALSE(label->openExternalLinks()) << name;
+    }
+}
+
 struct ErrorCase {
     const char* name;
     QByteArray body;
@@ -181,6 +240,36 @@ TEST_F(UpdateCheckTest, ClosingWhileTheRequestRunsCancelsIt)
     QTest::qWait(50);
     EXPECT_TRUE(prompt.asked.empty());
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Waiting..."));
+}
+
+// After the error box the window the check was opened from has the keyboard
+// again (the main window's shortcuts work without a click), with the boxes of
+// the program's own prompt.
+TEST_F(UpdateCheckTest, TheOpeningWindowGetsTheKeyboardBackAfterTheErrorBox)
+{
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        port = closed.serverPort();
+    }
+    QWidget main;
+    auto* edit = new QLineEdit(&main);
+    (new QVBoxLayout(&main))->addWidget(edit);
+    main.show();
+    main.activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &main; }));
+
+    MessageBoxPrompt boxes;
+    settings.UpdateURL = QStringLiteral("http://127.0.0.1:%1/release.txt").arg(port);
+    bool boxShown = false;
+    ActOnWindowLater<QMessageBox>([](QMessageBox* box) { box->buttons().front()->click(); }, boxShown, 10000);
+    frmUpdateCheck(settings, boxes, &main).exec();
+    EXPECT_TRUE(boxShown);
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &main; }))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "no window");
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 } // namespace

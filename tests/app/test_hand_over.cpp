@@ -3,10 +3,15 @@
 #include "app/StartUp.h"
 #include "base/Settings.h"
 #include "platform/NameCodec.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QtEndian>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quelt;
 
@@ -74,16 +79,79 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"SwitchesStay", {Q("/disasterrecovery"), Q("--help")}, {Q("/disasterrecovery"), Q("--help")}},
         ArgumentsCase{"QuickRenameParametersStay",
                       {Q("/quickrename"), Q("folder=x"), Q("rules=r.rls")},
-                      {Q("/quickrename"), Q("folder=x"), Q("rules=r.rls")}}),
+                      {Q("/quickrename"), Q("folder=x"), Q("rules=r.rls")}},
+        // What the file-manager scripts pass: names after "--", some starting with "-".
+        ArgumentsCase{"DashNamesAfterTheEnd",
+                      {Q("--"), Q("-x.txt"), Q("--y"), Q("/abs/-z"), Q("plain")},
+                      {Q("--"), Q("/home/u/work/-x.txt"), Q("/home/u/work/--y"), Q("/abs/-z"),
+                       Q("/home/u/work/plain")}},
+        ArgumentsCase{"DashDashAfterSwitches",
+                      {Q("--folder=d"), Q("--"), Q("--folder=e")},
+                      {Q("--folder=/home/u/work/d"), Q("--"), Q("/home/u/work/--folder=e")}},
+        ArgumentsCase{"DashDashAsFolderValue", {Q("/folder"), Q("--")}, {Q("/folder"), Q("/home/u/work/--")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HandOverTest, ServerNamesDifferByUserAndProgramFolder)
+TEST(HandOverTest, SocketNamesDifferByProgramFolder)
 {
-    const QString a = InstanceServerName(1000, Q("/home/a/.local/share/quelt"));
-    EXPECT_TRUE(a.startsWith(Q("quelt-1000-")));
-    EXPECT_NE(a, InstanceServerName(1001, Q("/home/a/.local/share/quelt")));
-    EXPECT_NE(a, InstanceServerName(1000, Q("/tmp/portable")));
-    EXPECT_EQ(a, InstanceServerName(1000, Q("/home/a/.local/share/quelt")));
+    const QString a = InstanceSocketName(Q("/home/a/.local/share/quelt/"));
+    EXPECT_TRUE(a.startsWith(Q("quelt-")));
+    EXPECT_NE(a, InstanceSocketName(Q("/tmp/portable/")));
+    EXPECT_EQ(a, InstanceSocketName(Q("/home/a/.local/share/quelt/")));
+}
+
+// The socket never lies where another user could reach it (and listen first):
+// $XDG_RUNTIME_DIR when it is the user's private folder, else a 0700 folder of
+// the user's own in the program folder.
+TEST(HandOverTest, TheSocketLiesInAFolderOnlyTheUserCanReach)
+{
+    const uint me = uint(::getuid());
+    quelt::test::TempDir runtime;
+    quelt::test::TempDir program;
+    ASSERT_EQ(::chmod(platform::EncodeName(runtime.path()).constData(), 0700), 0);
+    const QString programFolder = program.path();
+    const QString name = InstanceSocketName(programFolder);
+
+    EXPECT_EQ(InstanceSocketPath(runtime.path(), programFolder, me), runtime.path() + name);
+
+    const QString own = programFolder + Q("run/");
+    const struct {
+        const char* why;
+        QString runtimeFolder;
+    } refused[] = {
+        {"unset", QString()},
+        {"shared /tmp", Q("/tmp")},
+        {"relative", Q("relative/run")},
+        {"missing", runtime.file(Q("missing"))},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(InstanceSocketPath(c.runtimeFolder, programFolder, me), own + name) << c.why;
+        struct stat st {};
+        ASSERT_EQ(::lstat(platform::EncodeName(own).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << c.why;
+    }
+    // A runtime folder others may enter, or of another user, is not taken.
+    ASSERT_EQ(::chmod(platform::EncodeName(runtime.path()).constData(), 0755), 0);
+    EXPECT_EQ(InstanceSocketPath(runtime.path(), programFolder, me), own + name);
+    EXPECT_EQ(InstanceSocketPath(own, programFolder, me + 1), QString());
+}
+
+TEST(HandOverTest, NoSocketWhereTheOwnFolderIsNotPrivate)
+{
+    const uint me = uint(::getuid());
+    quelt::test::TempDir program;
+    const QString programFolder = program.path();
+    // A folder "run" that others may enter, or a link in its place, is not used.
+    ASSERT_EQ(::mkdir(platform::EncodeName(programFolder + Q("run")).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(platform::EncodeName(programFolder + Q("run")).constData(), 0777), 0);
+    EXPECT_EQ(InstanceSocketPath(QString(), programFolder, me), QString());
+    ASSERT_EQ(::rmdir(platform::EncodeName(programFolder + Q("run")).constData()), 0);
+    ASSERT_EQ(::symlink("/tmp", platform::EncodeName(programFolder + Q("run")).constData()), 0);
+    EXPECT_EQ(InstanceSocketPath(QString(), programFolder, me), QString());
+    // A path too long for a local socket gives no socket rather than a cut one.
+    const QString deep = programFolder + QString(60, u'd') + u'/' + QString(60, u'e') + u'/';
+    ASSERT_TRUE(QDir().mkpath(deep));
+    EXPECT_EQ(InstanceSocketPath(QString(), deep, me), QString());
 }
 
 TEST(StartUpTest, StartModeFollowsTheSettingAndFolderSwitch)

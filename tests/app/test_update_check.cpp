@@ -31,7 +31,9 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionCompare,
                                            VersionCase{"TenIsNewerThanSeven", "1.10", "1.7.4", 1},
                                            VersionCase{"Older", "1.6.9", "1.7.4", -1},
                                            VersionCase{"MissingFieldIsZero", "1.7", "1.7.0", 0},
-                                           VersionCase{"MajorWins", "2", "1.99.99", 1}),
+                                           VersionCase{"MajorWins", "2", "1.99.99", 1},
+                                           VersionCase{"FourthFieldIsNewer", "1.7.4.1", "1.7.4", 1},
+                                           VersionCase{"FourthFieldOlderSide", "1.7.4", "1.7.4.1", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReleaseInfo, ReadsTheFieldsAndRefusesAnAnswerWithoutTheMarker)

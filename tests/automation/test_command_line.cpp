@@ -21,6 +21,14 @@ TEST(CommandLineParse, HelpOnlyWhenAlone)
 {
     for (const char* form : {"/?", "/h", "/HELP", "-h", "--help"})
         EXPECT_TRUE(ParseCommandLine(Args({form})).help) << form;
+    // The terminal's forms are printed even where a display would show a window.
+    for (const char* form : {"-h", "--help", "--HELP"})
+        EXPECT_TRUE(ParseCommandLine(Args({form})).printHelp) << form;
+    for (const char* form : {"/?", "/h", "/help"})
+        EXPECT_FALSE(ParseCommandLine(Args({form})).printHelp) << form;
+    for (const char* form : {"--version", "/version"})
+        EXPECT_TRUE(ParseCommandLine(Args({form})).version) << form;
+    EXPECT_TRUE(ParseCommandLine(Args({"/quickrename", "--verbose"})).verbose);
     const CommandLine withMore = ParseCommandLine(Args({"/help", "now"}));
     EXPECT_FALSE(withMore.help);
     EXPECT_FALSE(withMore.error.isEmpty());
@@ -98,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(CommandLineParse, CommandLineErrors,
                                            ErrorCase{"PathWithFolder", {"/folder", "/x", "a.txt"}, "one or the other"},
                                            ErrorCase{"FilterAlone", {"--filter=*.x"}, "--filter=*.x"},
                                            ErrorCase{"DryRunAlone", {"--dry-run"}, "--dry-run"},
+                                           ErrorCase{"VerboseAlone", {"--verbose"}, "--verbose"},
+                                           ErrorCase{"VerboseWithDryRun",
+                                                     {"/quickrename", "--dry-run", "--verbose"}, "--verbose"},
+                                           ErrorCase{"VersionWithMore", {"--version", "/folder", "/x"}, "--version"},
                                            ErrorCase{"RecoveryWithValue", {"/disasterrecovery=1"}, "/disasterrecovery=1"},
                                            // A parameter that would be ignored, or a switch left off by a value it
                                            // does not know, renames other files than the user meant: refused.

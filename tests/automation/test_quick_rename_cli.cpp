@@ -47,18 +47,28 @@ protected:
         f.write(bytes);
     }
 
-    RunResult run(const QStringList& arguments, const QByteArray& input = {})
+    RunResult run(const QStringList& arguments, const QByteArray& input = {}, bool display = false)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUELT_HOME"), home.path());
-        env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (display) {
+            // A display is said to be there; the offscreen platform draws the windows.
+            env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":quelt-offscreen"));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            env.remove(QStringLiteral("DISPLAY"));
+        }
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(QUELT_EXECUTABLE), arguments);
         p.write(input);
         p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(60000));
+        if (!p.waitForFinished(display ? 20000 : 60000)) {
+            ADD_FAILURE() << "quelt did not end";
+            p.kill();
+            p.waitForFinished(5000);
+        }
         return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
     }
 
@@ -233,4 +243,44 @@ TEST_F(QuickRenameCli, HelpListsTheSwitches)
     const RunResult r = run({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.startsWith("Available command line arguments:"));
+    EXPECT_TRUE(r.out.contains("--verbose"));
+}
+
+// In a terminal of a desktop session: "-h", "--help" and "--version" print and end,
+// as without a display; no window opens.
+TEST_F(QuickRenameCli, HelpAndVersionPrintAndEndAlsoWithADisplay)
+{
+    for (const bool display : {false, true}) {
+        for (const char* help : {"--help", "-h"}) {
+            const RunResult r = run({QString::fromLatin1(help)}, {}, display);
+            EXPECT_EQ(r.exitCode, 0) << help << " display " << display;
+            EXPECT_TRUE(r.out.startsWith("Available command line arguments:")) << help << " display " << display;
+        }
+        const RunResult version = run({QStringLiteral("--version")}, {}, display);
+        EXPECT_EQ(version.exitCode, 0) << "display " << display;
+        EXPECT_EQ(version.out, QByteArray("quelt " QUELT_VERSION "\n")) << "display " << display;
+    }
+}
+
+// Quiet unless asked, as rename and mmv are; --verbose prints each rename and the
+// counts, as rename -v does, and the failures on stderr.
+TEST_F(QuickRenameCli, AQuickRenameIsQuietUnlessVerbose)
+{
+    const RunResult quiet = run(quick({"filter=holiday 1.jpg"}));
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
+    EXPECT_EQ(quiet.out, QByteArray());
+    EXPECT_EQ(quiet.err, QByteArray());
+    EXPECT_EQ(names(), (QStringList{"Trip 1.jpg", "holiday 2.jpg", "notes.txt"}));
+
+    // One rename, one failure (the new name is taken); unchanged names are no renames.
+    touch(folder + QStringLiteral("holiday 3.jpg"));
+    touch(folder + QStringLiteral("Trip 2.jpg"));
+    const RunResult verbose = run(quick({"filter=holiday*", "--verbose"}));
+    EXPECT_EQ(verbose.exitCode, 1);
+    const QByteArray f = folder.toUtf8();
+    EXPECT_EQ(verbose.out, "renamed '" + f + "holiday 3.jpg' -> '" + f + "Trip 3.jpg'\n"
+                               + "1 renamed, 1 failed, 0 skipped\n")
+        << verbose.out.toStdString();
+    EXPECT_TRUE(verbose.err.contains("quelt: cannot rename '" + f + "holiday 2.jpg': ")) << verbose.err.toStdString();
+    EXPECT_EQ(names(), (QStringList{"Trip 1.jpg", "Trip 2.jpg", "Trip 3.jpg", "holiday 2.jpg", "notes.txt"}));
 }

@@ -17,6 +17,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quelt {
 namespace {
 
@@ -332,6 +335,62 @@ TEST_F(EventLogTest, DefaultFolderIsTheProgramFolder)
 {
     SetLogFolder({});
     EXPECT_EQ(LogFolder(), platform::ProgramFolder());
+}
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(platform::EncodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Sets the umask while it lives.
+struct Umask {
+    explicit Umask(mode_t mask) : old(::umask(mask)) {}
+    ~Umask() { ::umask(old); }
+    mode_t old;
+};
+
+// The log holds file names: it and its backups are the user's alone, whatever the
+// umask and whether or not the folder existed.
+TEST_F(EventLogTest, TheLogAndItsBackupsArePrivate)
+{
+    const Umask open(0);
+    AppSettings().SizeLimit = 1;
+    AppSettings().WhenReachMax = 2;
+    OpenLog();
+    EXPECT_EQ(ModeOf(dir_.file("events.log")) & 07777, 0600u);
+    for (int i = 1; i <= 10; ++i)
+        LogEvent("STRING", Line(i));
+    CloseLog();
+    EXPECT_EQ(logFiles(), QStringList({"events.log", "events0.log"}));
+    EXPECT_EQ(ModeOf(dir_.file("events.log")) & 07777, 0600u);
+    EXPECT_EQ(ModeOf(dir_.file("events0.log")) & 07777, 0600u);
+}
+
+TEST_F(EventLogTest, ALogLeftReadableByOthersBecomesPrivate)
+{
+    WriteBytes(Std(dir_.file("events.log")), Header);
+    ASSERT_EQ(::chmod(Std(dir_.file("events.log")).c_str(), 0644), 0);
+    OpenLog();
+    LogEvent("STRING", "more");
+    CloseLog();
+    EXPECT_EQ(ModeOf(dir_.file("events.log")) & 07777, 0600u);
+    EXPECT_EQ(file("events.log"), Header + "more\r\n");
+}
+
+// A symbolic link planted as events.log is not followed: its target stays as it
+// was (the lines are lost, as with any log that cannot be opened).
+TEST_F(EventLogTest, ASymbolicLinkInPlaceOfTheLogIsNotFollowed)
+{
+    TempDir elsewhere;
+    const QString target = elsewhere.file("target");
+    WriteBytes(Std(target), "not a log");
+    ASSERT_EQ(::symlink(Std(target).c_str(), Std(dir_.file("events.log")).c_str()), 0);
+    OpenLog();
+    LogEvent("INFO", "written through the link?");
+    CloseLog();
+    EXPECT_EQ(ReadBytes(Std(target)), "not a log");
+    EXPECT_TRUE(S_ISLNK(ModeOf(dir_.file("events.log"))));
 }
 
 } // namespace

@@ -28,7 +28,7 @@ const ExplanationRow ExplanationRows[] = {
     {"device unavailable 68", 68, false, "Device unavailable (error #68)", "Make sure the target device is online"},
     {"device unavailable 71", 71, false, "Device unavailable (error #71)", "Make sure the target device is online"},
     {"out of memory", 31001, false, "Out of memory (error #31001)", "Free enough memory"},
-    {"unknown code", 5, false, "Unknown error (error #5)", "Please contact me at "},
+    {"unknown code", 5, false, "Unknown error (error #5)", "Please report this error and supply "},
 };
 
 class ExplanationByCodeClass : public ::testing::TestWithParam<ExplanationRow> {};
@@ -51,6 +51,8 @@ TEST(RenameReport, UnknownCodeSolutionAsksForTheTaskDetails)
 {
     EXPECT_TRUE(ExplainFailure(1, false).solution.endsWith(
         QStringLiteral(" and supply the error code, system details and a description of the renaming task you tried to accomplish.")));
+    // The program has no support address to name.
+    EXPECT_FALSE(ExplainFailure(1, false).solution.contains(u'@'));
 }
 
 TEST(RenameReport, TotalsCountProcessedItemsOnly)

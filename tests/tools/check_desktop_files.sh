@@ -19,6 +19,12 @@ else
   echo "skipped: desktop-file-validate is missing"
 fi
 
+# A renamer must not become the program that opens folders: they reach it
+# through its actions and the file-manager entries.
+if grep -q '^MimeType=' "$data/$id.desktop"; then
+  fail "the desktop entry declares MIME types: $(grep '^MimeType=' "$data/$id.desktop")"
+fi
+
 if command -v appstreamcli > /dev/null; then
   appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli validate $metainfo"
   checked=1

@@ -3,12 +3,24 @@
 #include <QLocalSocket>
 #include <QPointer>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace quelt {
 namespace {
 
 constexpr int ProbeTimeoutMs = 1000;
 
 } // namespace
+
+bool ServerIsSameUser(const QLocalSocket& socket)
+{
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    const qintptr fd = socket.socketDescriptor();
+    return fd >= 0 && ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer
+        && peer.uid == ::getuid();
+}
 
 InstanceServer::InstanceServer(QString name, QObject* parent) : QObject(parent), name_(std::move(name))
 {
@@ -18,13 +30,16 @@ InstanceServer::InstanceServer(QString name, QObject* parent) : QObject(parent),
 
 InstanceServer::Start InstanceServer::start()
 {
+    if (name_.isEmpty())
+        return Start::Failed;
     // Listening with an access option replaces a socket file that is there, so a
     // running instance is looked for first.
     QLocalSocket probe;
     probe.connectToServer(name_);
     if (probe.waitForConnected(ProbeTimeoutMs)) {
+        const bool ours = ServerIsSameUser(probe);
         probe.disconnectFromServer();
-        return Start::OtherRunning;
+        return ours ? Start::OtherRunning : Start::Foreign;
     }
     // Nobody answers: no socket, or the socket of an instance that crashed.
     QLocalServer::removeServer(name_);
@@ -56,6 +71,9 @@ bool SendToRunningInstance(const QString& name, const QStringList& arguments, in
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs))
+        return false;
+    // The arguments name the user's folders: only the user's own instance gets them.
+    if (!ServerIsSameUser(socket))
         return false;
     const QByteArray bytes = EncodeHandOver({HandOverCommandLine, arguments});
     if (socket.write(bytes) != bytes.size())

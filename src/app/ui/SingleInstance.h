@@ -5,6 +5,7 @@
 #include "app/HandOver.h"
 
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QObject>
 #include <QStringList>
 
@@ -13,7 +14,8 @@ namespace quelt {
 class InstanceServer : public QObject {
     Q_OBJECT
 public:
-    enum class Start { Listening, OtherRunning, Failed };
+    /// Foreign: a process of another user answers on the socket.
+    enum class Start { Listening, OtherRunning, Foreign, Failed };
 
     explicit InstanceServer(QString name, QObject* parent = nullptr);
 
@@ -34,8 +36,12 @@ private:
     QLocalServer server_;
 };
 
+/// True when the process at the other end of `socket` runs as this process's user
+/// (its credentials as the socket carries them).
+bool ServerIsSameUser(const QLocalSocket& socket);
+
 /// Sends `arguments` to the instance listening on `name` (data code 3); true when
-/// the message was delivered.
+/// the message was delivered. Nothing is sent to a process of another user.
 bool SendToRunningInstance(const QString& name, const QStringList& arguments, int timeoutMs = 5000);
 
 } // namespace quelt

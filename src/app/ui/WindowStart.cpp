@@ -218,15 +218,26 @@ void WindowStart::SaveAndUnload()
 
 int RunWindowStart(const QStringList& arguments)
 {
-    InstanceServer server(InstanceServerName());
-    const bool quickRename = ParseCommandLine(arguments).quickRename;
-    const QStringList handOver = ArgumentsForHandOver(arguments, QDir::currentPath());
-    // A quick rename does not become the running instance; it only defers to one.
-    if (quickRename ? SendToRunningInstance(server.name(), handOver)
-                    : server.start() == InstanceServer::Start::OtherRunning) {
-        if (!quickRename)
-            SendToRunningInstance(server.name(), handOver);
-        return ExitDone;
+    InstanceServer server(InstanceSocketPath());
+    // A quick rename is never handed over: it runs here, beside a running window,
+    // or says why it cannot. Nor does it become the instance others hand over to.
+    if (!ParseCommandLine(arguments).quickRename) {
+        switch (server.start()) {
+        case InstanceServer::Start::OtherRunning:
+            if (SendToRunningInstance(server.name(), ArgumentsForHandOver(arguments, QDir::currentPath())))
+                return ExitDone;
+            PrintError(QStringLiteral("the running Quelt window did not take the command line (socket \"%1\")")
+                           .arg(server.name()));
+            return ExitCannotRun;
+        case InstanceServer::Start::Foreign:
+            PrintError(QStringLiteral("a process of another user listens on \"%1\"; nothing was handed to it, "
+                                      "and this window runs on its own")
+                           .arg(server.name()));
+            break;
+        case InstanceServer::Start::Listening:
+        case InstanceServer::Start::Failed:
+            break;
+        }
     }
 
     MessageBoxPrompt prompt;

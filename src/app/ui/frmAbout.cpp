@@ -45,14 +45,6 @@ frmAbout::frmAbout(const Settings& settings, QWidget* parent) : QDialog(parent)
     disclaimer->setWordWrap(true);
     disclaimer->setMinimumWidth(fontMetrics().averageCharWidth() * TextWidthChars);
 
-    auto* link = new QLabel(QStringLiteral("<a href=\"mailto:%1\">Send your bug reports, suggestions and comments</a>")
-                                .arg(SupportAddress));
-    link->setObjectName(QStringLiteral("lblSupport"));
-    link->setOpenExternalLinks(true);
-    link->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    link->setAlignment(Qt::AlignCenter);
-    link->setToolTip(SupportAddress);
-
     auto* ok = new QPushButton(QStringLiteral("&OK"));
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
@@ -65,7 +57,6 @@ frmAbout::frmAbout(const Settings& settings, QWidget* parent) : QDialog(parent)
     layout->addSpacing(fontMetrics().lineSpacing());
     layout->addWidget(disclaimer);
     layout->addSpacing(fontMetrics().lineSpacing());
-    layout->addWidget(link);
     layout->addWidget(ok);
     ApplyUserFont(this, settings);
 }

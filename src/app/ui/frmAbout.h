@@ -1,14 +1,12 @@
 #pragma once
-// The about window: the program title, a disclaimer, and a link that opens a new
-// e-mail to the support address.
+// The about window: the program title and a disclaimer. The program has no
+// support address, so there is no link to write to one.
 
 #include <QDialog>
 
 namespace quelt {
 
 struct Settings;
-
-inline const QString SupportAddress = QStringLiteral("support@quelt.org");
 
 class frmAbout : public QDialog {
     Q_OBJECT

@@ -40,6 +40,9 @@ frmUpdateCheck::frmUpdateCheck(const Settings& settings, UserPrompt& prompt, QWi
     const auto field = [this](const char* name) {
         auto* label = new QLabel(Waiting);
         label->setObjectName(QString::fromLatin1(name));
+        // The texts come from the network: shown as they are, never read as markup
+        // (which would show links and formatting and load the images it names).
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setMinimumWidth(fontMetrics().averageCharWidth() * FieldWidthChars);
@@ -194,6 +197,10 @@ void frmUpdateCheck::done(int result)
     // Closing always cancels a running request.
     cancelRequest();
     QDialog::done(result);
+    // The window the check was opened from takes the keyboard back: after the
+    // error box nothing else is active, and its shortcuts would wait for a click.
+    if (QWidget* opener = parentWidget(); opener && opener->window()->isVisible())
+        opener->window()->activateWindow();
 }
 
 } // namespace quelt
