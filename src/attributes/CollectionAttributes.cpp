@@ -313,7 +313,7 @@ std::vector<CollectionItem> CollectionItemsOfList(const ItemList& list, const st
     const auto& rows = list.rows();
     for (std::size_t i = 0; i < rows.size() && i < selectedRows.size(); ++i) {
         if (selectedRows[i])
-            items.push_back({rows[i].folder, rows[i].name});
+            items.push_back({rows[i].folder, rows[i].name, qsizetype(i)});
     }
     return items;
 }
@@ -324,7 +324,7 @@ std::vector<CollectionItem> CollectionItemsOfTree(const ItemList& tree)
     const auto& nodes = tree.nodes();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (!nodes[i].isFolder && nodes[i].checked)
-            items.push_back({tree.itemFolder(qsizetype(i)), nodes[i].text});
+            items.push_back({tree.itemFolder(qsizetype(i)), nodes[i].text, qsizetype(i)});
     }
     return items;
 }

@@ -29,6 +29,8 @@ class clsFileSum;
 struct CollectionItem {
     QString folder;
     QString name;
+    /// The row or node of the main list it came from; -1 for none.
+    qsizetype source = -1;
     QString path() const { return folder + name; }
 };
 

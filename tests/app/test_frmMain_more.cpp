@@ -20,6 +20,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -38,7 +39,6 @@ namespace {
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
 const QString NoPropertiesWindow = Q("The properties window is not part of this build yet.");
-const QString NoAttributesWindow = Q("The window that sets the attributes of several items is not part of this build yet.");
 const QString CannotAccess = Q("Cannot access item!\r\n\r\nIt may be renamed or moved to another location...");
 
 class MainWindowMoreTest : public test::MainWindowFixture {
@@ -49,6 +49,22 @@ protected:
         settings.InstantPreview = 0;
     }
     QAction* properties() const { return child<QAction>("actProperties"); }
+
+    /// Triggers "&Properties" and closes the " Collection Attributes" window it
+    /// opens; returns the number of items the window was given ("" when none opened).
+    QString collectionWindowItems()
+    {
+        QString total;
+        QTimer::singleShot(0, [&total] {
+            if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                window && window->objectName() == Q("frmCollectionAttributes")) {
+                total = window->findChild<QLabel*>(Q("lblTotal"))->text();
+                window->reject();
+            }
+        });
+        properties()->trigger();
+        return total;
+    }
 
     QString makeFile(const QString& name)
     {
@@ -156,10 +172,12 @@ TEST_F(MainWindowMoreTest, PropertiesInListModeChecksTheItemFirst)
     EXPECT_EQ(takeAsked(), QStringList{CannotAccess});
 
     selectRows({0, 2});
-    properties()->trigger();
-    EXPECT_EQ(takeAsked(), QStringList{NoAttributesWindow});
+    EXPECT_EQ(collectionWindowItems(), Q("2"));
+    EXPECT_EQ(takeAsked(), QStringList());
 
     // Alt+Enter on the list and a double click on a row's name do the same.
+    w.activateWindow(); // the collection window had the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     selectRows({1});
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_Return, Qt::AltModifier);
@@ -194,8 +212,8 @@ TEST_F(MainWindowMoreTest, PropertiesInScanModeAsksAboutSeveralCheckedItems)
     properties()->trigger();
     EXPECT_EQ(takeAsked(), (QStringList{asked, NoPropertiesWindow}));
     prompt = ScriptedPrompt({PromptAnswer::Yes});
-    properties()->trigger();
-    EXPECT_EQ(takeAsked(), (QStringList{asked, NoAttributesWindow}));
+    EXPECT_EQ(collectionWindowItems(), Q("2"));
+    EXPECT_EQ(takeAsked(), (QStringList{asked}));
 
     // One checked item: the selected node is the item; a folder node gives nothing.
     model->setData(model->index(1, 0, folder), Qt::Unchecked, Qt::CheckStateRole);
