@@ -6,12 +6,14 @@
 #include "attributes/ui/frmCollectionAttributes.h"
 #include "attributes/ui/frmSetDateBy.h"
 #include "attributes/ui/frmUpdateResults.h"
+#include "platform/FileSystem.h"
 #include "renaming/WindowTestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -287,6 +289,79 @@ TEST_F(CollectionWindowTest, UpdateResultsShowMarksAndCounters)
         EXPECT_EQ(child<QLabel>(&report, "lblPartial")->text(), QStringLiteral("1"));
         EXPECT_EQ(child<QLabel>(&report, "lblLegendDocument")->isVisibleTo(&report), withDocument);
     }
+}
+
+} // namespace
+} // namespace quelt::test
+
+namespace quelt::test {
+namespace {
+
+// A FAT file system in an image file, mounted on a loop device for the test's
+// lifetime; reason() says why there is none.
+class FatMount {
+public:
+    FatMount()
+    {
+        const QString image = dir_.file(QStringLiteral("fat.img"));
+        mountPoint_ = dir_.file(QStringLiteral("mnt"));
+        QDir().mkpath(mountPoint_);
+        if (QProcess::execute(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("4M"), image}) != 0) {
+            reason_ = QStringLiteral("cannot make the image file");
+            return;
+        }
+        QProcess mkfs;
+        mkfs.start(QStringLiteral("mkfs.vfat"), {image});
+        if (!mkfs.waitForFinished(30'000) || mkfs.exitStatus() != QProcess::NormalExit || mkfs.exitCode() != 0) {
+            reason_ = QStringLiteral("mkfs.vfat (dosfstools) is not installed or failed");
+            return;
+        }
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop,uid=%1").arg(::getuid()),
+                                              image, mountPoint_});
+        if (!mount.waitForFinished(30'000) || mount.exitCode() != 0) {
+            reason_ = QStringLiteral("this machine does not allow mounting a FAT image on a loop device: ")
+                    + QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+            return;
+        }
+        mounted_ = true;
+    }
+    ~FatMount()
+    {
+        if (mounted_)
+            QProcess::execute(QStringLiteral("umount"), {mountPoint_});
+    }
+    bool mounted() const { return mounted_; }
+    QString reason() const { return reason_; }
+    QString folder() const { return mountPoint_ + u'/'; }
+
+private:
+    TempDir dir_;
+    QString mountPoint_;
+    QString reason_;
+    bool mounted_ = false;
+};
+
+TEST_F(CollectionWindowTest, FatItemsOfferSystemAndArchive)
+{
+    const FatMount fat;
+    if (!fat.mounted())
+        GTEST_SKIP() << fat.reason().toStdString();
+    for (const char* name : {"a.txt", "b.txt"})
+        WriteBytes(Native(fat.folder() + QString::fromLatin1(name)), "x");
+    std::vector<CollectionItem> items{{fat.folder(), QStringLiteral("a.txt")}, {fat.folder(), QStringLiteral("b.txt")}};
+    frmCollectionAttributes window(items, false, false, prompt, settings);
+    window.setReportShower([](const CollectionRunResult&, bool) {});
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return window.loaded(); }));
+    auto* system = child<AttributeCheckBoxWidget>(&window, "chkSystem");
+    EXPECT_TRUE(system->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>(&window, "chkArchive")->isEnabled());
+    system->setCheckState(Qt::Checked);
+    prompt = ScriptedPrompt({PromptAnswer::Yes});
+    QTest::mouseClick(child<QPushButton>(&window, "cmdOK"), Qt::LeftButton);
+    for (const CollectionItem& item : items)
+        EXPECT_TRUE(platform::ReadAttributes(item.path()).attributes & platform::AttrSystem);
 }
 
 } // namespace
