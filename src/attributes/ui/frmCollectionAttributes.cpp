@@ -34,7 +34,7 @@ struct AttributeBox {
     const char* name;
 };
 constexpr AttributeBox AttributeBoxes[AttributeCount] = {
-    {"&Read-Only", "chkReadOnly"}, {"&Hidden", "chkHidden"}, {"S&ystem", "chkSystem"}, {"Arc&hive", "chkArchive"}};
+    {"&Read-Only", "chkReadOnly"}, {"&Hidden", "chkHidden"}, {"S&ystem", "chkSystem"}, {"&Archive", "chkArchive"}};
 
 struct StampCaption {
     const char* caption;
