@@ -5,6 +5,7 @@
 #include "metadata/DateVariables.h"
 #include "metadata/FileSum.h"
 #include "metadata/JPEGInfo.h"
+#include "attributes/JournalledRename.h"
 #include "renaming/RenameRun.h"
 
 #include <QElapsedTimer>
@@ -247,15 +248,6 @@ bool WriteAttributes(const QString& path, const platform::AttributeInfo& info, A
     return ok;
 }
 
-// A rename run that comes from no list: it neither rebuilds the main list nor
-// asks to remove the renamed items from it, and shows no report of its own (the
-// failures show in the " Update Results" rows).
-class HiddenRenameHost : public RenameHost {
-public:
-    bool isWizard() const override { return true; }
-    bool isRenamingWindow() const override { return false; }
-};
-
 // Renames the items whose hidden attribute changes in one run; returns, per item,
 // whether its rename failed.
 std::vector<bool> RenameHiddenItems(std::vector<CollectionItem>& items, AttributeChoice hidden,
@@ -278,18 +270,12 @@ std::vector<bool> RenameHiddenItems(std::vector<CollectionItem>& items, Attribut
         p.folder = items[i].folder;
         p.oldName = items[i].name;
         p.newName = target;
-        p.included = true;
-        p.selected = true;
         preview.push_back(std::move(p));
         itemOf.push_back(i);
     }
     if (preview.empty())
         return failed;
-    HiddenRenameHost host;
-    RenameRunContext run;
-    run.prompt = context.prompt;
-    run.folderMode = context.foldersOnly;
-    RunRename(preview, int(preview.size()), RunOrigin::FromWizard, progress, host, run);
+    RenameJournalled(preview, progress, context.prompt, context.foldersOnly);
     for (std::size_t k = 0; k < preview.size(); ++k) {
         CollectionItem& item = items[itemOf[k]];
         if (preview[k].renameDone)

@@ -30,6 +30,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 using namespace quelt;
@@ -38,7 +39,6 @@ namespace {
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
-const QString NoPropertiesWindow = Q("The properties window is not part of this build yet.");
 const QString CannotAccess = Q("Cannot access item!\r\n\r\nIt may be renamed or moved to another location...");
 
 class MainWindowMoreTest : public test::MainWindowFixture {
@@ -52,18 +52,30 @@ protected:
 
     /// Triggers "&Properties" and closes the " Collection Attributes" window it
     /// opens; returns the number of items the window was given ("" when none opened).
-    QString collectionWindowItems()
+    QString collectionWindowItems() { return closeWindowOf(Q("frmCollectionAttributes"), Q("lblTotal")); }
+    /// The same for "Single Item Properties": the name it shows.
+    QString propertiesWindowName(const std::function<void()>& command = {})
     {
-        QString total;
-        QTimer::singleShot(0, [&total] {
-            if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                window && window->objectName() == Q("frmCollectionAttributes")) {
-                total = window->findChild<QLabel*>(Q("lblTotal"))->text();
-                window->reject();
+        return closeWindowOf(Q("frmProperties"), Q("txtName"), command);
+    }
+    QString closeWindowOf(const QString& window, const QString& control, const std::function<void()>& command = {})
+    {
+        QString text;
+        QTimer::singleShot(0, [&] {
+            if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                shown && shown->objectName() == window) {
+                if (auto* label = shown->findChild<QLabel*>(control))
+                    text = label->text();
+                else if (auto* line = shown->findChild<QLineEdit*>(control))
+                    text = line->text();
+                shown->reject();
             }
         });
-        properties()->trigger();
-        return total;
+        if (command)
+            command();
+        else
+            properties()->trigger();
+        return text;
     }
 
     QString makeFile(const QString& name)
@@ -162,8 +174,10 @@ TEST_F(MainWindowMoreTest, PropertiesInListModeChecksTheItemFirst)
     EXPECT_EQ(takeAsked(), QStringList()) << "no item chosen: nothing happens";
 
     selectRows({0});
-    properties()->trigger();
-    EXPECT_EQ(takeAsked(), QStringList{NoPropertiesWindow});
+    EXPECT_EQ(propertiesWindowName(), Q("one.txt"));
+    EXPECT_EQ(takeAsked(), QStringList());
+    w.activateWindow(); // the properties window had the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 
     selectRows({1});
     properties()->trigger();
@@ -185,8 +199,11 @@ TEST_F(MainWindowMoreTest, PropertiesInListModeChecksTheItemFirst)
     const QRect name = list()->visualRect(list()->model()->index(2, 1));
     // A double click begins with a click (QTest's double click alone sends no press first).
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
-    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
-    EXPECT_EQ(takeAsked(), QStringList{NoPropertiesWindow});
+    EXPECT_EQ(propertiesWindowName([&] {
+                  QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
+              }),
+              Q("three.txt"));
+    EXPECT_EQ(takeAsked(), QStringList());
     EXPECT_EQ(w.fileList().itemCount(), 3) << "nothing was removed or renamed";
 }
 
@@ -209,8 +226,8 @@ TEST_F(MainWindowMoreTest, PropertiesInScanModeAsksAboutSeveralCheckedItems)
     properties()->trigger();
     EXPECT_EQ(takeAsked(), QStringList{asked});
     prompt = ScriptedPrompt({PromptAnswer::No});
-    properties()->trigger();
-    EXPECT_EQ(takeAsked(), (QStringList{asked, NoPropertiesWindow}));
+    EXPECT_EQ(propertiesWindowName(), Q("a.txt"));
+    EXPECT_EQ(takeAsked(), (QStringList{asked}));
     prompt = ScriptedPrompt({PromptAnswer::Yes});
     EXPECT_EQ(collectionWindowItems(), Q("2"));
     EXPECT_EQ(takeAsked(), (QStringList{asked}));

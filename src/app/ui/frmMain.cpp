@@ -1588,7 +1588,10 @@ void frmMain::showProperties()
     ShowItemProperties({this, prompt_, settings_, listMode() ? list_ : tree_,
                         listMode() ? selectedRows() : std::vector<bool>{},
                         listMode() ? -1 : treeModel_->nodeAt(tvwFiles_->currentIndex()), foldersOnly(),
-                        [this] { updateUndoButton(); }});
+                        [this] {
+                            updateUndoButton();
+                            refreshPreview();
+                        }});
 }
 
 // ---- The folder box and the folder tree ----

@@ -2,6 +2,8 @@
 
 #include "attributes/ui/frmCollectionAttributes.h"
 #include "base/UserPrompt.h"
+#include "properties/ItemNavigator.h"
+#include "properties/ui/frmProperties.h"
 #include "platform/FileSystem.h"
 
 #include <QWidget>
@@ -101,8 +103,11 @@ void ShowItemProperties(const PropertiesRequest& request)
         request.prompt.ask({QStringLiteral("Cannot access item!\r\n\r\nIt may be renamed or moved to another location..."),
                             caption, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
     } else {
-        request.prompt.ask({QStringLiteral("The properties window is not part of this build yet."), caption,
-                            PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+        ItemNavigator navigator(request.list, chosen.one->source);
+        frmProperties window(navigator, request.prompt, request.settings, request.foldersOnly, request.owner);
+        window.exec();
+        if (window.renamedAny() && request.renamed)
+            request.renamed();
     }
 }
 

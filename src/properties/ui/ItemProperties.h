@@ -25,8 +25,8 @@ struct PropertiesRequest {
     /// Scan mode: the current node of the file tree (-1: none).
     qsizetype currentNode = -1;
     bool foldersOnly = false;
-    /// Called after items were renamed (hidden set or cleared), so the caller can
-    /// offer the undo.
+    /// Called after items were renamed (a new name, hidden set or cleared), so the
+    /// caller can offer the undo and refresh its preview.
     std::function<void()> renamed;
 };
 
