@@ -62,6 +62,13 @@ void PicturePreviewWidget::resizeEvent(QResizeEvent* event)
     request();
 }
 
+// A page behind another tab decodes nothing until it is shown.
+void PicturePreviewWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    request();
+}
+
 void PicturePreviewWidget::paintEvent(QPaintEvent*)
 {
     if (image_.isNull())
