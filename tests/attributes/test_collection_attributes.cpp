@@ -6,6 +6,7 @@
 #include "renaming/RenamingTestSupport.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -251,6 +252,27 @@ TEST_F(CollectionAttributesTest, ReadOnlyIsSetAfterTheOtherSteps)
                            path(QStringLiteral("doc.doc"))});
     ASSERT_TRUE(olefile.waitForFinished(60'000));
     EXPECT_EQ(QString::fromUtf8(olefile.readAllStandardOutput()), QStringLiteral(u"Titre réglé"));
+}
+
+// LibreOffice opens the document the run wrote and finds the new fields.
+TEST_F(CollectionAttributesTest, LibreOfficeReadsTheWrittenSummary)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    copyFixture(QStringLiteral("ole/writer.doc"), QStringLiteral("doc.doc"));
+    std::vector items{itemOf(QStringLiteral("doc.doc"))};
+    CollectionChoice choice;
+    choice.documents = true;
+    choice.documentChecked[FieldTitle] = true;
+    choice.documentTexts[FieldTitle] = QStringLiteral("Set for many");
+    ASSERT_TRUE(apply(items, choice).rows[0].document);
+    QProcess office;
+    office.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + home() + QStringLiteral("profile"),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fodt"),
+                           QStringLiteral("--outdir"), dir() + QStringLiteral("out"), path(QStringLiteral("doc.doc"))});
+    ASSERT_TRUE(office.waitForFinished(180'000));
+    EXPECT_TRUE(content(QStringLiteral("out/doc.fodt")).contains("<dc:title>Set for many</dc:title>"));
 }
 
 TEST_F(CollectionAttributesTest, DocumentThatCannotBeReadIsLeftAsItWas)
