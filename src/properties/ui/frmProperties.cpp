@@ -187,7 +187,8 @@ QWidget* frmProperties::buildSummaryPage()
     MarkUserFont(tvwDetails_);
     // Open folders while expanded, closed while collapsed.
     const auto folderIcon = [this](const QModelIndex& index, QStyle::StandardPixmap icon) {
-        if (QStandardItem* item = detailsModel_->itemFromIndex(index))
+        // expandAll() reports leaves as expanded too; they keep their leaf picture.
+        if (QStandardItem* item = detailsModel_->itemFromIndex(index); item && item->hasChildren())
             item->setIcon(style()->standardIcon(icon));
     };
     connect(tvwDetails_, &QTreeView::expanded, this,
