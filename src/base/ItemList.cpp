@@ -295,6 +295,13 @@ void ItemList::setRowChecked(qsizetype row, bool checked)
     marksChangedInPlace();
 }
 
+void ItemList::setRowName(qsizetype row, const QString& name)
+{
+    rows_[std::size_t(row)].name = name;
+    announcePending();
+    tell([](ItemListObserver& o) { o.contentsChanged(); });
+}
+
 void ItemList::setRowPreview(qsizetype row, const QString& newName, const QString& validation, std::uint32_t colour)
 {
     setRowPreviewQuietly(row, newName, validation, colour);

@@ -151,6 +151,8 @@ public:
     const std::vector<ListRow>& rows() const { return rows_; }
     /// Sets one row's check mark.
     void setRowChecked(qsizetype row, bool checked);
+    /// Sets one row's name (the item was renamed outside a rename run's rebuild).
+    void setRowName(qsizetype row, const QString& name);
     /// Sets the preview columns of one row: new name, validation and colour (0x00BBGGRR).
     void setRowPreview(qsizetype row, const QString& newName, const QString& validation, std::uint32_t colour);
     /// The same without telling the observers, for loops over many rows; they

@@ -20,6 +20,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 using namespace quelt;
@@ -37,8 +39,6 @@ namespace {
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
-const QString NoPropertiesWindow = Q("The properties window is not part of this build yet.");
-const QString NoAttributesWindow = Q("The window that sets the attributes of several items is not part of this build yet.");
 const QString CannotAccess = Q("Cannot access item!\r\n\r\nIt may be renamed or moved to another location...");
 
 class MainWindowMoreTest : public test::MainWindowFixture {
@@ -49,6 +49,34 @@ protected:
         settings.InstantPreview = 0;
     }
     QAction* properties() const { return child<QAction>("actProperties"); }
+
+    /// Triggers "&Properties" and closes the " Collection Attributes" window it
+    /// opens; returns the number of items the window was given ("" when none opened).
+    QString collectionWindowItems() { return closeWindowOf(Q("frmCollectionAttributes"), Q("lblTotal")); }
+    /// The same for "Single Item Properties": the name it shows.
+    QString propertiesWindowName(const std::function<void()>& command = {})
+    {
+        return closeWindowOf(Q("frmProperties"), Q("txtName"), command);
+    }
+    QString closeWindowOf(const QString& window, const QString& control, const std::function<void()>& command = {})
+    {
+        QString text;
+        QTimer::singleShot(0, [&] {
+            if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                shown && shown->objectName() == window) {
+                if (auto* label = shown->findChild<QLabel*>(control))
+                    text = label->text();
+                else if (auto* line = shown->findChild<QLineEdit*>(control))
+                    text = line->text();
+                shown->reject();
+            }
+        });
+        if (command)
+            command();
+        else
+            properties()->trigger();
+        return text;
+    }
 
     QString makeFile(const QString& name)
     {
@@ -146,8 +174,10 @@ TEST_F(MainWindowMoreTest, PropertiesInListModeChecksTheItemFirst)
     EXPECT_EQ(takeAsked(), QStringList()) << "no item chosen: nothing happens";
 
     selectRows({0});
-    properties()->trigger();
-    EXPECT_EQ(takeAsked(), QStringList{NoPropertiesWindow});
+    EXPECT_EQ(propertiesWindowName(), Q("one.txt"));
+    EXPECT_EQ(takeAsked(), QStringList());
+    w.activateWindow(); // the properties window had the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 
     selectRows({1});
     properties()->trigger();
@@ -156,10 +186,12 @@ TEST_F(MainWindowMoreTest, PropertiesInListModeChecksTheItemFirst)
     EXPECT_EQ(takeAsked(), QStringList{CannotAccess});
 
     selectRows({0, 2});
-    properties()->trigger();
-    EXPECT_EQ(takeAsked(), QStringList{NoAttributesWindow});
+    EXPECT_EQ(collectionWindowItems(), Q("2"));
+    EXPECT_EQ(takeAsked(), QStringList());
 
     // Alt+Enter on the list and a double click on a row's name do the same.
+    w.activateWindow(); // the collection window had the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     selectRows({1});
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_Return, Qt::AltModifier);
@@ -167,8 +199,11 @@ TEST_F(MainWindowMoreTest, PropertiesInListModeChecksTheItemFirst)
     const QRect name = list()->visualRect(list()->model()->index(2, 1));
     // A double click begins with a click (QTest's double click alone sends no press first).
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
-    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
-    EXPECT_EQ(takeAsked(), QStringList{NoPropertiesWindow});
+    EXPECT_EQ(propertiesWindowName([&] {
+                  QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
+              }),
+              Q("three.txt"));
+    EXPECT_EQ(takeAsked(), QStringList());
     EXPECT_EQ(w.fileList().itemCount(), 3) << "nothing was removed or renamed";
 }
 
@@ -191,11 +226,11 @@ TEST_F(MainWindowMoreTest, PropertiesInScanModeAsksAboutSeveralCheckedItems)
     properties()->trigger();
     EXPECT_EQ(takeAsked(), QStringList{asked});
     prompt = ScriptedPrompt({PromptAnswer::No});
-    properties()->trigger();
-    EXPECT_EQ(takeAsked(), (QStringList{asked, NoPropertiesWindow}));
+    EXPECT_EQ(propertiesWindowName(), Q("a.txt"));
+    EXPECT_EQ(takeAsked(), (QStringList{asked}));
     prompt = ScriptedPrompt({PromptAnswer::Yes});
-    properties()->trigger();
-    EXPECT_EQ(takeAsked(), (QStringList{asked, NoAttributesWindow}));
+    EXPECT_EQ(collectionWindowItems(), Q("2"));
+    EXPECT_EQ(takeAsked(), (QStringList{asked}));
 
     // One checked item: the selected node is the item; a folder node gives nothing.
     model->setData(model->index(1, 0, folder), Qt::Unchecked, Qt::CheckStateRole);

@@ -19,6 +19,7 @@
 #include "engine/PreviewEngine.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFiles.h"
+#include "properties/ui/ItemProperties.h"
 #include "renaming/RecoveryFile.h"
 #include "renaming/RenameRun.h"
 #include "renaming/Undo.h"
@@ -1584,53 +1585,13 @@ void frmMain::refreshPreview()
 void frmMain::showProperties()
 {
     CancelInstantPreview();
-    QString path;
-    bool several = false;
-    if (listMode()) {
-        if (list_.empty())
-            return;
-        const std::vector<bool> selected = selectedRows();
-        const auto first = std::find(selected.begin(), selected.end(), true);
-        if (first != selected.end()) {
-            several = std::find(std::next(first), selected.end(), true) != selected.end();
-            const ListRow& row = list_.rows()[std::size_t(first - selected.begin())];
-            path = row.folder + row.name;
-        }
-    } else {
-        if (tree_.empty())
-            return;
-        const auto& nodes = tree_.nodes();
-        const auto checkedItems = std::count_if(nodes.begin(), nodes.end(),
-                                                [](const TreeNode& node) { return !node.isFolder && node.checked; });
-        if (checkedItems >= 2) {
-            const PromptAnswer answer = prompt_.ask(
-                {QStringLiteral("Multiple items have been checked. Would you like to edit all checked items?\r\n\r\n"
-                                "Press Yes to edit all checked items\r\nPress No to edit the selected item only\r\n"
-                                "Else, press Cancel to close"),
-                 windowTitle(), PromptIcon::Question, PromptButtons::YesNoCancel, PromptAnswer::Cancel});
-            if (answer == PromptAnswer::Cancel)
-                return;
-            several = answer == PromptAnswer::Yes;
-        }
-        const qsizetype node = treeModel_->nodeAt(tvwFiles_->currentIndex());
-        if (!several && node >= 0 && !nodes[std::size_t(node)].isFolder)
-            path = tree_.itemFolder(node) + nodes[std::size_t(node)].text;
-    }
-    // The properties window and the window that sets the attributes of several
-    // items come with their own parts of the program: say so, change nothing.
-    if (several) {
-        prompt_.ask({QStringLiteral("The window that sets the attributes of several items is not part of this "
-                                    "build yet."),
-                     windowTitle(), PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
-    } else if (path.isEmpty()) {
-        return;
-    } else if (!platform::PathExists(path)) {
-        prompt_.ask({QStringLiteral("Cannot access item!\r\n\r\nIt may be renamed or moved to another location..."),
-                     windowTitle(), PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
-    } else {
-        prompt_.ask({QStringLiteral("The properties window is not part of this build yet."), windowTitle(),
-                     PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
-    }
+    ShowItemProperties({this, prompt_, settings_, listMode() ? list_ : tree_,
+                        listMode() ? selectedRows() : std::vector<bool>{},
+                        listMode() ? -1 : treeModel_->nodeAt(tvwFiles_->currentIndex()), foldersOnly(),
+                        [this] {
+                            updateUndoButton();
+                            refreshPreview();
+                        }});
 }
 
 // ---- The folder box and the folder tree ----

@@ -1,0 +1,39 @@
+#pragma once
+// The main window's "&Properties" command: one item opens its properties, several
+// open " Collection Attributes" over them.
+
+#include "base/ItemList.h"
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace quelt {
+
+struct Settings;
+class UserPrompt;
+
+struct PropertiesRequest {
+    QWidget* owner;
+    UserPrompt& prompt;
+    const Settings& settings;
+    /// The list of the shown mode: flat in list mode, the tree in scan mode.
+    ItemList& list;
+    /// List mode: the selected rows, one flag per row.
+    std::vector<bool> selectedRows;
+    /// Scan mode: the current node of the file tree (-1: none).
+    qsizetype currentNode = -1;
+    bool foldersOnly = false;
+    /// Called after items were renamed (a new name, hidden set or cleared), so the
+    /// caller can offer the undo and refresh its preview.
+    std::function<void()> renamed;
+};
+
+/// Decides between one item and several (asking in scan mode when two or more
+/// item nodes are checked), then opens the window for them; an item that no longer
+/// exists gives "Cannot access item!". Names changed by the window are written
+/// back into the list.
+void ShowItemProperties(const PropertiesRequest& request);
+
+} // namespace quelt
