@@ -36,7 +36,7 @@ constexpr ReasonText ReasonTexts[] = {
     {InvalidReason::NoValue, u"the variable %1 has no value for this item"},
     {InvalidReason::InvalidCharacter, u"the new name holds a character a file name cannot hold (\"/\")"},
     {InvalidReason::Reserved, u"the new name would be \".\" or \"..\""},
-    {InvalidReason::TooLong, u"the new name is longer than 255 bytes"},
+    {InvalidReason::TooLong, u"File name too long: the new name is longer than 255 bytes"},
     {InvalidReason::GrewTooLong, u"the new name grew too long (over 65536 characters) and stopped growing"},
     {InvalidReason::EmptyTitle, u"the new name has an empty title"},
     {InvalidReason::SameNewName, u"the same new name as another item"},
