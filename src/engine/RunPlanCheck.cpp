@@ -3,11 +3,15 @@
 #include "base/TextBuild.h"
 #include "base/TextCase.h"
 #include "engine/ExistingNames.h"
+#include "engine/FlatTextSet.h"
 
 #include <QHash>
 #include <QStringView>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quelt {
@@ -22,22 +26,32 @@ QStringView TargetOf(const PreviewItem& item)
     return name.endsWith(u'.') ? QStringView(name).chopped(1) : QStringView(name);
 }
 
-// The target as the duplicates numbering compares it; the item's own string
-// when no letter folds and no period is dropped.
-QString FoldedTarget(const PreviewItem& item)
+// The target as the duplicates numbering compares it (case-folded), written into
+// `out` so that its buffer serves every item.
+std::u16string_view FoldedTarget(const PreviewItem& item, QString& out)
 {
-    const QString& name = item.newName;
-    return CaseFolded(name.endsWith(u'.') ? name.chopped(1) : name);
+    const QStringView target = TargetOf(item);
+    if (IsAsciiText(target)) {
+        out.resize(target.size());
+        char16_t* o = reinterpret_cast<char16_t*>(out.data());
+        for (qsizetype i = 0; i < target.size(); ++i) {
+            const char16_t c = target[i].unicode();
+            o[i] = char16_t(c | (char16_t(c - u'A') < 26 ? 0x20 : 0));
+        }
+    } else {
+        out = target.toString().toCaseFolded();
+    }
+    return {reinterpret_cast<const char16_t*>(out.constData()), std::size_t(out.size())};
 }
 
 bool Moves(const PreviewItem& item) { return item.included && TargetOf(item) != item.oldName; }
 
 // A table per folder, found through the last folder asked (items come folder by
-// folder), keyed by a view into the items' own names.
-template <typename Key>
+// folder). The map's nodes do not move, so the pointer stays good.
+template <typename Table>
 class PerFolder {
 public:
-    QHash<Key, int>& of(const QString& folder)
+    Table& of(const QString& folder)
     {
         if (!last_ || !SameText(folder, lastFolder_)) {
             lastFolder_ = folder;
@@ -47,9 +61,9 @@ public:
     }
 
 private:
-    QHash<QString, QHash<Key, int>> tables_;
+    std::unordered_map<QString, Table> tables_;
     QString lastFolder_;
-    QHash<Key, int>* last_ = nullptr;
+    Table* last_ = nullptr;
 };
 
 class PlanCheck {
@@ -63,7 +77,6 @@ public:
     void run()
     {
         markSameNewNames();
-        findFreers();
         markTakenOnDisk();
         followInvalidItems();
     }
@@ -76,55 +89,52 @@ private:
     // would meet an existing file.
     void markSameNewNames()
     {
-        PerFolder<QString> claimed;
+        PerFolder<FlatTextSet<char16_t>> claimed;
+        QString folded;
         for (const bool staying : {true, false}) {
             for (int i = 0; i < n_; ++i) {
                 PreviewItem& item = at(i);
                 if (!item.included || !item.valid || Moves(item) != !staying)
                     continue;
-                const QString key = FoldedTarget(item);
-                QHash<QString, int>& names = claimed.of(item.folder);
-                if (names.contains(key))
+                if (!claimed.of(item.folder).insert(FoldedTarget(item, folded)))
                     item.invalidate(InvalidReason::SameNewName);
-                else
-                    names.insert(key, i);
             }
         }
     }
 
-    // For each mover, the included item whose old name is its target (the run
-    // waits for that item to move away).
-    void findFreers()
-    {
-        PerFolder<QStringView> byOldName;
-        for (int i = 0; i < n_; ++i) {
-            const PreviewItem& item = at(i);
-            if (item.included)
-                byOldName.of(item.folder).insert(QStringView(item.oldName), i);
-        }
-        for (int i = 0; i < n_; ++i) {
-            const PreviewItem& item = at(i);
-            if (!item.valid || !Moves(item))
-                continue;
-            const int j = byOldName.of(item.folder).value(TargetOf(item), None);
-            if (j != i)
-                freer_[std::size_t(i)] = j;
-        }
-    }
-
-    // Movers whose target no item of the run holds: the disk decides.
+    // Movers whose target is on disk: free when an item of the run moves away from
+    // it (the run waits for that item), or when it is the item's own file under
+    // another letter case; taken otherwise. Most targets are not on disk, so the
+    // items' old names are indexed only once one is.
     void markTakenOnDisk()
     {
         for (int i = 0; i < n_; ++i) {
             PreviewItem& item = at(i);
-            if (!item.valid || !Moves(item) || freer_[std::size_t(i)] != None)
+            if (!item.valid || !Moves(item))
                 continue;
             const QStringView target = TargetOf(item);
-            if (target.compare(item.oldName, Qt::CaseInsensitive) == 0)
-                continue; // the item's own file under another letter case
-            if (onDisk_.exists(QStringView(item.folder), target))
+            if (!onDisk_.exists(QStringView(item.folder), target))
+                continue;
+            const int j = freerOf(item.folder, target);
+            if (j != None && j != i)
+                freer_[std::size_t(i)] = j;
+            else if (target.compare(item.oldName, Qt::CaseInsensitive) != 0)
                 item.invalidate(InvalidReason::ExistsOnDisk);
         }
+    }
+
+    // The included item whose old name is `name` in `folder`, or None.
+    int freerOf(const QString& folder, QStringView name)
+    {
+        if (!byOldName_) {
+            byOldName_.emplace();
+            for (int k = 0; k < n_; ++k) {
+                const PreviewItem& item = at(k);
+                if (item.included)
+                    byOldName_->of(item.folder).insert(QStringView(item.oldName), k);
+            }
+        }
+        return byOldName_->of(folder).value(name, None);
     }
 
     // A mover waits for its freer; a freer that is invalid or keeps its name
@@ -163,6 +173,7 @@ private:
     int n_;
     ExistingNames& onDisk_;
     std::vector<int> freer_;
+    std::optional<PerFolder<QHash<QStringView, int>>> byOldName_;
 };
 
 } // namespace
