@@ -123,6 +123,8 @@ const PlanRow PlanRows[] = {
     {"a name nothing holds", {"a.txt"}, {"a.txt"}, {Replace("a", "z")}, {OK}},
 };
 
+void PrintTo(const PlanRow& row, std::ostream* out) { *out << row.label; }
+
 class PreviewPlan : public PlanTest, public ::testing::WithParamInterface<PlanRow> {};
 
 } // namespace
@@ -150,6 +152,8 @@ TEST_F(PlanTest, WithTheDuplicatesNumberingNothingChanges)
     EXPECT_TRUE(items[0].valid);
 }
 
+namespace {
+
 struct ReasonRow {
     const char* label;
     QString oldName;
@@ -171,7 +175,11 @@ const ReasonRow ReasonRows[] = {
      "%id3v1_artist%"},
 };
 
+void PrintTo(const ReasonRow& row, std::ostream* out) { *out << row.label; }
+
 class InvalidReasons : public PlanTest, public ::testing::WithParamInterface<ReasonRow> {};
+
+} // namespace
 
 TEST_P(InvalidReasons, NameTheCause)
 {
