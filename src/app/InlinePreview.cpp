@@ -1,6 +1,7 @@
 #include "app/InlinePreview.h"
 
 #include "base/Settings.h"
+#include "engine/NameValidation.h"
 #include "engine/PreviewEngine.h"
 
 #include <QHash>
@@ -80,7 +81,7 @@ bool PreviewNames(ItemList& list, const std::vector<RuleLine>& rules, ProgressSi
             const qsizetype row = finder.rowFor(i, item.oldName);
             if (row >= 0)
                 list.setRowPreviewQuietly(row, item.newName, item.valid ? ValidationOk : ValidationFailed,
-                                          item.valid ? colours.valid : colours.invalid);
+                                          item.valid ? colours.valid : colours.invalid, InvalidReasonText(item));
         }
         if (meter.due()) {
             const qint64 next = i + 1;

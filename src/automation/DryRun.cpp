@@ -1,5 +1,6 @@
 #include "automation/DryRun.h"
 
+#include "engine/NameValidation.h"
 #include "platform/NameCodec.h"
 
 namespace quelt {
@@ -100,7 +101,7 @@ QByteArray DryRunJsonLine(const PreviewItem& item)
     return QByteArray("{\"valid\":") + (item.valid ? "true" : "false") + ",\"folder\":" + JsonString(item.folder)
         + ",\"oldName\":" + JsonString(item.oldName) + ",\"newName\":" + JsonString(item.newName)
         + BytesMember("folder", item.folder) + BytesMember("oldName", item.oldName)
-        + BytesMember("newName", item.newName) + "}\n";
+        + BytesMember("newName", item.newName) + ",\"reason\":" + JsonString(InvalidReasonText(item)) + "}\n";
 }
 
 } // namespace quelt

@@ -24,7 +24,8 @@ private:
     QByteArray folderField_;
 };
 
-/// The same as one JSON object with the keys valid, folder, oldName, newName.
+/// The same as one JSON object with the keys valid, folder, oldName, newName and
+/// reason (why the name is not valid; empty for a valid one).
 /// Bytes that are not UTF-8 are written as \udcXX escapes; a name holding such
 /// bytes also gets its exact bytes in base64 under folderBytes, oldNameBytes or
 /// newNameBytes.

@@ -309,11 +309,12 @@ void ItemList::setRowPreview(qsizetype row, const QString& newName, const QStrin
 }
 
 void ItemList::setRowPreviewQuietly(qsizetype row, const QString& newName, const QString& validation,
-                                    std::uint32_t colour)
+                                    std::uint32_t colour, const QString& reason)
 {
     ListRow& r = rows_[std::size_t(row)];
     r.newName = newName;
     r.validation = validation;
+    r.reason = reason;
     r.colour = colour;
 }
 

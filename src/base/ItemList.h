@@ -35,6 +35,7 @@ struct ListRow {
     QString name;             // bare name of the file, or of the folder in folders-only mode
     QString newName;          // the last preview's new name (instant preview)
     QString validation;       // "OK", "Failed" or empty
+    QString reason;           // why the new name failed (the validation column's tooltip)
     std::uint32_t colour = 0; // text colour, 0x00BBGGRR; 0 is the view's normal text colour
     bool checked = false;
 };
@@ -156,9 +157,10 @@ public:
     /// Sets the preview columns of one row: new name, validation and colour (0x00BBGGRR).
     void setRowPreview(qsizetype row, const QString& newName, const QString& validation, std::uint32_t colour);
     /// The same without telling the observers, for loops over many rows; they
-    /// call announceContents() when they yield and at their end.
+    /// call announceContents() when they yield and at their end. `reason`: why
+    /// a failed name failed.
     void setRowPreviewQuietly(qsizetype row, const QString& newName, const QString& validation,
-                              std::uint32_t colour);
+                              std::uint32_t colour, const QString& reason = QString());
     /// Tells the observers that texts, colours or marks changed in place.
     void announceContents();
     /// Checks or unchecks the rows whose flag in `which` is set.

@@ -13,7 +13,7 @@ namespace quelt {
 
 namespace {
 
-enum class SortKeyKind { Name, Modified, Size, Numeric };
+enum class SortKeyKind { Name, Modified, Size, Numeric, DateTaken };
 
 struct ModeInfo {
     const char16_t* caption; // lower case
@@ -22,7 +22,7 @@ struct ModeInfo {
     bool descending;
 };
 
-constexpr std::array<ModeInfo, 8> Modes{{
+constexpr std::array<ModeInfo, 10> Modes{{
     {u"name (ascending)", DisplaySortMode::NameAscending, SortKeyKind::Name, false},
     {u"name (descending)", DisplaySortMode::NameDescending, SortKeyKind::Name, true},
     {u"modified (ascending)", DisplaySortMode::ModifiedAscending, SortKeyKind::Modified, false},
@@ -31,6 +31,8 @@ constexpr std::array<ModeInfo, 8> Modes{{
     {u"size (descending)", DisplaySortMode::SizeDescending, SortKeyKind::Size, true},
     {u"numeric value (ascending)", DisplaySortMode::NumericAscending, SortKeyKind::Numeric, false},
     {u"numeric value (descending)", DisplaySortMode::NumericDescending, SortKeyKind::Numeric, true},
+    {u"date taken (ascending)", DisplaySortMode::DateTakenAscending, SortKeyKind::DateTaken, false},
+    {u"date taken (descending)", DisplaySortMode::DateTakenDescending, SortKeyKind::DateTaken, true},
 }};
 
 const ModeInfo& InfoOf(DisplaySortMode mode)
@@ -100,6 +102,8 @@ private:
     }
     bool before(const SortEntry& a, const SortEntry& b) const
     {
+        if (key_ == SortKeyKind::DateTaken)
+            return DateTakenBefore(a.major, a.text, b.major, b.text, descending_);
         return descending_ ? ascendingLess(b, a) : ascendingLess(a, b);
     }
 
@@ -171,6 +175,10 @@ SortEntry MakeEntry(const ItemView& items, qsizetype pos, SortKeyKind key)
     SortEntry entry;
     entry.source = pos;
     switch (key) {
+    case SortKeyKind::DateTaken:
+        entry.major = DateTakenKey(items.path(pos));
+        entry.text = items.name(pos).toUpper(); // equal dates, and items without one, in name order
+        break;
     case SortKeyKind::Name:
         entry.text = items.name(pos).toUpper();
         break;

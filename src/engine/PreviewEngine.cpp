@@ -12,6 +12,7 @@
 #include "engine/PreviewRunState.h"
 #include "engine/RuleCatalogue.h"
 #include "engine/RuleOps.h"
+#include "engine/RunPlanCheck.h"
 #include "metadata/VariableGroups.h"
 #include "metadata/Variables.h"
 
@@ -62,9 +63,19 @@ QString RuleLabel(const QString& ruleName, int percent)
 // invalid, and the run goes on with the next step.
 void LogFailedStep(const QString& step, PreviewItem& item)
 {
-    item.valid = false;
+    item.invalidate(InvalidReason::UnexpectedError);
     LogEvent(QStringLiteral("ERROR"), QStringLiteral("Generate Preview: Unexpected error in %1 for \"%2\"")
                                           .arg(step, (item.folder + item.oldName).trimmed()));
+}
+
+// A name past the bound is cut back to it and its item made invalid: rules that
+// double a name, or insert a huge text, then cost a bounded amount of memory.
+void StopGrowing(PreviewItem& item)
+{
+    if (item.newName.size() <= MaxGrowingNameLength)
+        return;
+    item.newName = item.newName.left(MaxGrowingNameLength); // a copy: the long buffer is freed
+    item.invalidate(InvalidReason::GrewTooLong);
 }
 
 QString RuleStep(const PreparedRule& rule)
@@ -91,6 +102,7 @@ private:
     void ruleProgress(const PreparedRule& rule, qsizetype i);
     void numberDuplicates();
     void checkNames();
+    void checkPlan();
 
     PreviewArray& items_;
     const std::vector<RuleLine>& rules_;
@@ -164,6 +176,7 @@ qsizetype PreviewRun::run(const ItemList& list)
 
     numberDuplicates();
     checkNames();
+    checkPlan();
 
     meter_.setItemValue(n_);
     meter_.setTotalValue(n_);
@@ -208,17 +221,24 @@ void PreviewRun::applyToItem(qsizetype ruleIndex, PreparedRule& rule, qsizetype 
     PreviewItem& item = items_[std::size_t(i)];
     NameParts parts = NameParts::FromName(item.newName);
     const bool wasValid = item.valid;
+    const InvalidReason wasReason = item.reason;
     const bool skipping = state_.skipFailedRules;
     QString fallback;
+    QString fallbackDetail;
     if (skipping) {
         fallback = item.newName;
+        fallbackDetail = item.reasonDetail;
         item.valid = true;
+        item.reason = InvalidReason::None;
     }
 
     switch (rule.kind) {
     case RuleKind::SortList:
         // The sort moves every item; the one in this slot keeps the flag it had.
         item.valid = wasValid;
+        item.reason = wasReason;
+        if (skipping)
+            item.reasonDetail = fallbackDetail;
         ApplySortRule(rule.text, items_, n_, foldersOnly_, meter_, state_, control_);
         passEnds = true;
         return;
@@ -233,7 +253,7 @@ void PreviewRun::applyToItem(qsizetype ruleIndex, PreparedRule& rule, qsizetype 
         RuleOpContext context{state_, int(ruleIndex), items_, i};
         ApplyRule(context, rule.compiled, parts);
         if (context.failed)
-            item.valid = false;
+            item.invalidate(InvalidReason::RuleFailed, rule.compiled.name);
         break;
     }
     case RuleKind::Unknown:
@@ -246,12 +266,21 @@ void PreviewRun::applyToItem(qsizetype ruleIndex, PreparedRule& rule, qsizetype 
         // character: cleaning or expanding it would rename a file no rule changed.
         if (item.newName != item.oldName)
             ConvertTextInPlace(item, options_, memo_);
+        StopGrowing(item);
         if (skipping && !item.valid) {
             item.valid = wasValid;
+            item.reason = wasReason;
+            item.reasonDetail = fallbackDetail;
             item.newName = fallback;
         }
     }
-    item.valid = wasValid && item.valid;
+    if (!wasValid) {
+        // The first cause stays the item's reason.
+        item.valid = false;
+        item.reason = wasReason;
+        if (skipping)
+            item.reasonDetail = fallbackDetail;
+    }
 }
 
 void PreviewRun::ruleProgress(const PreparedRule& rule, qsizetype i)
@@ -272,11 +301,12 @@ void PreviewRun::ruleProgress(const PreparedRule& rule, qsizetype i)
 void PreviewRun::numberDuplicates()
 {
     QString& setting = AppSettings().AutoNumberDuplicated;
-    const QString format = DuplicatesPhaseFormat(setting);
-    setting = format;
-    if (format.isEmpty())
+    setting = DuplicatesPhaseFormat(setting);
+    if (setting.isEmpty())
         return;
 
+    // The format becomes part of names: a separator in it must not reach one.
+    const QString format = CleanedNameSetting(setting);
     const std::shared_ptr<ExistingNames> onDisk = state_.existingNames(items_, n_);
     DuplicateNamer namer(DuplicateNumbering::ForPhase(format), *onDisk);
     double left = 0;
@@ -288,7 +318,7 @@ void PreviewRun::numberDuplicates()
                 if (result.outcome == DuplicateNamer::Outcome::Numbered)
                     item.newName = std::move(result.name);
                 else if (result.outcome == DuplicateNamer::Outcome::NoFreeName)
-                    item.valid = false;
+                    item.invalidate(InvalidReason::NoFreeNumber);
                 namer.addName(item.folder, item.newName);
             } catch (...) {
                 // As in the rule phase: this item keeps its name, marked invalid.
@@ -309,23 +339,31 @@ void PreviewRun::numberDuplicates()
     }
 }
 
-// An empty title, and the names the disk would refuse (too long, "." or ".."),
-// make the item invalid; the last two are logged with their reason, since the
-// preview shows only "Failed".
+// An empty title, and the names the disk would refuse (a "/", too long, "." or
+// ".."), make the item invalid; all but the first are logged with their reason.
 void PreviewRun::checkNames()
 {
     for (qsizetype i = 0; i < n_; ++i) {
         PreviewItem& item = items_[std::size_t(i)];
         if (!item.included)
             continue;
-        const NameProblem problem = CheckNewName(item.newName);
-        if (problem == NameProblem::None)
+        const InvalidReason problem = CheckNewName(item.newName);
+        if (problem == InvalidReason::None)
             continue;
-        if (item.valid && problem != NameProblem::EmptyTitle && options_.enableLogging)
+        if (item.valid && problem != InvalidReason::EmptyTitle && options_.enableLogging)
             LogEvent(QStringLiteral("ERROR"), QStringLiteral("Generate Preview: %1 for \"%2\"")
-                                                  .arg(NameProblemText(problem), (item.folder + item.oldName).trimmed()));
-        item.valid = false;
+                                                  .arg(InvalidReasonText(problem), (item.folder + item.oldName).trimmed()));
+        item.invalidate(problem);
     }
+}
+
+// Without the duplicates numbering, names the rename run could not give (the
+// same new name twice, a name taken on disk) are found before the run, not by it.
+void PreviewRun::checkPlan()
+{
+    if (!AppSettings().AutoNumberDuplicated.isEmpty())
+        return;
+    MarkNamesTheRunCannotGive(items_, n_, *state_.existingNames(items_, n_));
 }
 
 } // namespace

@@ -366,7 +366,7 @@ constexpr ParamSpec SetExceptionsListParams[] = {
 
 // Sort the list
 constexpr ParamSpec SortTheListParams[] = {
-    {u"Sorting Type", u"Name (Ascending)", EditorKind::DropDownList, u"Name (Ascending); Name (Descending); Modified (Ascending); Modified (Descending); Size (Ascending); Size (Descending);  Numeric Value (Ascending); Numeric Value (Descending);",
+    {u"Sorting Type", u"Name (Ascending)", EditorKind::DropDownList, u"Name (Ascending); Name (Descending); Modified (Ascending); Modified (Descending); Size (Ascending); Size (Descending);  Numeric Value (Ascending); Numeric Value (Descending); Date Taken (Ascending); Date Taken (Descending);",
      u"Select the way you want to sort the files list.",
      KeyFilter::AnyKey},
     {u"Sorting Source", u"Old Name", EditorKind::OptionButtons, u"Old Name; New Name;",

@@ -6,6 +6,7 @@
 #include "base/TextCase.h"
 #include "base/RunControl.h"
 #include "engine/PreviewRunState.h"
+#include "metadata/JPEGInfo.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -16,7 +17,9 @@ namespace quelt {
 
 namespace {
 
-enum class KeyKind { Name, Modified, Size, Numeric };
+constexpr int DateTakenDigits = 14; // YYYYMMDDhhmmss
+
+enum class KeyKind { Name, Modified, Size, Numeric, DateTaken };
 
 struct ModeInfo {
     const char16_t* type; // Sorting Type in lower case
@@ -25,7 +28,7 @@ struct ModeInfo {
     bool descending;
 };
 
-constexpr std::array<ModeInfo, 8> Modes{{
+constexpr std::array<ModeInfo, 10> Modes{{
     {u"name (ascending)", SortMode::NameAscending, KeyKind::Name, false},
     {u"name (descending)", SortMode::NameDescending, KeyKind::Name, true},
     {u"modified (ascending)", SortMode::ModifiedAscending, KeyKind::Modified, false},
@@ -34,6 +37,8 @@ constexpr std::array<ModeInfo, 8> Modes{{
     {u"size (descending)", SortMode::SizeDescending, KeyKind::Size, true},
     {u"numeric value (ascending)", SortMode::NumericAscending, KeyKind::Numeric, false},
     {u"numeric value (descending)", SortMode::NumericDescending, KeyKind::Numeric, true},
+    {u"date taken (ascending)", SortMode::DateTakenAscending, KeyKind::DateTaken, false},
+    {u"date taken (descending)", SortMode::DateTakenDescending, KeyKind::DateTaken, true},
 }};
 
 const ModeInfo& InfoOf(SortMode mode)
@@ -79,6 +84,9 @@ Entry MakeEntry(const PreviewItem& item, qsizetype index, KeyKind key, bool byOl
     e.source = index;
     const QString& name = byOldName ? item.oldName : item.newName;
     switch (key) {
+    case KeyKind::DateTaken:
+        e.major = DateTakenKey(item.folder + item.oldName);
+        [[fallthrough]]; // equal dates, and items without one, in name order
     case KeyKind::Name: {
         e.keyOffset = keys.size();
         AppendUpperCase(keys, name);
@@ -137,7 +145,8 @@ void SortRun(PreviewArray& items, qsizetype first, qsizetype length, const ModeI
     std::vector<Entry> entries;
     entries.reserve(std::size_t(length));
     std::u16string keys;
-    if (info.key == KeyKind::Name) {
+    const bool nameKeys = info.key == KeyKind::Name || info.key == KeyKind::DateTaken;
+    if (nameKeys) {
         std::size_t total = 0;
         for (qsizetype k = 0; k < length; ++k) {
             const PreviewItem& item = items[std::size_t(first + k)];
@@ -147,7 +156,7 @@ void SortRun(PreviewArray& items, qsizetype first, qsizetype length, const ModeI
     }
     for (qsizetype k = 0; k < length; ++k)
         entries.push_back(MakeEntry(items[std::size_t(first + k)], first + k, info.key, byOldName, keys));
-    if (info.key == KeyKind::Name) {
+    if (nameKeys) {
         for (Entry& e : entries)
             e.text = QStringView(keys.data() + e.keyOffset, e.text.size());
     }
@@ -157,6 +166,8 @@ void SortRun(PreviewArray& items, qsizetype first, qsizetype length, const ModeI
     PartitionSort(entries, 0, length - 1, [key, descending](const Entry& a, const Entry& b) -> std::optional<bool> {
         if (!a.readable || !b.readable)
             return std::nullopt;
+        if (key == KeyKind::DateTaken)
+            return DateTakenBefore(a.major, a.text, b.major, b.text, descending);
         return descending ? AscendingLess(b, a, key) : AscendingLess(a, b, key);
     });
 
@@ -183,6 +194,37 @@ std::optional<SortMode> SortModeOf(QStringView typeLower)
 bool IsSizeMode(SortMode mode)
 {
     return InfoOf(mode).key == KeyKind::Size;
+}
+
+std::int64_t DateTakenKey(const QString& path)
+{
+    const JPEGInfo info = ReadJPEGInfo(path);
+    if (info.Status < 0)
+        return 0;
+    // "YYYY:MM:DD HH:MM:SS": its 14 digits in order are the number.
+    const QString text = GetExifValue(info, QStringLiteral("9003"));
+    std::int64_t key = 0;
+    int digits = 0;
+    for (const QChar c : text) {
+        if (digits == DateTakenDigits)
+            break;
+        if (c >= u'0' && c <= u'9') {
+            key = key * 10 + (c.unicode() - u'0');
+            ++digits;
+        } else if (c != u':' && c != u' ' && c != u'-') {
+            return 0;
+        }
+    }
+    return digits == DateTakenDigits ? key : 0;
+}
+
+bool DateTakenBefore(std::int64_t dateA, QStringView upperA, std::int64_t dateB, QStringView upperB, bool descending)
+{
+    if ((dateA > 0) != (dateB > 0))
+        return dateA > 0;
+    if (dateA != dateB)
+        return descending ? dateA > dateB : dateA < dateB;
+    return upperA.compare(upperB, Qt::CaseSensitive) < 0;
 }
 
 void SortPreviewArray(PreviewArray& items, qsizetype count, SortMode mode, bool byOldName, const QString& ruleName,

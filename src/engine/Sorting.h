@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,12 +30,25 @@ enum class SortMode {
     SizeDescending = 16,
     NumericAscending = 32,
     NumericDescending = 64,
+    // Beyond the original kinds: EXIF date taken (tag 9003). A rule file that uses
+    // them reads elsewhere as an unknown type, which sorts nothing.
+    DateTakenAscending = 128,
+    DateTakenDescending = 256,
 };
 
 /// The mode of a Sorting Type in lower case ("name (ascending)", ...); nothing
 /// for any other text.
 std::optional<SortMode> SortModeOf(QStringView typeLower);
 bool IsSizeMode(SortMode mode);
+
+/// The EXIF date taken (tag 9003, "YYYY:MM:DD HH:MM:SS") of the picture at
+/// `path` as the number YYYYMMDDhhmmss; 0 when it has none (no picture, no such
+/// entry, a date that is not one, or the cameras' "0000:00:00 00:00:00").
+std::int64_t DateTakenKey(const QString& path);
+/// The order of the date-taken modes: items with a date first, by date (newest
+/// first when `descending`); items without one after them; equal dates and the
+/// items without a date in name order (`upperA`, `upperB`: upper-case names).
+bool DateTakenBefore(std::int64_t dateA, QStringView upperA, std::int64_t dateB, QStringView upperB, bool descending);
 
 /// Partition sort of elements [lo, hi] (0-based, inclusive):
 ///   pivot = element (lo + hi) / 2 (truncated), taken once before any exchange;

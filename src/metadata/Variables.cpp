@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quelt {
@@ -203,6 +204,7 @@ namespace {
 struct Expansion {
     bool closed = true;       // false: a reference had no closing "%"
     bool allResolved = true;
+    QString unresolved; // the first reference without a value, with its "%" signs
     QString text;
 };
 
@@ -259,8 +261,8 @@ public:
             }
             if (const VariableValue value = resolve(state_.reference(variables_, body)))
                 AppendText(out, *value);
-            else
-                result.allResolved = false;
+            else if (std::exchange(result.allResolved, false))
+                result.unresolved = QChar(u'%') + body + QChar(u'%');
             const qsizetype nul = out.indexOf(QChar(u'\0'), nulCheckedUpTo);
             if (nul >= 0)
                 out.truncate(nul);
@@ -368,7 +370,7 @@ void CleanInPlace(PreviewItem& item, const ExpansionOptions& options)
 {
     QString cleaned = FixInvalidChars(item.newName, options);
     if (IsReservedName(cleaned))
-        item.valid = false;
+        item.invalidate(InvalidReason::Reserved);
     item.newName = std::move(cleaned);
 }
 
@@ -410,7 +412,7 @@ void ConvertTextInPlace(PreviewItem& item, const ExpansionOptions& options, Expa
             if (scan.invalid)
                 CleanInPlace(item, options);
             else if (IsReservedName(item.newName))
-                item.valid = false; // what CleanInPlace does to a name it leaves as it is
+                item.invalidate(InvalidReason::Reserved); // what CleanInPlace does to a name it leaves as it is
             return;
         }
         const Expansion expansion = Expander(item, memo).run(item.newName);
@@ -420,7 +422,10 @@ void ConvertTextInPlace(PreviewItem& item, const ExpansionOptions& options, Expa
             return;
         }
         QString cleaned = FixInvalidChars(expansion.text, options);
-        item.valid = item.valid && expansion.allResolved && !IsReservedName(cleaned);
+        if (!expansion.allResolved)
+            item.invalidate(InvalidReason::NoValue, expansion.unresolved);
+        if (IsReservedName(cleaned))
+            item.invalidate(InvalidReason::Reserved);
         item.newName = std::move(cleaned);
     } catch (...) {
         // The item is changed only by the last statements above, which do not throw.

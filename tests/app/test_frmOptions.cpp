@@ -304,3 +304,23 @@ TEST_F(OptionsTest, ClearLogsAsksAndDeletesEveryLogFile)
 }
 
 } // namespace
+
+// A separator in the auto-number format would reach new names: OK refuses it.
+TEST_F(OptionsTest, AFormatWithASeparatorIsRefusedOnOk)
+{
+    child<QTabWidget>("tabOptions")->setCurrentIndex(2);
+    if (!child<QCheckBox>("chkAutoNumberDuplicated")->isChecked())
+        click("chkAutoNumberDuplicated");
+    child<QLineEdit>("txtFormat")->setText(QStringLiteral("/../../X%number%"));
+    click("cmdOK");
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_TRUE(prompt.asked[0].text.contains(QStringLiteral("not valid in filenames")));
+    EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Error);
+    EXPECT_FALSE(QFile::exists(SettingsFilePath()));
+
+    child<QLineEdit>("txtFormat")->setText(QStringLiteral(" (%number%)"));
+    click("cmdOK");
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(settings.AutoNumberDuplicated, QStringLiteral(" (%number%)"));
+}

@@ -91,5 +91,17 @@ TEST(DryRunOutput, JsonCarriesTheExactBytesOfNamesThatAreNotUtf8)
     const QJsonObject plain =
         QJsonDocument::fromJson(DryRunJsonLine(Item(QStringLiteral("/d/"), QStringLiteral("a"), QStringLiteral("b"), true)))
             .object();
-    EXPECT_EQ(plain.keys(), (QStringList{"folder", "newName", "oldName", "valid"}));
+    EXPECT_EQ(plain.keys(), (QStringList{"folder", "newName", "oldName", "reason", "valid"}));
+}
+
+// The JSON line says why a name failed; a valid one has an empty reason.
+TEST(DryRunOutput, JsonGivesTheReason)
+{
+    PreviewItem item = Item(QStringLiteral("/d/"), QStringLiteral("a.txt"), QStringLiteral("b.txt"), true);
+    EXPECT_EQ(QJsonDocument::fromJson(DryRunJsonLine(item)).object().value(QStringLiteral("reason")).toString(QStringLiteral("?")),
+              QString());
+    item.invalidate(InvalidReason::NoValue, QStringLiteral("%id3v1_artist%"));
+    const QJsonObject o = QJsonDocument::fromJson(DryRunJsonLine(item)).object();
+    EXPECT_EQ(o.value(QStringLiteral("reason")).toString(), QStringLiteral("the variable %id3v1_artist% has no value for this item"));
+    EXPECT_EQ(DryRunTextLine(item), QByteArray("Failed\t/d/\ta.txt\tb.txt\n"));
 }

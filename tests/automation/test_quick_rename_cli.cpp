@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <map>
+
 using quelt::test::TempDir;
 
 namespace {
@@ -168,7 +170,9 @@ TEST_F(QuickRenameCli, FailedItemGivesStatusOneAndKeepsBothFiles)
     touch(folder + QStringLiteral("Trip 2.jpg"));
     const RunResult r = run(quick({"filter=holiday*", "showreport=on"}));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.out.contains("File name already exists (error #58)")) << r.out.toStdString();
+    // The preview finds the taken name, so the run skips the item instead of failing it.
+    EXPECT_TRUE(r.err.contains("1 file[s] generated invalid new names")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Successfully Renamed: 1")) << r.out.toStdString();
     EXPECT_EQ(names(), (QStringList{"Trip 1.jpg", "Trip 2.jpg", "holiday 2.jpg", "notes.txt"}));
 }
 
@@ -283,4 +287,40 @@ TEST_F(QuickRenameCli, AQuickRenameIsQuietUnlessVerbose)
         << verbose.out.toStdString();
     EXPECT_TRUE(verbose.err.contains("quelt: cannot rename '" + f + "holiday 2.jpg': ")) << verbose.err.toStdString();
     EXPECT_EQ(names(), (QStringList{"Trip 1.jpg", "Trip 2.jpg", "Trip 3.jpg", "holiday 2.jpg", "notes.txt"}));
+}
+
+// Without the duplicates numbering, a name the run cannot give fails in the dry
+// run with its reason, and the run renames the items that said OK and no other.
+TEST_F(QuickRenameCli, DryRunFailsNamesTheRunCannotGiveAndSaysWhy)
+{
+    QDir().mkpath(folder + QStringLiteral("taken.txt")); // on disk, but not an item of the run
+    writeRules(rules, {"Find and replace text: <Find What=1> <Replace With=> <Apply To=Title>",
+                       "Find and replace text: <Find What=2> <Replace With=> <Apply To=Title>",
+                       "Find and replace text: <Find What=notes> <Replace With=taken> <Apply To=Title>"});
+    const RunResult dry = run(quick({"--dry-run", "--json"}));
+    EXPECT_EQ(dry.exitCode, 1) << dry.err.toStdString();
+    std::map<QString, QJsonObject> byOldName;
+    for (const QByteArray& row : dry.out.trimmed().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(row).object();
+        byOldName[o.value(QStringLiteral("oldName")).toString()] = o;
+    }
+    ASSERT_EQ(byOldName.size(), 3u) << dry.out.toStdString();
+    const QJsonObject first = byOldName[QStringLiteral("holiday 1.jpg")];
+    const QJsonObject second = byOldName[QStringLiteral("holiday 2.jpg")];
+    const QJsonObject notes = byOldName[QStringLiteral("notes.txt")];
+    EXPECT_TRUE(first.value(QStringLiteral("valid")).toBool());
+    EXPECT_EQ(first.value(QStringLiteral("reason")).toString(), QString());
+    EXPECT_FALSE(second.value(QStringLiteral("valid")).toBool(true));
+    EXPECT_EQ(second.value(QStringLiteral("reason")).toString(), QStringLiteral("the same new name as another item"));
+    EXPECT_FALSE(notes.value(QStringLiteral("valid")).toBool(true));
+    EXPECT_EQ(notes.value(QStringLiteral("reason")).toString(), QStringLiteral("the new name exists on disk"));
+
+    const RunResult text = run(quick({"--dry-run"}));
+    EXPECT_TRUE(text.out.contains("Failed\t" + folder.toUtf8() + "\tholiday 2.jpg\tholiday .jpg\n")) << text.out.toStdString();
+    EXPECT_FALSE(text.out.contains("same new name")) << "the text output is unchanged";
+
+    const RunResult renamed = run(quick({"showreport=on"}));
+    EXPECT_EQ(renamed.exitCode, 1);
+    EXPECT_FALSE(renamed.out.contains("error #58")) << renamed.out.toStdString();
+    EXPECT_EQ(names(), (QStringList{"holiday .jpg", "holiday 2.jpg", "notes.txt"}));
 }

@@ -261,7 +261,7 @@ const ExpectedParam ExpectedParams[] = {
      {"Set the words you want to skip during the capitalization process.", "Separate words with colons.", "", "Example: \"word1:word2:word3\""}},
     {"Letters", "Set exceptions list", "Count Skipped Words", "False", EditorKind::OptionButtons, KeyFilter::AnyKey, "True; False;",
      {"Choose whether to include the skipped words in counting of advanced", "capitalization rules."}},
-    {"Sorting", "Sort the list", "Sorting Type", "Name (Ascending)", EditorKind::DropDownList, KeyFilter::AnyKey, "Name (Ascending); Name (Descending); Modified (Ascending); Modified (Descending); Size (Ascending); Size (Descending);  Numeric Value (Ascending); Numeric Value (Descending);",
+    {"Sorting", "Sort the list", "Sorting Type", "Name (Ascending)", EditorKind::DropDownList, KeyFilter::AnyKey, "Name (Ascending); Name (Descending); Modified (Ascending); Modified (Descending); Size (Ascending); Size (Descending);  Numeric Value (Ascending); Numeric Value (Descending); Date Taken (Ascending); Date Taken (Descending);",
      {"Select the way you want to sort the files list."}},
     {"Sorting", "Sort the list", "Sorting Source", "Old Name", EditorKind::OptionButtons, KeyFilter::AnyKey, "Old Name; New Name;",
      {"Select the source names for the sorting:", "The old name or the new name.", "", "NOTE: This parameter is relevant only when sorting the list by name."}},
@@ -437,7 +437,7 @@ TEST(Catalogue, SplitAllowedValuesTrimsAndDropsTheTail)
     const RuleSpec* sort = FindRuleSpec(u"Sort the list");
     ASSERT_TRUE(sort);
     const QStringList types = SplitAllowedValues(sort->params[0].allowedValues);
-    ASSERT_EQ(types.size(), 8);
+    ASSERT_EQ(types.size(), 10);
     EXPECT_EQ(types[6], QStringLiteral("Numeric Value (Ascending)"));
 }
 

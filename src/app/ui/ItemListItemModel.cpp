@@ -336,8 +336,11 @@ QVariant FileListItemModel::data(const QModelIndex& index, int role) const
     if (!row)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole: return ListColumnText(*row, index.column());
+    case Qt::DisplayRole: return ListColumnText(*row, index.column());
+    case Qt::ToolTipRole:
+        if (index.column() == 3 && !row->reason.isEmpty())
+            return row->validation + QStringLiteral(": ") + row->reason;
+        return ListColumnText(*row, index.column());
     case Qt::CheckStateRole:
         if (index.column() == 0)
             return CheckStateOf(row->checked);

@@ -1,5 +1,7 @@
 #include "app/ui/frmHelp.h"
 
+#include "app/HelpFiles.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,10 +39,13 @@ frmHelp::frmHelp(const QString& folder, QWidget* parent) : QWidget(parent, Qt::W
     contents->setObjectName(QStringLiteral("cmdContents"));
     txtSearch_ = new QLineEdit;
     txtSearch_->setObjectName(QStringLiteral("txtSearch"));
-    txtSearch_->setPlaceholderText(QStringLiteral("Find in this page"));
+    txtSearch_->setPlaceholderText(QStringLiteral("Find in the manual"));
     txtSearch_->setClearButtonEnabled(true);
     auto* search = new QLabel(QStringLiteral("&Search:"));
     search->setBuddy(txtSearch_);
+    lblSearchStatus_ = new QLabel;
+    lblSearchStatus_->setObjectName(QStringLiteral("lblSearchStatus"));
+    connect(txtSearch_, &QLineEdit::textEdited, lblSearchStatus_, &QLabel::clear);
 
     connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
     connect(forward, &QPushButton::clicked, browser_, &QTextBrowser::forward);
@@ -62,6 +67,7 @@ frmHelp::frmHelp(const QString& folder, QWidget* parent) : QWidget(parent, Qt::W
     bar->addStretch();
     bar->addWidget(search);
     bar->addWidget(txtSearch_, 1);
+    bar->addWidget(lblSearchStatus_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(browser_, 1);
@@ -77,13 +83,22 @@ void frmHelp::showPage(const QString& page)
 bool frmHelp::findNext()
 {
     const QString text = txtSearch_->text();
-    if (text.isEmpty())
+    lblSearchStatus_->clear();
+    if (text.trimmed().isEmpty())
         return false;
     if (browser_->find(text))
         return true;
-    // From the top again.
-    browser_->moveCursor(QTextCursor::Start);
-    return browser_->find(text);
+    // Not in the rest of this page: the next page that has it, this one last.
+    const QString page = NextHelpPageWith(folder_, browser_->source().fileName(), text);
+    if (!page.isEmpty()) {
+        if (page != browser_->source().fileName())
+            showPage(page);
+        browser_->moveCursor(QTextCursor::Start);
+        if (browser_->find(text))
+            return true;
+    }
+    lblSearchStatus_->setText(QStringLiteral("\"%1\" not found").arg(text));
+    return false;
 }
 
 } // namespace quelt

@@ -1,10 +1,12 @@
 #pragma once
 // The help window: the HTML user manual in a browser with links between its
-// pages, back and forward, and a search box that finds text in the shown page.
+// pages, back and forward, and a search box that finds text in every page: the
+// rest of the shown page first, then the next page that holds it.
 // One window for the program, not modal; closed at exit.
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QTextBrowser;
 
@@ -18,12 +20,15 @@ public:
 
     void showPage(const QString& page);
     QTextBrowser* browser() const { return browser_; }
-    /// Finds the search box's text after the cursor, from the top again at the end.
+    /// Finds the search box's text after the cursor; at the end of the page, in the
+    /// next page that holds it (the shown page from the top last). Says "not
+    /// found" beside the box when no page holds it.
     bool findNext();
 
 private:
     QTextBrowser* browser_;
     QLineEdit* txtSearch_;
+    QLabel* lblSearchStatus_;
     QString folder_;
 };
 

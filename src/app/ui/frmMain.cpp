@@ -360,6 +360,8 @@ void frmMain::buildMenus()
         {"Size (Descending)", DisplaySortMode::SizeDescending},
         {"Numeric Value (Ascending)", DisplaySortMode::NumericAscending},
         {"Numeric Value (Descending)", DisplaySortMode::NumericDescending},
+        {"Date Taken (Ascending)", DisplaySortMode::DateTakenAscending},
+        {"Date Taken (Descending)", DisplaySortMode::DateTakenDescending},
     };
     for (const auto& [caption, sortMode] : sorts) {
         QAction* act = sortMenu_->addAction(QString::fromLatin1(caption));

@@ -2,6 +2,7 @@
 
 #include "base/EventLog.h"
 #include "base/UserPrompt.h"
+#include "engine/NameValidation.h"
 #include "engine/RuleLine.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
@@ -551,7 +552,12 @@ void frmOptions::accept()
 {
     if (!checkRanges())
         return;
-    settings_ = editedSettings();
+    const Settings edited = editedSettings();
+    if (const QString problem = NameSettingsProblem(edited); !problem.isEmpty()) {
+        prompt_.ask({problem, OptionsCaption, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+        return;
+    }
+    settings_ = edited;
     const bool saved = WriteSettings(settings_, SettingsFilePath());
     if (settings_.EnableLogging) {
         if (saved)

@@ -1,5 +1,7 @@
 #include "renaming/ui/PreviewRowsModel.h"
 
+#include "engine/NameValidation.h"
+
 #include <algorithm>
 
 namespace quelt {
@@ -80,7 +82,10 @@ QVariant PreviewRowsModel::data(const QModelIndex& index, int role) const
         case PathColumn: return item.folder;
         case OldNameColumn: return item.oldName;
         case NewNameColumn: return item.newName;
-        case ValidationColumn: return item.valid ? Ok : Failed;
+        case ValidationColumn:
+            if (role == Qt::ToolTipRole && !item.valid)
+                return Failed + QStringLiteral(": ") + InvalidReasonText(item);
+            return item.valid ? Ok : Failed;
         default: return {};
         }
     case Qt::CheckStateRole:
