@@ -261,13 +261,12 @@ void AddDocument(const clsFileSum& sum, std::vector<DetailNode>& details)
 // title before its dot by design.
 bool ValidNewName(const QString& name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0))
-        || platform::EncodeName(name).size() > MaxNameBytes)
+    if (name.isEmpty() || platform::EncodeName(name).size() > MaxNameBytes)
         return false;
-    const NameProblem problem = CheckNewName(name);
-    return problem == NameProblem::None
-        || (problem == NameProblem::EmptyTitle && name.startsWith(QLatin1Char('.'))
-            && CheckNewName(name.mid(1)) == NameProblem::None);
+    const InvalidReason problem = CheckNewName(name);
+    return problem == InvalidReason::None
+        || (problem == InvalidReason::EmptyTitle && name.startsWith(QLatin1Char('.'))
+            && CheckNewName(name.mid(1)) == InvalidReason::None);
 }
 
 struct StampLog {

@@ -4,6 +4,7 @@
 #include "app/ui/ItemListItemModel.h"
 #include "base/ItemList.h"
 #include "base/Settings.h"
+#include "engine/PreviewEngine.h"
 #include "engine/RuleLine.h"
 #include "renaming/ui/PreviewRowsModel.h"
 
