@@ -74,7 +74,10 @@ bool PreviewNames(ItemList& list, const std::vector<RuleLine>& rules, ProgressSi
     qsizetype i = 0;
     for (; i < rows && i < qsizetype(list.rows().size()) && !control.stopRequested; ++i) {
         if (i >= count || !preview[std::size_t(i)].included) {
-            list.setRowPreviewQuietly(i, none, none, colours.skipped);
+            // Only an item left out is skipped; a checked one that no rule reached
+            // (no rules at all) keeps the normal colour.
+            const bool included = i < qsizetype(preview.size()) && preview[std::size_t(i)].included;
+            list.setRowPreviewQuietly(i, none, none, included ? 0 : colours.skipped);
         } else {
             const PreviewItem& item = preview[std::size_t(i)];
             const qsizetype row = finder.rowFor(i, item.oldName);

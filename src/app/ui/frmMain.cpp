@@ -37,11 +37,13 @@
 #include "ui/WindowProgressSink.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -54,6 +56,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -252,6 +255,7 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     rulesSplitter_->addWidget(rulesPanel_);
     rulesSplitter_->setStretchFactor(0, 3);
     rulesSplitter_->setStretchFactor(1, 2);
+    connect(rulesSplitter_, &QSplitter::splitterMoved, this, [this] { rulesSplitterMoved_ = true; });
     outer->addWidget(rulesSplitter_);
     // The status bar below keeps the frames apart from the window's edge; without
     // a margin of its own the minimum height leaves every control its room.
@@ -386,7 +390,7 @@ void frmMain::buildScanArea(QWidget* area)
     auto* layout = new QVBoxLayout(frame);
 
     auto* folderRow = new QHBoxLayout;
-    auto* folderLabel = new QLabel(QStringLiteral("F&older:"));
+    auto* folderLabel = new QLabel(QStringLiteral("Fo&lder:"));
     txtFolder_ = new QLineEdit;
     txtFolder_->setObjectName(QStringLiteral("txtFolder"));
     txtFolder_->setAcceptDrops(true);
@@ -451,6 +455,7 @@ void frmMain::buildScanArea(QWidget* area)
     treeSplitter_->addWidget(left);
     treeSplitter_->addWidget(tvwFiles_);
     treeSplitter_->setStretchFactor(1, 1);
+    connect(treeSplitter_, &QSplitter::splitterMoved, this, [this] { treeSplitterMoved_ = true; });
     layout->addWidget(treeSplitter_, 1);
 
     auto* options = new QGridLayout;
@@ -502,6 +507,8 @@ void frmMain::buildListArea(QWidget* area)
     lvwAddFiles_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwAddFiles_->setSortingEnabled(true);
     lvwAddFiles_->header()->setSortIndicatorShown(false);
+    // Rows differ mostly near the end of their folders: the middle of a long path goes.
+    lvwAddFiles_->setTextElideMode(Qt::ElideMiddle);
     lvwAddFiles_->setContextMenuPolicy(Qt::CustomContextMenu);
     lvwAddFiles_->setAcceptDrops(true);
     listViewport_ = lvwAddFiles_->viewport();
@@ -641,7 +648,10 @@ void frmMain::connectSignals()
             [this](const QPoint& pos) { treeMenu_->exec(tvwFiles_->viewport()->mapToGlobal(pos)); });
     connect(lvwAddFiles_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &frmMain::ListMatchButtons);
-    connect(lvwAddFiles_->header(), &QHeaderView::sectionClicked, this, [this] { InstantPreview(); });
+    connect(lvwAddFiles_->header(), &QHeaderView::sectionClicked, this, [this] {
+        lvwAddFiles_->header()->setSortIndicatorShown(true);
+        InstantPreview();
+    });
     connect(chkInstantPreview_, &QCheckBox::clicked, this, &frmMain::setInstantPreviewBox);
     connect(chkListSearchDirs_, &QCheckBox::clicked, this,
             [this](bool on) { setFoldersOnly(on, chkListSearchDirs_); });
@@ -654,6 +664,7 @@ void frmMain::connectSignals()
     connect(cmdScan_, &QPushButton::clicked, this, &frmMain::startScan);
     connect(cboFilter_->lineEdit(), &QLineEdit::returnPressed, this, &frmMain::startScan);
     connect(txtFolder_, &QLineEdit::editingFinished, this, &frmMain::folderBoxEdited);
+    connect(tvwFiles_->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmMain::matchTreeRename);
     connect(fldFolder_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) { chooseFolder(index); });
     treeModel_->setRenameHandler([this](qsizetype node, QString& text) {
@@ -676,16 +687,37 @@ void frmMain::restoreWindowState()
     resize(size.expandedTo(MinimumWindowSize));
     if (settings_.WindowWidth > 0 && settings_.WindowHeight > 0)
         resize(TwipsToPixelsX(this, settings_.WindowWidth), TwipsToPixelsY(this, settings_.WindowHeight));
-    if (settings_.Resizer1Left > 0) {
-        const int left = TwipsToPixelsX(this, settings_.Resizer1Left);
-        treeSplitter_->setSizes({left, qMax(1, width() - left)});
-    }
-    if (settings_.Resizer2Top > 0) {
-        const int top = TwipsToPixelsY(this, settings_.Resizer2Top);
-        rulesSplitter_->setSizes({top, qMax(1, height() - top)});
-    }
+    storedResizer1Left_ = settings_.Resizer1Left;
+    storedResizer2Top_ = settings_.Resizer2Top;
+    treeSplitterMoved_ = rulesSplitterMoved_ = false;
+    placeSplitters();
     if (settings_.WindowState == 2 || settings_.MaximizeWindow)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmMain::placeSplitters()
+{
+    // A splitter shares out its own length, which it knows only once the window
+    // is laid out: a position set against the window's size is scaled down when
+    // the splitter gets its own. The first show places them again.
+    const auto place = [](QSplitter* splitter, int first) {
+        const QList<int> sizes = splitter->sizes();
+        const int length = std::accumulate(sizes.begin(), sizes.end(), 0);
+        splitter->setSizes({first, qMax(1, length - first)});
+    };
+    if (storedResizer1Left_ > 0 && !treeSplitterMoved_)
+        place(treeSplitter_, TwipsToPixelsX(this, storedResizer1Left_));
+    if (storedResizer2Top_ > 0 && !rulesSplitterMoved_)
+        place(rulesSplitter_, TwipsToPixelsY(this, storedResizer2Top_));
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous() && !splittersPlacedShown_) {
+        splittersPlacedShown_ = true;
+        placeSplitters();
+    }
 }
 
 void frmMain::storeWindowState()
@@ -695,10 +727,14 @@ void frmMain::storeWindowState()
         settings_.WindowWidth = PixelsToTwipsX(this, width());
         settings_.WindowHeight = PixelsToTwipsY(this, height());
     }
+    // A splitter the user did not move keeps the position read at the start:
+    // pixels and twips do not convert back exactly at every scale.
     if (const QList<int> sizes = treeSplitter_->sizes(); !sizes.isEmpty() && sizes.first() > 0)
-        settings_.Resizer1Left = PixelsToTwipsX(this, sizes.first());
+        settings_.Resizer1Left = treeSplitterMoved_ || storedResizer1Left_ <= 0 ? PixelsToTwipsX(this, sizes.first())
+                                                                               : storedResizer1Left_;
     if (const QList<int> sizes = rulesSplitter_->sizes(); !sizes.isEmpty() && sizes.first() > 0)
-        settings_.Resizer2Top = PixelsToTwipsY(this, sizes.first());
+        settings_.Resizer2Top = rulesSplitterMoved_ || storedResizer2Top_ <= 0 ? PixelsToTwipsY(this, sizes.first())
+                                                                             : storedResizer2Top_;
     settings_.ScanningMode = listMode() ? 1 : 0;
     settings_.InstantPreview = chkInstantPreview_->isChecked() ? 1 : 0;
     scanState_.GetFolders = foldersOnly() ? 1 : 0;
@@ -867,8 +903,9 @@ void frmMain::TreeMatchButtons()
                   QString::number(scanCounters_.foundFolders + 1) + QStringLiteral(" folder(s)..."));
     cmdPreview_->setEnabled(any);
     cmdTreeCheck_->setEnabled(any);
-    for (const char* name : {"actTreeRename", "actExpandAll", "actCollapseAll", "actProperties"})
+    for (const char* name : {"actExpandAll", "actCollapseAll", "actProperties"})
         action(name)->setEnabled(any);
+    matchTreeRename();
     treeCheckMenu_->menuAction()->setVisible(any);
 }
 
@@ -945,6 +982,9 @@ void frmMain::PreviewNames()
     cmdPreview_->setEnabled(false);
     previewCompleted_ = false;
     setStatus(QStringLiteral("Generating preview, please wait..."));
+    // The rules frame is disabled while the preview runs, which takes the focus
+    // from the rules list; the user's keys must reach it again afterwards.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     lblProgress_->setText(QStringLiteral("Initializing..."));
     lblPercent_->setText(QStringLiteral("0%"));
     lblTimeLeft_->setText(QStringLiteral("Estimating..."));
@@ -967,6 +1007,8 @@ void frmMain::PreviewNames()
     showListStatus();
     showPreviewControls(false);
     overloadTimer_.stop();
+    if (focus && focus->isEnabled() && focus->isVisible() && QApplication::focusWidget() != focus)
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::overloadTick()
@@ -1326,8 +1368,10 @@ void frmMain::uncheckInvalid()
 void frmMain::moveRows(MoveDirection direction)
 {
     std::vector<bool> selected = selectedRows();
-    if (!list_.moveRows(selected, direction).empty())
-        InstantPreview();
+    if (list_.moveRows(selected, direction).empty())
+        return;
+    lvwAddFiles_->scrollTo(lvwAddFiles_->currentIndex());
+    InstantPreview();
 }
 
 void frmMain::sortList(int modeValue)
@@ -1343,6 +1387,8 @@ void frmMain::sortList(int modeValue)
         SortDisplayedList(shown, DisplaySortMode(modeValue), &meter);
     }
     sink.setBusy(false);
+    // The rows follow the chosen sort now, no longer a column's.
+    lvwAddFiles_->header()->setSortIndicatorShown(false);
     setStatus(Ready);
     InstantPreview();
 }
@@ -1506,10 +1552,12 @@ void frmMain::setFoldersOnly(bool on, QCheckBox* box)
     chkSearchDirs_->setChecked(on);
     scanState_.GetFolders = on ? 1 : 0;
     MatchGUISettings(false);
-    if (listMode())
+    if (listMode()) {
         ListMatchButtons();
-    else
+        showListStatus();
+    } else {
         TreeMatchButtons();
+    }
 }
 
 void frmMain::checkTree(int how)
@@ -1520,11 +1568,21 @@ void frmMain::checkTree(int how)
         tree_.checkAll(how == 1);
 }
 
+bool frmMain::currentTreeNodeIsItem() const
+{
+    const qsizetype node = treeModel_->nodeAt(tvwFiles_->currentIndex());
+    return node >= 0 && !tree_.nodes()[std::size_t(node)].isFolder;
+}
+
+void frmMain::matchTreeRename()
+{
+    action("actTreeRename")->setEnabled(scanCounters_.foundItems > 0 && currentTreeNodeIsItem());
+}
+
 void frmMain::treeRenameSelected()
 {
-    const QModelIndex index = tvwFiles_->currentIndex();
-    if (index.isValid() && treeModel_->nodeAt(index) >= 0 && !tree_.nodes()[std::size_t(treeModel_->nodeAt(index))].isFolder)
-        tvwFiles_->edit(index);
+    if (currentTreeNodeIsItem())
+        tvwFiles_->edit(tvwFiles_->currentIndex());
 }
 
 // ---- Keys of the window ----

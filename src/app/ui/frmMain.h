@@ -131,6 +131,7 @@ public Q_SLOTS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct ActionEntry;
@@ -141,6 +142,8 @@ private:
     QWidget* buildMenuFrame();
     void buildMenus();
     void restoreWindowState();
+    /// Puts the splitters where they were stored, in the splitters' own lengths.
+    void placeSplitters();
     void connectSignals();
 
     // Commands (each a thin call into the core).
@@ -165,6 +168,9 @@ private:
     void onF5();
     void onCtrlA();
     void treeRenameSelected();
+    bool currentTreeNodeIsItem() const;
+    /// "&Rename" of the tree: enabled on item nodes only.
+    void matchTreeRename();
     void chooseFolder(const QModelIndex& index);
     void folderBoxEdited();
     void setFoldersOnly(bool on, QCheckBox* box);
@@ -233,6 +239,12 @@ private:
     QMenu* helpMenu_ = nullptr;
 
     QSplitter* rulesSplitter_ = nullptr;
+    // Splitter positions as read (twips) and whether the user moved them since.
+    int storedResizer1Left_ = 0;
+    int storedResizer2Top_ = 0;
+    bool treeSplitterMoved_ = false;
+    bool rulesSplitterMoved_ = false;
+    bool splittersPlacedShown_ = false;
     QSplitter* treeSplitter_ = nullptr;
     QStackedWidget* itemArea_ = nullptr;
     QWidget* scanArea_ = nullptr;
