@@ -34,6 +34,11 @@ qsizetype AddDroppedPaths(ItemList& list, const QStringList& paths, const ScanOp
 /// becomes a row. False when the file cannot be read (nothing is added then).
 bool ImportListFile(const QString& path, ItemList& list, bool foldersOnly, bool autoSelectFiles);
 
+/// The folder a dialog for the user's own files opens in: `lastChosen` when it is
+/// an existing folder outside the program folder (which holds the program's own
+/// files, not the user's), else the home folder.
+QString DialogStartFolder(const QString& lastChosen);
+
 inline const QString RemoveFilesQuestion =
     QStringLiteral("This action will PHYSICALLY remove the selected file(s) from disk. Are you sure?\r\n\r\n"
                    "The files are moved to the trash.");

@@ -1,8 +1,11 @@
 #include "app/InlinePreview.h"
 #include "app/ListCommands.h"
+#include "app/ListExport.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/PreviewEngine.h"
+#include "platform/NameCodec.h"
+#include "platform/ProgramFiles.h"
 #include "support/QtTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <set>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace quelt;
 
@@ -90,6 +96,47 @@ TEST_F(ListFiles, ImportListTakesFilesOrFoldersByMode)
     ASSERT_TRUE(ImportListFile(listFile, list, true, true));
     EXPECT_EQ(names(), QStringList{Q("folder")});
     EXPECT_FALSE(ImportListFile(dir.filePath(Q("nothing.txt")), list, false, true));
+}
+
+TEST_F(ListFiles, ExportedListImportsToTheSameRows)
+{
+    // Names as bytes: Latin-1 (not UTF-8), UTF-8, and spaces at either end.
+    const QByteArray names[] = {"caf\xe9.txt", "\xc3\xbcn\xc3\xaf.txt", " lead.txt", "trail.txt ", "plain.txt"};
+    const QString folder = dir.path() + u'/';
+    ItemList exported(ItemList::Shape::Flat);
+    for (const QByteArray& name : names) {
+        const QByteArray path = platform::SystemPath(folder) + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << path.constData();
+        ::close(fd);
+        exported.appendItem(folder, platform::DecodeName(name), true);
+    }
+    const QString listFile = dir.filePath(Q("list.txt"));
+    ASSERT_TRUE(WriteExportFile(listFile, TextListExport(exported, CurrentExportFooter(Q("Quelt")))));
+    ASSERT_TRUE(ImportListFile(listFile, list, false, true));
+    ASSERT_EQ(list.rows().size(), exported.rows().size());
+    for (std::size_t i = 0; i < list.rows().size(); ++i) {
+        EXPECT_EQ(list.rows()[i].folder, exported.rows()[i].folder);
+        EXPECT_EQ(platform::EncodeName(list.rows()[i].name), platform::EncodeName(exported.rows()[i].name)) << i;
+    }
+}
+
+TEST(DialogStartFolder, TheLastFolderChosenElseHomeNeverTheProgramFolder)
+{
+    QTemporaryDir chosen;
+    const QString program = platform::ProgramFolder();
+    const struct {
+        QString lastChosen;
+        QString expected;
+    } cases[] = {
+        {chosen.path(), chosen.path()},
+        {QString(), QDir::homePath()},
+        {program, QDir::homePath()},
+        {program + QStringLiteral("rules/"), QDir::homePath()},
+        {chosen.filePath(Q("gone")), QDir::homePath()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DialogStartFolder(c.lastChosen), c.expected) << c.lastChosen.toStdString();
 }
 
 /// Records which files went where instead of touching the trash.
