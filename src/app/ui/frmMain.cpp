@@ -8,8 +8,11 @@
 #include "app/ui/ListExportDialog.h"
 #include "app/ui/StatusTipCycle.h"
 #include "app/ui/frmAbout.h"
+#include "app/ui/frmAddFolders.h"
 #include "app/ui/frmHelp.h"
 #include "app/ui/frmOptions.h"
+#include "app/ui/frmScanning.h"
+#include "app/ui/frmSetFilter.h"
 #include "app/ui/frmUpdateCheck.h"
 #include "automation/CommandLine.h"
 #include "automation/ui/frmCommandLineHelp.h"
@@ -1094,7 +1097,7 @@ void frmMain::addFiles()
         return;
     CancelInstantPreview();
     const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Add File(s) to List"),
-                                                            scanState_.Folder,
+                                                            DialogStartFolder(scanState_.Folder),
                                                             QStringLiteral("All Files (*.*) (*)"));
     if (files.isEmpty())
         return;
@@ -1116,98 +1119,10 @@ void frmMain::addFolders()
     if (!listMode())
         return;
     CancelInstantPreview();
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("frmAddFolders"));
-    dialog.setWindowTitle(QStringLiteral(" Add Folder(s)"));
-    dialog.setMinimumSize(250, 250);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* folderBox = new QLineEdit(scanState_.Folder);
-    folderBox->setObjectName(QStringLiteral("txtFolder"));
-    auto* tree = new QTreeView;
-    tree->setObjectName(QStringLiteral("fldFolder"));
-    tree->setModel(folderModel_);
-    for (int column = 1; column < folderModel_->columnCount(); ++column)
-        tree->hideColumn(column);
-    tree->header()->hide();
-    auto* reveal = new FolderTreeReveal(tree, folderModel_);
-    reveal->reveal(scanState_.Folder);
-    AcceptFolderDrops(folderBox, [folderBox, reveal](const QString& folder) {
-        folderBox->setText(folder);
-        reveal->reveal(folder);
-    });
-    auto* filter = new QComboBox;
-    filter->setObjectName(QStringLiteral("cboFilter"));
-    filter->setEditable(true);
-    filter->addItems(StandardFilters());
-    filter->setCurrentText(scanState_.Filter);
-    auto* subFolders = CheckBox(QStringLiteral("Add &sub-folders"), QStringLiteral("chkSubfolders"));
-    subFolders->setChecked(scanState_.RecursiveScan != 0);
-    auto* attributes = CheckBox(QStringLiteral("Filter by attributes:"), QStringLiteral("chkAttributes"));
-    attributes->setChecked(scanState_.EnableAttrFilter != 0);
-    auto* editFilter = Button(QStringLiteral("&Edit Filter"), QStringLiteral("cmdEditFilter"));
-    editFilter->setEnabled(attributes->isChecked());
-    connect(attributes, &QCheckBox::toggled, editFilter, &QWidget::setEnabled);
-    connect(editFilter, &QPushButton::clicked, this, &frmMain::editAttributeFilter);
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, &dialog,
-            [folderBox, this](const QModelIndex& index) { folderBox->setText(folderModel_->filePath(index)); });
-    connect(folderBox, &QLineEdit::textChanged, ok,
-            [ok](const QString& text) { ok->setEnabled(platform::FolderExists(text)); });
-    ok->setEnabled(platform::FolderExists(folderBox->text()));
-    // Leaving the folder box after a change: an existing folder moves the tree
-    // there; anything else puts the folder before back. Enter moves on to "&OK".
-    auto previous = std::make_shared<QString>(folderBox->text());
-    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, &dialog,
-            [folderBox, previous] { *previous = folderBox->text(); });
-    connect(folderBox, &QLineEdit::editingFinished, &dialog, [folderBox, reveal, previous] {
-        const QString text = folderBox->text();
-        if (text == *previous)
-            return;
-        if (!platform::FolderExists(text)) {
-            folderBox->setText(*previous);
-            return;
-        }
-        *previous = text;
-        reveal->reveal(text);
-    });
-    EnterMovesFocusTo(folderBox, ok);
-    layout->addWidget(folderBox);
-    layout->addWidget(tree, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Filter:")));
-    layout->addWidget(filter);
-    layout->addWidget(subFolders);
-    auto* attributeRow = new QHBoxLayout;
-    attributeRow->addWidget(attributes);
-    attributeRow->addWidget(editFilter);
-    layout->addLayout(attributeRow);
-    layout->addWidget(buttons);
-    MarkUserFont(folderBox);
-    MarkUserFont(filter);
-    ApplyUserFont(&dialog, settings_);
-    dialog.resize(420, 480);
-
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    scanState_.Folder = folderBox->text();
-    scanState_.Filter = filter->currentText().isEmpty() ? QStringLiteral("*.*") : filter->currentText();
-    scanState_.RecursiveScan = subFolders->isChecked() ? 1 : 0;
-    scanState_.EnableAttrFilter = attributes->isChecked() ? 1 : 0;
-    if (accepted && platform::FolderExists(scanState_.Folder)) {
-        setStatus(QStringLiteral("Scanning ") + scanState_.Folder + QStringLiteral("..."));
-        StopRequested = false;
-        ScanCounters counters;
-        WindowProgressSink sink({statusText_, nullptr, nullptr, nullptr, nullptr});
-        sink.setBusy(true);
-        {
-            BusyGuard guard(this, {});
-            ScanFolder(scanState_.Folder, scanState_.Filter, counters, list_,
-                       scanOptions(subFolders->isChecked(), attributes->isChecked()), &sink);
-        }
+    frmAddFolders dialog({settings_, scanState_, folderModel_, list_, statusText_}, scanOptions(false, false), this);
+    dialog.exec();
+    if (dialog.scanned())
         showListStatus();
-    }
     ListMatchButtons();
     InstantPreview();
 }
@@ -1217,7 +1132,8 @@ void frmMain::importList()
     if (!listMode())
         return;
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import List From File"),
-                                                      scanState_.Folder, QStringLiteral("All Files (*.*) (*)"));
+                                                      DialogStartFolder(scanState_.Folder),
+                                                      QStringLiteral("All Files (*.*) (*)"));
     if (path.isEmpty())
         return;
     if (!ImportListFile(path, list_, foldersOnly(), settings_.AutoSelectFiles))
@@ -1440,51 +1356,12 @@ void frmMain::startScan()
         cboFilter_->setCurrentText(QStringLiteral("*.*"));
     const QString folder = txtFolder_->text().trimmed();
 
-    QDialog window(this);
-    window.setObjectName(QStringLiteral("frmScanning"));
-    window.setWindowTitle(QStringLiteral(" Scanning..."));
-    auto* layout = new QGridLayout(&window);
-    auto* path = new QLabel(folder);
-    path->setObjectName(QStringLiteral("lblPath"));
-    auto* item = new QLabel;
-    item->setObjectName(QStringLiteral("lblItem"));
-    auto* count = new QLabel(QStringLiteral("0"));
-    count->setObjectName(QStringLiteral("lblCount"));
-    for (QLabel* label : {path, item}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setMinimumWidth(360);
-        MarkUserFont(label);
-    }
-    layout->addWidget(new QLabel(QStringLiteral("Path:")), 0, 0);
-    layout->addWidget(path, 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Item:")), 1, 0);
-    layout->addWidget(item, 1, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Found:")), 2, 0);
-    layout->addWidget(count, 2, 1);
-    QPushButton* stop = Button(QStringLiteral("S&top!"), QStringLiteral("cmdStop"));
-    stop->setDefault(true);
-    layout->addWidget(stop, 3, 1, Qt::AlignRight);
-    connect(stop, &QPushButton::clicked, &window, [] { StopRequested = true; });
-    connect(&window, &QDialog::rejected, &window, [] { StopRequested = true; });
-    ApplyUserFont(&window, settings_);
-
-    QTimer ticker;
-    ticker.setInterval(settings_.DoEventsTimeout);
-    connect(&ticker, &QTimer::timeout, &window, [&] {
-        const auto& nodes = tree_.nodes();
-        if (nodes.size() >= 2) {
-            path->setText(tree_.itemFolder(qsizetype(nodes.size()) - 1));
-            item->setText(nodes.back().text);
-        }
-        count->setText(QString::number(scanCounters_.foundItems));
-    });
-    QTimer::singleShot(0, &window, [&] {
-        window.setWindowTitle(QStringLiteral("Scanning ") + folder + QStringLiteral("..."));
+    frmScanning window(folder, tree_, scanCounters_, settings_, this);
+    window.run([&] {
         setStatus(QStringLiteral("Scanning ") + folder + QStringLiteral("..."));
         scanCounters_ = {};
         tree_.clear();
         StopRequested = false;
-        ticker.start();
         WindowProgressSink sink({});
         sink.setBusy(true);
         {
@@ -1492,47 +1369,19 @@ void frmMain::startScan()
             ScanFolder(folder, cboFilter_->currentText(), scanCounters_, tree_,
                        scanOptions(chkIncludeSubfolders_->isChecked(), chkFilterAttributes_->isChecked()), &sink);
         }
-        ticker.stop();
         tvwFiles_->expandAll();
         // The scan window's own end: status text, controls, folder tree and pointer
         // change before it closes, so the main window repaints once for all of them.
         TreeMatchButtons();
         folderReveal_->reveal(folder);
         sink.setBusy(false);
-        window.accept();
     });
-    window.exec();
     TreeMatchButtons();
 }
 
 void frmMain::editAttributeFilter()
 {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("frmSetFilter"));
-    dialog.setWindowTitle(QStringLiteral(" Set Filter"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* frame = new QGroupBox(QStringLiteral(" Do NOT retrieve items marked as: "));
-    auto* boxes = new QVBoxLayout(frame);
-    qint16* flags[] = {&scanState_.ShowReadOnly, &scanState_.ShowHidden, &scanState_.ShowSystem,
-                       &scanState_.ShowArchive};
-    static const char* const names[] = {"Read-Only", "Hidden", "System", "Archive"};
-    QCheckBox* checks[4];
-    for (int i = 0; i < 4; ++i) {
-        checks[i] = CheckBox(QString::fromLatin1(names[i]), QStringLiteral("chk") + QString::fromLatin1(names[i]));
-        checks[i]->setChecked(*flags[i] != 0);
-        boxes->addWidget(checks[i]);
-    }
-    layout->addWidget(frame);
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (dialog.exec() == QDialog::Accepted) {
-        for (int i = 0; i < 4; ++i)
-            *flags[i] = checks[i]->isChecked() ? 1 : 0;
-    }
+    frmSetFilter(scanState_, this).exec();
 }
 
 bool frmMain::askFoldersModeSwitch(bool on)
@@ -2135,7 +1984,7 @@ void frmMain::applyOptions()
 void frmMain::exportList(bool html)
 {
     // List mode starts in the scan folder; scan mode in the folder chosen in the tree.
-    const QString folder = listMode() ? scanState_.Folder : txtFolder_->text();
+    const QString folder = DialogStartFolder(listMode() ? scanState_.Folder : txtFolder_->text());
     const ExportFileAsker asker = exportPathAsker_ ? ExportFileAsker(exportPathAsker_) : SystemExportFileAsker(this);
     ExportList(listMode() ? list_ : tree_, html ? ExportFormat::Html : ExportFormat::Text, folder,
                windowTitle(), prompt_, asker);
