@@ -261,3 +261,90 @@ TEST_F(InlinePreviewTest, AStopLeavesTheRemainingRowsAsTheyWere)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RenameGates, SayWhatIsMissingBeforeAPreviewOrARename)
+{
+    ItemList unchecked(ItemList::Shape::Flat);
+    unchecked.appendItem(Q("/a/"), Q("x.txt"), false);
+    ItemList checked(ItemList::Shape::Flat);
+    checked.appendItem(Q("/a/"), Q("x.txt"), true);
+    ItemList tree(ItemList::Shape::Tree);
+    tree.appendItem(Q("/a/"), Q("x.txt"), false);
+    const struct {
+        const char* name;
+        bool preview; // ReadyToPreview, else ReadyToRenameList
+        const ItemList& items;
+        qsizetype rules;
+        bool ready;
+        const char* start; // of the message, empty when none
+        const char* caption;
+    } cases[] = {
+        {"preview, nothing checked", true, unchecked, 1, false, "Please add and check at least one", "Preview & Rename"},
+        {"preview, tree unchecked", true, tree, 1, false, "Please select at least one", "Preview & Rename"},
+        {"preview, no rule", true, checked, 0, false, "Please create at least one rule...", "Preview & Rename"},
+        {"preview, ready", true, checked, 1, true, "", ""},
+        {"rename, no rule first", false, unchecked, 0, false, "Please create at least one rule...", "Rename"},
+        {"rename, nothing checked", false, unchecked, 1, false, "No items selected.", "Rename"},
+        {"rename, ready", false, checked, 2, true, "", ""},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompt prompt;
+        const bool ready = c.preview ? ReadyToPreview(c.items, c.rules, prompt)
+                                     : ReadyToRenameList(c.items, c.rules, prompt);
+        EXPECT_EQ(ready, c.ready) << c.name;
+        if (c.ready) {
+            EXPECT_TRUE(prompt.asked.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(prompt.asked.size(), 1u) << c.name;
+        EXPECT_TRUE(prompt.asked[0].text.startsWith(Q(c.start))) << c.name;
+        EXPECT_EQ(prompt.asked[0].caption, Q(c.caption)) << c.name;
+        EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Information) << c.name;
+    }
+}
+
+TEST(InlinePreviewOfTheList, IsTheListsOnlyRowForRow)
+{
+    ItemList list(ItemList::Shape::Flat);
+    list.appendItem(Q("/a/"), Q("x.txt"), true);
+    list.appendItem(Q("/a/"), Q("y.txt"), true);
+    PreviewArray preview(2);
+    preview[0].folder = preview[1].folder = Q("/a/");
+    preview[0].oldName = Q("x.txt");
+    preview[1].oldName = Q("y.txt");
+    EXPECT_TRUE(PreviewIsOfList(preview, list));
+    std::swap(preview[0], preview[1]);
+    EXPECT_FALSE(PreviewIsOfList(preview, list)) << "reordered since";
+    preview.pop_back();
+    EXPECT_FALSE(PreviewIsOfList(preview, list)) << "another list";
+}
+
+TEST(InlinePreviewOfTheList, ClearingTheColumnsLeavesNamesAndMarks)
+{
+    ItemList list(ItemList::Shape::Flat);
+    list.appendItem(Q("/a/"), Q("x.txt"), true);
+    list.setRowPreviewQuietly(0, Q("y.txt"), ValidationOk, 0x00FF00);
+    ClearPreviewColumns(list);
+    const ListRow& row = list.rows()[0];
+    EXPECT_EQ(row.name, Q("x.txt"));
+    EXPECT_TRUE(row.checked);
+    EXPECT_TRUE(row.newName.isEmpty());
+    EXPECT_TRUE(row.validation.isEmpty());
+    EXPECT_EQ(row.colour, 0u);
+}
+
+TEST(ItemListCopy, TreeItemsBecomeRowsWithTheGivenMark)
+{
+    ItemList tree(ItemList::Shape::Tree);
+    tree.appendItem(Q("/a/"), Q("x.txt"), false);
+    tree.appendItem(Q("/b/"), Q("y.txt"), true);
+    ItemList list(ItemList::Shape::Flat);
+    list.appendItemsOf(tree, true);
+    ASSERT_EQ(list.rows().size(), 2u);
+    EXPECT_EQ(list.rows()[1].folder + list.rows()[1].name, Q("/b/y.txt"));
+    EXPECT_TRUE(list.rows()[0].checked && list.rows()[1].checked);
+}
+
+} // namespace

@@ -739,8 +739,6 @@ void frmMain::storeWindowState()
         settings_.Resizer2Top = rulesSplitterMoved_ || storedResizer2Top_ <= 0 ? PixelsToTwipsY(this, sizes.first())
                                                                              : storedResizer2Top_;
     settings_.ScanningMode = listMode() ? 1 : 0;
-    settings_.InstantPreview = chkInstantPreview_->isChecked() ? 1 : 0;
-    scanState_.GetFolders = foldersOnly() ? 1 : 0;
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -820,14 +818,9 @@ void frmMain::MatchGUISettings(bool copyTree)
             sort->setVisible(!folders);
     }
     if (listMode()) {
-        const ItemList copy = copyTree ? tree_ : ItemList(ItemList::Shape::Tree);
         list_.clear();
-        if (copyTree) {
-            ItemList::AppendBatch batch(list_);
-            copy.forEachItem([this](const QString& folder, const QString& name, bool) {
-                list_.appendItem(folder, name, settings_.AutoSelectFiles);
-            });
-        }
+        if (copyTree)
+            list_.appendItemsOf(tree_, settings_.AutoSelectFiles);
         tree_.clear();
         MatchToInstantPreview();
         if (copyTree) {
@@ -1043,11 +1036,7 @@ void frmMain::setInstantPreviewBox(bool on)
     }
     EngineControl.requestStop();
     delayTimer_.stop();
-    std::vector<bool> all(list_.rows().size(), true);
-    for (qsizetype i = 0; i < qsizetype(list_.rows().size()); ++i)
-        list_.setRowPreviewQuietly(i, list_.rows()[std::size_t(i)].newName, list_.rows()[std::size_t(i)].validation,
-                                   0);
-    list_.announceContents();
+    ClearPreviewColumns(list_);
     MatchToInstantPreview();
     cmdPreview_->setEnabled(!list_.empty());
 }
@@ -1060,33 +1049,9 @@ void frmMain::previewAndRename()
         renameFromMainList();
         return;
     }
-    const QString caption = QStringLiteral("Preview & Rename");
     CancelInstantPreview();
-    bool anyChecked = false;
-    (listMode() ? list_ : tree_).forEachItem([&](const QString&, const QString&, bool checked) {
-        anyChecked = checked;
-        return !checked;
-    });
-    auto inform = [&](const QString& text) {
-        prompt_.ask({text, caption, PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
-    };
-    if (!anyChecked) {
-        inform(listMode() ? QStringLiteral("Please add and check at least one file/folder...\r\n\r\nUse the Add "
-                                           "button to add files/folders to the list and press the Preview & Rename "
-                                           "button to continue...")
-                          : QStringLiteral("Please select at least one file/folder...\r\n\r\nSelect the folder "
-                                           "where the files/folders are placed, press the Scan button to start "
-                                           "the retrieval, select \r\nthe files/folders you want to rename and then "
-                                           "press the Preview & Rename button to continue..."));
-        return;
-    }
-    if (rules_.checkedCount() == 0) {
-        inform(QStringLiteral("Please create at least one rule...\r\n\r\nSelect a rule from the available rules "
-                              "and add it to the list, then check the \r\nfiles/folders you want to rename and "
-                              "press the Preview & Rename button to continue..."));
-        return;
-    }
-    openPreviewWindow();
+    if (ReadyToPreview(listMode() ? list_ : tree_, rules_.checkedCount(), prompt_))
+        openPreviewWindow();
 }
 
 // ---- List commands ----
@@ -1708,29 +1673,10 @@ bool frmMain::askToRenameMainList()
 
 void frmMain::renameFromMainList()
 {
-    const QString caption = QStringLiteral("Rename");
-    auto inform = [&](const QString& text) {
-        prompt_.ask({text, caption, PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
-    };
-    if (rules_.checkedCount() == 0) {
-        inform(QStringLiteral("Please create at least one rule...\r\n\r\nSelect a rule from the available rules "
-                              "and add it to the list, then check the \r\nfiles/folders you want to rename and "
-                              "press the Preview & Rename button to continue..."));
+    if (!ReadyToRenameList(list_, rules_.checkedCount(), prompt_))
         return;
-    }
-    const auto& rows = list_.rows();
-    if (std::none_of(rows.begin(), rows.end(), [](const ListRow& row) { return row.checked; })) {
-        inform(QStringLiteral("No items selected. Please select at least one item and then try again..."));
-        return;
-    }
-    // The new names shown must be the ones the run uses: the array must be this
-    // list's last preview (a preview window in scan mode replaces it).
-    const PreviewArray& shown = ThePreviewArray();
-    const bool arrayIsTheList = shown.size() == rows.size()
-        && std::equal(rows.begin(), rows.end(), shown.begin(), [](const ListRow& row, const PreviewItem& item) {
-               return row.folder == item.folder && row.name == item.oldName;
-           });
-    if (!previewCompleted_ || delayTimer_.isActive() || !arrayIsTheList)
+    // The new names shown must be the ones the run uses.
+    if (!previewCompleted_ || delayTimer_.isActive() || !PreviewIsOfList(ThePreviewArray(), list_))
         PreviewNames();
     if (!previewCompleted_ || !askToRenameMainList())
         return;
@@ -1828,33 +1774,12 @@ void frmMain::applyStoredState()
 
 void frmMain::storeShownState()
 {
-    settings_.ScanningMode = listMode() ? 1 : 0;
-    if (listMode()) {
-        settings_.InstantPreview = instantPreviewOn() ? 1 : 0;
-        settings_.Folder = scanState_.Folder;
-        settings_.RecursiveScan = scanState_.RecursiveScan;
-        settings_.Filter = scanState_.Filter;
-        settings_.GetFolders = chkListSearchDirs_->isChecked() ? 1 : 0;
-    } else {
-        settings_.Folder = txtFolder_->text();
-        settings_.RecursiveScan = chkIncludeSubfolders_->isChecked() ? 1 : 0;
-        settings_.Filter = cboFilter_->currentText();
-        settings_.GetFolders = chkSearchDirs_->isChecked() ? 1 : 0;
-    }
-    settings_.EnableAttrFilter = scanState_.EnableAttrFilter;
-    settings_.ShowReadOnly = scanState_.ShowReadOnly;
-    settings_.ShowHidden = scanState_.ShowHidden;
-    settings_.ShowSystem = scanState_.ShowSystem;
-    settings_.ShowArchive = scanState_.ShowArchive;
+    StoreShownMode({listMode(), instantPreviewOn(), foldersOnly(), txtFolder_->text(), cboFilter_->currentText(),
+                    chkIncludeSubfolders_->isChecked()},
+                   scanState_, settings_);
     if (isMinimized())
         showNormal();
-    const qint16 instantPreview = settings_.InstantPreview;
-    const qint16 getFolders = scanState_.GetFolders;
     storeWindowState();
-    // storeWindowState takes the box of the shown mode; in scan mode the list's box stays as stored.
-    if (!listMode())
-        settings_.InstantPreview = instantPreview;
-    scanState_.GetFolders = getFolders;
 }
 
 // ---- Options, tips, about, update check and list export ----
