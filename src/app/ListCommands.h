@@ -2,7 +2,7 @@
 // The commands of list mode that read or change files outside the list: drops
 // from a file manager, "Import List from File" and "Physically Remove Files".
 
-#include "app/ScanFolder.h"
+#include "engine/ScanFolder.h"
 #include "base/ItemList.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 // caption counts the items found, and "&Cancel" (or Escape) stops that scan.
 // Closing it in any way stores the choices in the scan state.
 
-#include "app/ScanFolder.h"
+#include "engine/ScanFolder.h"
 
 #include <QDialog>
 

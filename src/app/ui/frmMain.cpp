@@ -4,8 +4,10 @@
 #include "app/InlinePreview.h"
 #include "app/ListCommands.h"
 #include "app/ui/FileListView.h"
-#include "app/ui/ItemListItemModel.h"
-#include "app/ui/ListExportDialog.h"
+#include "app/ui/InstantPreviewRunner.h"
+#include "app/ui/FileListItemModel.h"
+#include "app/ui/FileTreeItemModel.h"
+#include "app/ui/ListExportCommand.h"
 #include "app/ui/StatusTipCycle.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmAddFolders.h"
@@ -81,7 +83,6 @@ namespace quelt {
 namespace {
 
 const QString Ready = QStringLiteral("Ready...");
-constexpr int OverloadTick = 1000; // ms
 constexpr QSize MinimumWindowSize(735, 530);
 // Splitter limits in twips.
 constexpr int FolderTreeMinTwips = 2750;
@@ -207,9 +208,9 @@ void frmMain::buildActions()
     connect(action("actMoveBottom"), &QAction::triggered, this, [this] { moveRows(MoveDirection::Bottom); });
     connect(action("actExpandAll"), &QAction::triggered, this, [this] { tvwFiles_->expandAll(); });
     connect(action("actCollapseAll"), &QAction::triggered, this, [this] { tvwFiles_->collapseAll(); });
-    connect(action("actTreeCheckAll"), &QAction::triggered, this, [this] { checkTree(1); });
-    connect(action("actTreeUncheckAll"), &QAction::triggered, this, [this] { checkTree(0); });
-    connect(action("actTreeInvert"), &QAction::triggered, this, [this] { checkTree(2); });
+    connect(action("actTreeCheckAll"), &QAction::triggered, this, [this] { tree_.checkAll(true); });
+    connect(action("actTreeUncheckAll"), &QAction::triggered, this, [this] { tree_.checkAll(false); });
+    connect(action("actTreeInvert"), &QAction::triggered, this, [this] { tree_.invertChecked(); });
 }
 
 QAction* frmMain::action(const char* name) const
@@ -276,12 +277,6 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     MarkUserFont(statusText_);
     MarkUserFont(rulesPanel_->view());
 
-    delayTimer_.setParent(this);
-    delayTimer_.setObjectName(QStringLiteral("tmrDelayPreview"));
-    delayTimer_.setSingleShot(true);
-    overloadTimer_.setParent(this);
-    overloadTimer_.setObjectName(QStringLiteral("tmrOverload"));
-    overloadTimer_.setInterval(OverloadTick);
     connectSignals();
     buildPropertiesAndRefresh();
     connectFolderBox();
@@ -324,9 +319,7 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
 
 frmMain::~frmMain()
 {
-    delayTimer_.stop();
-    overloadTimer_.stop();
-    EngineControl.requestStop();
+    preview_->dropRequest();
     StopRequested = true;
     // The views and models read and observe the lists, which are members: they go first.
     delete takeCentralWidget();
@@ -370,8 +363,8 @@ void frmMain::buildMenus()
     for (const auto& [caption, sortMode] : sorts) {
         QAction* act = sortMenu_->addAction(QString::fromLatin1(caption));
         act->setObjectName(QStringLiteral("actSort") + QString::number(int(sortMode)));
-        const int value = int(sortMode);
-        connect(act, &QAction::triggered, this, [this, value] { sortList(value); });
+        act->setData(QVariant::fromValue(sortMode));
+        connect(act, &QAction::triggered, this, [this, mode = sortMode] { sortList(mode); });
     }
 
     treeMenu_ = new QMenu(this);
@@ -542,36 +535,11 @@ void frmMain::buildListArea(QWidget* area)
     moves->addStretch();
     layout->addLayout(moves, 0, 1);
 
-    previewPanel_ = new QWidget;
-    auto* previewLayout = new QGridLayout(previewPanel_);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    lblProgress_ = new QLabel(QStringLiteral("Initializing..."));
-    lblProgress_->setObjectName(QStringLiteral("lblProgress"));
-    MarkUserFont(lblProgress_);
-    prgItem_ = new QProgressBar;
-    prgItem_->setObjectName(QStringLiteral("prgItem"));
-    prgItem_->setTextVisible(false);
-    prgTotal_ = new QProgressBar;
-    prgTotal_->setObjectName(QStringLiteral("prgTotal"));
-    prgTotal_->setTextVisible(false);
-    lblPercent_ = new QLabel(QStringLiteral("0%"));
-    lblPercent_->setObjectName(QStringLiteral("lblPercent"));
-    lblTimeLeft_ = new QLabel(QStringLiteral("Estimating..."));
-    lblTimeLeft_->setObjectName(QStringLiteral("lblTimeLeft"));
-    cmdStop_ = Button(QStringLiteral("&Stop"), QStringLiteral("cmdStopPreview"));
-    cmdStop_->setToolTip(QStringLiteral("Click to stop the instant preview."));
-    previewLayout->addWidget(lblProgress_, 0, 0, 1, 2);
-    previewLayout->addWidget(lblTimeLeft_, 0, 2, Qt::AlignRight);
-    previewLayout->addWidget(prgItem_, 1, 0);
-    previewLayout->addWidget(lblPercent_, 1, 1);
-    previewLayout->addWidget(cmdStop_, 1, 2, 2, 1);
-    previewLayout->addWidget(prgTotal_, 2, 0);
-    previewLayout->setColumnStretch(0, 1);
-    previewPanel_->hide();
-    layout->addWidget(previewPanel_, 1, 0, 1, 2);
-    previewSink_ = std::make_unique<WindowProgressSink>(
-        WindowProgressSink::Controls{lblProgress_, prgItem_, prgTotal_, lblPercent_, lblTimeLeft_});
-    previewSink_->setDoAction([this] { CancelInstantPreview(); });
+    preview_ = new InstantPreviewRunner({settings_, prompt_, list_, rules_,
+                                         [this](bool running) { rulesPanel_->setEditingEnabled(!running); },
+                                         [this] { return foldersOnly(); }, [this](const QString& text) { setStatus(text); }},
+                                        this);
+    layout->addWidget(preview_->panel(), 1, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MenuButton(QStringLiteral("Add"), QStringLiteral("cmdAdd"), listAddMenu_));
@@ -592,6 +560,7 @@ void frmMain::buildListArea(QWidget* area)
     auto* boxes = new QHBoxLayout;
     chkListSearchDirs_ = CheckBox(QStringLiteral("Folders Only"), QStringLiteral("chkListSearchDirs"));
     chkInstantPreview_ = CheckBox(QStringLiteral("Instant Preview"), QStringLiteral("chkInstantPreview"));
+    preview_->keepUsableWhileRunning(chkInstantPreview_);
     boxes->addWidget(chkListSearchDirs_);
     boxes->addWidget(chkInstantPreview_);
     boxes->addStretch();
@@ -638,9 +607,16 @@ QWidget* frmMain::buildMenuFrame()
 
 void frmMain::connectSignals()
 {
-    connect(&delayTimer_, &QTimer::timeout, this, &frmMain::PreviewNames);
-    connect(&overloadTimer_, &QTimer::timeout, this, &frmMain::overloadTick);
-    connect(cmdStop_, &QPushButton::clicked, this, &frmMain::CancelInstantPreview);
+    connect(preview_, &InstantPreviewRunner::busy, this, [this] { cmdPreview_->setEnabled(false); });
+    connect(preview_, &InstantPreviewRunner::finished, this, [this](bool completed) {
+        if (completed)
+            cmdPreview_->setEnabled(!list_.empty());
+        showListStatus();
+    });
+    connect(preview_, &InstantPreviewRunner::turnOffAsked, this, [this] {
+        chkInstantPreview_->setChecked(false);
+        setInstantPreviewBox(false);
+    });
     connect(listModel_, &FileListItemModel::checkStateEdited, this, &frmMain::InstantPreview);
     connect(rulesPanel_, &RulesPanel::rulesChanged, this, &frmMain::InstantPreview);
     connect(lvwAddFiles_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -813,8 +789,7 @@ void frmMain::MatchGUISettings(bool copyTree)
     action("actAddFiles")->setVisible(!folders);
     action("actRemovePhysically")->setVisible(!folders);
     for (QAction* sort : sortMenu_->actions()) {
-        const int value = sort->objectName().mid(7).toInt();
-        if (IsSizeMode(DisplaySortMode(value)))
+        if (IsSizeMode(sort->data().value<DisplaySortMode>()))
             sort->setVisible(!folders);
     }
     if (listMode()) {
@@ -883,7 +858,7 @@ void frmMain::ListMatchButtons()
         button->setEnabled(any);
     for (const char* name : {"actRefresh", "actProperties", "actMoveTop", "actMoveUp", "actMoveDown", "actMoveBottom"})
         action(name)->setEnabled(any);
-    cmdPreview_->setEnabled(any && !delayTimer_.isActive() && !EngineRunning);
+    cmdPreview_->setEnabled(any && !preview_->waiting() && !EngineRunning);
     cmdEditID3_->setEnabled(false);
 }
 
@@ -941,90 +916,28 @@ ScanOptions frmMain::scanOptions(bool recurse, bool attributeFilter) const
 
 void frmMain::InstantPreview()
 {
-    if (!listMode() || !instantPreviewOn())
-        return;
-    if (settings_.DelayPreview <= 0) {
-        PreviewNames();
-        return;
-    }
-    cmdPreview_->setEnabled(false);
-    CancelInstantPreview();
-    delayTimer_.start(settings_.DelayPreview);
+    if (listMode() && instantPreviewOn())
+        preview_->request();
+}
+
+bool frmMain::previewCompleted() const
+{
+    return preview_->completed();
+}
+
+int frmMain::previewRuns() const
+{
+    return preview_->runs();
 }
 
 void frmMain::CancelInstantPreview()
 {
-    EngineControl.requestStop();
-    overloadTimer_.stop();
-    delayTimer_.stop();
-    // Pending input is processed so that a running preview sees the stop; with
-    // none running there is nothing to see it, and the turn would only cost time.
-    if (EngineRunning)
-        QCoreApplication::processEvents();
-}
-
-void frmMain::showPreviewControls(bool on)
-{
-    previewPanel_->setVisible(on);
-    rulesPanel_->setEditingEnabled(!on);
+    preview_->cancel();
 }
 
 void frmMain::PreviewNames()
 {
-    delayTimer_.stop();
-    if (list_.empty() || EngineRunning)
-        return;
-    ++previewRuns_;
-    cmdPreview_->setEnabled(false);
-    previewCompleted_ = false;
-    setStatus(QStringLiteral("Generating preview, please wait..."));
-    // The rules frame is disabled while the preview runs, which takes the focus
-    // from the rules list; the user's keys must reach it again afterwards.
-    const QPointer<QWidget> focus = QApplication::focusWidget();
-    lblProgress_->setText(QStringLiteral("Initializing..."));
-    lblPercent_->setText(QStringLiteral("0%"));
-    lblTimeLeft_->setText(QStringLiteral("Estimating..."));
-    prgItem_->setValue(prgItem_->minimum());
-    prgTotal_->setValue(prgTotal_->minimum());
-    showPreviewControls(true);
-    overloadSecs_ = 0;
-    overloadAsked_ = false;
-    overloadTimer_.start();
-    bool completed = false;
-    {
-        BusyGuard guard(this, {cmdStop_, chkInstantPreview_});
-        completed = quelt::PreviewNames(list_, rules_.rules(), *previewSink_, EngineControl, foldersOnly(),
-                                        PreviewColoursOf(settings_), settings_.DoEventsTimeout);
-    }
-    if (completed) {
-        previewCompleted_ = true;
-        cmdPreview_->setEnabled(!list_.empty());
-    }
-    showListStatus();
-    showPreviewControls(false);
-    overloadTimer_.stop();
-    if (focus && focus->isEnabled() && focus->isVisible() && QApplication::focusWidget() != focus)
-        focus->setFocus(Qt::OtherFocusReason);
-}
-
-void frmMain::overloadTick()
-{
-    ++overloadSecs_;
-    setStatus(QStringLiteral("Generating... (") + QString::number(overloadSecs_) + QStringLiteral(" seconds)"));
-    if (settings_.OverloadTimeout <= 0 || overloadSecs_ != settings_.OverloadTimeout || overloadAsked_)
-        return;
-    overloadAsked_ = true;
-    const PromptAnswer answer = prompt_.ask(
-        {QStringLiteral("It seems that the instant preview generation takes too long. Would you like to turn it "
-                        "off?\r\n\r\n(You can configure the timeout for the overload sensor from the 'Options' "
-                        "window)"),
-         QStringLiteral("Instant Preview Overload Sensor"), PromptIcon::Warning, PromptButtons::YesNo,
-         PromptAnswer::No});
-    if (answer == PromptAnswer::Yes) {
-        chkInstantPreview_->setChecked(false);
-        setInstantPreviewBox(false);
-        overloadTimer_.stop();
-    }
+    preview_->run();
 }
 
 void frmMain::setInstantPreviewBox(bool on)
@@ -1034,8 +947,7 @@ void frmMain::setInstantPreviewBox(bool on)
         InstantPreview();
         return;
     }
-    EngineControl.requestStop();
-    delayTimer_.stop();
+    preview_->dropRequest();
     ClearPreviewColumns(list_);
     MatchToInstantPreview();
     cmdPreview_->setEnabled(!list_.empty());
@@ -1255,7 +1167,7 @@ void frmMain::moveRows(MoveDirection direction)
     InstantPreview();
 }
 
-void frmMain::sortList(int modeValue)
+void frmMain::sortList(DisplaySortMode mode)
 {
     CancelInstantPreview();
     ItemList& shown = listMode() ? list_ : tree_;
@@ -1265,7 +1177,7 @@ void frmMain::sortList(int modeValue)
     {
         BusyGuard guard(this, {});
         ProgressMeter meter(sink, settings_.DoEventsTimeout / SortYieldsPerTimeout);
-        SortDisplayedList(shown, DisplaySortMode(modeValue), &meter);
+        SortDisplayedList(shown, mode, &meter);
     }
     sink.setBusy(false);
     // The rows follow the chosen sort now, no longer a column's.
@@ -1372,14 +1284,6 @@ void frmMain::setFoldersOnly(bool on, QCheckBox* box)
     } else {
         TreeMatchButtons();
     }
-}
-
-void frmMain::checkTree(int how)
-{
-    if (how == 2)
-        tree_.invertChecked();
-    else
-        tree_.checkAll(how == 1);
 }
 
 bool frmMain::currentTreeNodeIsItem() const
@@ -1676,9 +1580,9 @@ void frmMain::renameFromMainList()
     if (!ReadyToRenameList(list_, rules_.checkedCount(), prompt_))
         return;
     // The new names shown must be the ones the run uses.
-    if (!previewCompleted_ || delayTimer_.isActive() || !PreviewIsOfList(ThePreviewArray(), list_))
+    if (!preview_->completed() || preview_->waiting() || !PreviewIsOfList(ThePreviewArray(), list_))
         PreviewNames();
-    if (!previewCompleted_ || !askToRenameMainList())
+    if (!preview_->completed() || !askToRenameMainList())
         return;
     cmdUndo_->setEnabled(false);
     RenameRunContext context;
@@ -1815,7 +1719,7 @@ void frmMain::buildToolWindows()
     connect(helpMenu_, &QMenu::aboutToShow, this, &frmMain::CancelInstantPreview);
     connect(helpMenu_, &QMenu::aboutToHide, this, [this] {
         QTimer::singleShot(0, this, [this] {
-            if (!previewCompleted_ && listMode() && instantPreviewOn())
+            if (!preview_->completed() && listMode() && instantPreviewOn())
                 InstantPreview();
         });
     });
@@ -1890,7 +1794,7 @@ void frmMain::openOptions()
     frmOptions options(settings_, prompt_, this);
     if (options.exec() == QDialog::Accepted)
         applyOptions();
-    if (!previewCompleted_ && listMode() && instantPreviewOn())
+    if (!preview_->completed() && listMode() && instantPreviewOn())
         PreviewNames();
 }
 
@@ -1900,8 +1804,7 @@ void frmMain::applyOptions()
         setWindowFlag(Qt::WindowStaysOnTopHint, settings_.AlwaysOnTop);
         show();
     }
-    if (delayTimer_.isActive())
-        delayTimer_.start(settings_.DelayPreview);
+    preview_->applyDelay();
     startTipCycle();
     ApplyUserFont(this, settings_);
 }

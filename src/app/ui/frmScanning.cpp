@@ -1,6 +1,6 @@
 #include "app/ui/frmScanning.h"
 
-#include "app/ScanFolder.h"
+#include "engine/ScanFolder.h"
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "ui/UserFont.h"

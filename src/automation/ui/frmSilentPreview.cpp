@@ -1,6 +1,6 @@
 #include "automation/ui/frmSilentPreview.h"
 
-#include "app/ScanFolder.h"
+#include "engine/ScanFolder.h"
 #include "automation/ConsoleStart.h"
 #include "base/Settings.h"
 #include "engine/PreviewEngine.h"

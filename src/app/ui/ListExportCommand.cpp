@@ -1,4 +1,4 @@
-#include "app/ui/ListExportDialog.h"
+#include "app/ui/ListExportCommand.h"
 
 #include "app/ListExport.h"
 #include "base/Settings.h"
