@@ -3,7 +3,6 @@
 #include "base/Settings.h"
 #include "ui/UserFont.h"
 
-#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -25,14 +24,6 @@ void CentreOnScreen(QWidget* window, bool verticalOnly)
     const int x = verticalOnly ? frame.x() : area.x() + (area.width() - frame.width()) / 2;
     const int y = area.y() + (area.height() - frame.height()) / 2;
     window->move(x, qMax(area.y(), y));
-}
-
-QLabel* PlainLabel(const QString& text, const QString& name)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 } // namespace quelt

@@ -2,8 +2,8 @@
 // What every window of the renaming road does when it loads: the always-on-top
 // setting and the user font, and centring on the screen; and their labels.
 
-class QLabel;
-class QString;
+#include "ui/PlainLabel.h"
+
 class QWidget;
 
 namespace quelt {
@@ -14,7 +14,5 @@ struct Settings;
 void PrepareRunWindow(QWidget* window, const Settings& settings);
 /// Moves `window` to the middle of its screen (only vertically with `verticalOnly`).
 void CentreOnScreen(QWidget* window, bool verticalOnly = false);
-/// A label named `name` that shows `text` as plain text (names never turn into markup).
-QLabel* PlainLabel(const QString& text, const QString& name);
 
 } // namespace quelt

@@ -6,7 +6,7 @@
 #include "platform/ProgramFiles.h"
 #include "rules/RuleListFile.h"
 #include "rules/RulesList.h"
-#include "rules/ui/DialogFilter.h"
+#include "ui/DialogFilter.h"
 #include "rules/ui/RulesListModel.h"
 #include "rules/ui/frmRuleEditor.h"
 #include "ui/BalloonTip.h"

@@ -3,7 +3,7 @@
 #include "base/Settings.h"
 #include "platform/FileSystem.h"
 #include "rules/VariablesMenu.h"
-#include "rules/ui/DialogFilter.h"
+#include "ui/DialogFilter.h"
 #include "rules/ui/ParamListItemModel.h"
 #include "ui/BalloonTip.h"
 #include "ui/UserFont.h"
