@@ -395,11 +395,12 @@ void RulesPanel::setEditorContext(EditorContextSource source)
     editorContext_ = std::move(source);
 }
 
-frmRuleEditor::Context RulesPanel::editorContext() const
+frmRuleEditor::Context RulesPanel::editorContext()
 {
-    if (editorContext_)
-        return editorContext_();
-    return {AppScanState().GetFolders != 0, AppScanState().Folder, {}};
+    frmRuleEditor::Context context =
+        editorContext_ ? editorContext_() : frmRuleEditor::Context{AppScanState().GetFolders != 0, AppScanState().Folder, {}};
+    context.numberingChoice = &numberingChoice_;
+    return context;
 }
 
 void RulesPanel::duplicateRule()
