@@ -41,22 +41,6 @@ namespace {
 constexpr double CategoryShare = 0.15;
 constexpr double RuleShare = 0.65;
 
-// Answers the append question of an import with Yes, passes everything else on:
-// an import that adds to the list without asking.
-class AppendWithoutAsking : public UserPrompt {
-public:
-    explicit AppendWithoutAsking(UserPrompt& prompt) : prompt_(prompt) {}
-    PromptAnswer ask(const PromptRequest& request) override
-    {
-        if (request.text == ImportAppendQuestion && request.caption == ImportRulesCaption)
-            return PromptAnswer::Yes;
-        return prompt_.ask(request);
-    }
-
-private:
-    UserPrompt& prompt_;
-};
-
 // Counts what a RulesList tells while it lives.
 class ChangeCounter : public RulesListObserver {
 public:
@@ -500,8 +484,7 @@ bool RulesPanel::importRulesFile(const QString& path, bool askToAppend)
         return false;
     }
     ChangeCounter counter(rules_);
-    AppendWithoutAsking appendQuietly(prompt_);
-    ImportRulesFile(path, rules_, askToAppend ? prompt_ : appendQuietly, caption);
+    ImportRulesFile(path, rules_, prompt_, caption, askToAppend ? ExistingRules::Ask : ExistingRules::Append);
     if (counter.changed)
         Q_EMIT rulesChanged();
     return counter.inserted > 0;
