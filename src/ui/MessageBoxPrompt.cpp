@@ -1,5 +1,7 @@
 #include "ui/MessageBoxPrompt.h"
 
+#include "ui/WindowPreparation.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
@@ -62,7 +64,11 @@ QMessageBox::Icon IconOf(PromptIcon icon)
 
 PromptAnswer MessageBoxPrompt::ask(const PromptRequest& request)
 {
-    QMessageBox box(owner_ ? owner_->window() : nullptr);
+    // Parented to the window it belongs to (never to no window, which makes
+    // the box a transient of Qt's hidden helper window): it opens centred on
+    // that window and a window manager keeps it above.
+    QMessageBox box(DialogOwner(owner_));
+    KeepAboveOwner(&box);
     box.setIcon(IconOf(request.icon));
     box.setWindowTitle(request.caption);
     // Texts carry names and rule lines ("<Find What=...>"): never read them as markup.

@@ -3,7 +3,7 @@
 #include "app/ListExport.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
-#include "rules/ui/DialogFilter.h"
+#include "ui/DialogFilter.h"
 
 #include <QApplication>
 #include <QFileDialog>

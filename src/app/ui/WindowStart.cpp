@@ -59,7 +59,6 @@ bool WindowStart::start(const QStringList& arguments)
 {
     arguments_ = arguments;
     const CommandLine line = ParseCommandLine(arguments);
-    QApplication::setApplicationDisplayName(ProgramTitle);
     Settings& settings = AppSettings();
 
     GuardedStep("settings", [] {
