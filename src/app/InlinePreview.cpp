@@ -1,7 +1,7 @@
 #include "app/InlinePreview.h"
 
 #include "base/Settings.h"
-#include "base/UserPrompt.h"
+#include "base/PromptShortcuts.h"
 #include "engine/PreviewEngine.h"
 
 #include <QHash>
@@ -120,11 +120,6 @@ bool PreviewIsOfList(const PreviewArray& preview, const ItemList& list)
 }
 
 namespace {
-
-void Inform(UserPrompt& prompt, const QString& text, const QString& caption)
-{
-    prompt.ask({text, caption, PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
-}
 
 bool AnyChecked(const ItemList& items)
 {

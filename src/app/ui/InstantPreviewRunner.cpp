@@ -6,14 +6,11 @@
 #include "engine/PreviewEngine.h"
 #include "rules/RulesList.h"
 #include "ui/BusyGuard.h"
-#include "ui/UserFont.h"
-#include "ui/WindowProgressSink.h"
+#include "ui/ProgressPanel.h"
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace quelt {
@@ -22,8 +19,6 @@ namespace {
 constexpr int OverloadTick = 1000; // ms
 
 const QString Initializing = QStringLiteral("Initializing...");
-const QString NoPercent = QStringLiteral("0%");
-const QString Estimating = QStringLiteral("Estimating...");
 
 } // namespace
 
@@ -49,36 +44,15 @@ InstantPreviewRunner::~InstantPreviewRunner()
 
 void InstantPreviewRunner::buildPanel()
 {
-    panel_ = new QWidget;
-    auto* layout = new QGridLayout(panel_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    action_ = new QLabel(Initializing);
-    action_->setObjectName(QStringLiteral("lblProgress"));
-    MarkUserFont(action_);
-    itemBar_ = new QProgressBar;
-    itemBar_->setObjectName(QStringLiteral("prgItem"));
-    itemBar_->setTextVisible(false);
-    totalBar_ = new QProgressBar;
-    totalBar_->setObjectName(QStringLiteral("prgTotal"));
-    totalBar_->setTextVisible(false);
-    percent_ = new QLabel(NoPercent);
-    percent_->setObjectName(QStringLiteral("lblPercent"));
-    timeLeft_ = new QLabel(Estimating);
-    timeLeft_->setObjectName(QStringLiteral("lblTimeLeft"));
+    panel_ = new ProgressPanel(ProgressPanel::Shape::Bars, Initializing);
+    // The panel sits inside the list frame, flush with the list above it.
+    panel_->grid()->setContentsMargins(0, 0, 0, 0);
     stop_ = new QPushButton(QStringLiteral("&Stop"));
     stop_->setObjectName(QStringLiteral("cmdStopPreview"));
     stop_->setToolTip(QStringLiteral("Click to stop the instant preview."));
-    layout->addWidget(action_, 0, 0, 1, 2);
-    layout->addWidget(timeLeft_, 0, 2, Qt::AlignRight);
-    layout->addWidget(itemBar_, 1, 0);
-    layout->addWidget(percent_, 1, 1);
-    layout->addWidget(stop_, 1, 2, 2, 1);
-    layout->addWidget(totalBar_, 2, 0);
-    layout->setColumnStretch(0, 1);
+    panel_->grid()->addWidget(stop_, 1, panel_->grid()->columnCount(), 2, 1);
     panel_->hide();
-    sink_ = std::make_unique<WindowProgressSink>(
-        WindowProgressSink::Controls{action_, itemBar_, totalBar_, percent_, timeLeft_});
-    sink_->setDoAction([this] { cancel(); });
+    panel_->sink().setDoAction([this] { cancel(); });
     connect(stop_, &QPushButton::clicked, this, &InstantPreviewRunner::cancel);
 }
 
@@ -134,11 +108,7 @@ void InstantPreviewRunner::run()
     // The rules frame is disabled while the preview runs, which takes the focus
     // from the rules list; the user's keys must reach it again afterwards.
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    action_->setText(Initializing);
-    percent_->setText(NoPercent);
-    timeLeft_->setText(Estimating);
-    itemBar_->setValue(itemBar_->minimum());
-    totalBar_->setValue(totalBar_->minimum());
+    panel_->reset();
     showPanel(true);
     overloadSecs_ = 0;
     overloadAsked_ = false;
@@ -149,7 +119,7 @@ void InstantPreviewRunner::run()
         if (keep_)
             keep << keep_;
         BusyGuard guard(window_, keep);
-        completed = PreviewNames(services_.list, services_.rules.rules(), *sink_, EngineControl,
+        completed = PreviewNames(services_.list, services_.rules.rules(), panel_->sink(), EngineControl,
                                  services_.foldersOnly(), PreviewColoursOf(services_.settings),
                                  services_.settings.DoEventsTimeout);
     }

@@ -8,10 +8,7 @@
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 
-class QLabel;
-class QProgressBar;
 class QPushButton;
 class QWidget;
 
@@ -20,7 +17,7 @@ namespace quelt {
 class ItemList;
 class RulesList;
 class UserPrompt;
-class WindowProgressSink;
+class ProgressPanel;
 struct Settings;
 
 class InstantPreviewRunner : public QObject {
@@ -41,7 +38,7 @@ public:
     ~InstantPreviewRunner() override;
 
     /// The progress panel (hidden until a preview runs), for the window's layout.
-    QWidget* panel() const { return panel_; }
+    ProgressPanel* panel() const { return panel_; }
     /// Controls that stay usable while a preview runs, besides "&Stop".
     void keepUsableWhileRunning(QWidget* control) { keep_ = control; }
 
@@ -83,14 +80,8 @@ private:
     bool overloadAsked_ = false;
     bool completed_ = false;
     int runs_ = 0;
-    QWidget* panel_ = nullptr;
+    ProgressPanel* panel_ = nullptr;
     QPushButton* stop_ = nullptr;
-    QLabel* action_ = nullptr;
-    QProgressBar* itemBar_ = nullptr;
-    QProgressBar* totalBar_ = nullptr;
-    QLabel* percent_ = nullptr;
-    QLabel* timeLeft_ = nullptr;
-    std::unique_ptr<WindowProgressSink> sink_;
 };
 
 } // namespace quelt

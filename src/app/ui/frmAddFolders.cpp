@@ -9,6 +9,7 @@
 #include "ui/FolderBox.h"
 #include "ui/FolderTreeReveal.h"
 #include "ui/UserFont.h"
+#include "ui/WindowPreparation.h"
 #include "ui/WindowProgressSink.h"
 
 #include <QCheckBox>
@@ -51,7 +52,7 @@ frmAddFolders::frmAddFolders(const Services& services, const ScanOptions& option
     setWindowTitle(QStringLiteral(" Add Folder(s)"));
     setMinimumSize(MinimumSize);
     buildControls();
-    ApplyUserFont(this, services_.settings);
+    PrepareWindow(this, services_.settings);
     resize(StartSize);
 }
 
@@ -90,7 +91,7 @@ void frmAddFolders::buildControls()
     editFilter_->setObjectName(QStringLiteral("cmdEditFilter"));
     editFilter_->setEnabled(attributes_->isChecked());
     connect(attributes_, &QCheckBox::toggled, editFilter_, &QWidget::setEnabled);
-    connect(editFilter_, &QPushButton::clicked, this, [this] { frmSetFilter(services_.scanState, this).exec(); });
+    connect(editFilter_, &QPushButton::clicked, this, [this] { frmSetFilter(services_.scanState, services_.settings, this).exec(); });
     auto* buttons = new QDialogButtonBox;
     ok_ = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
     cancel_ = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);

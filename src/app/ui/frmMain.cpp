@@ -18,12 +18,14 @@
 #include "app/ui/frmUpdateCheck.h"
 #include "automation/CommandLine.h"
 #include "automation/ui/frmCommandLineHelp.h"
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/ItemListSort.h"
 #include "engine/PreviewEngine.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFiles.h"
+#include "renaming/ConfirmRename.h"
 #include "renaming/RecoveryFile.h"
 #include "renaming/RenameRun.h"
 #include "renaming/Undo.h"
@@ -37,6 +39,7 @@
 #include "ui/FolderTreeIcons.h"
 #include "ui/FolderTreeReveal.h"
 #include "ui/MoveIcon.h"
+#include "ui/ProgressPanel.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
 #include "ui/WindowProgressSink.h"
@@ -739,8 +742,7 @@ void frmMain::switchMode()
     if (SilentSwitch) {
         // An undo switches without asking: the list is rebuilt from its record.
     } else if (listMode() && !list_.empty()) {
-        if (prompt_.ask({QStringLiteral("The list is not empty, switch mode and clear list?"), windowTitle(),
-                         PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No}) != PromptAnswer::Yes)
+        if (!AskYesNo(prompt_, QStringLiteral("The list is not empty, switch mode and clear list?"), windowTitle()))
             return;
     } else if (!listMode() && !tree_.empty()) {
         const PromptAnswer answer =
@@ -1014,8 +1016,7 @@ void frmMain::importList()
     if (path.isEmpty())
         return;
     if (!ImportListFile(path, list_, foldersOnly(), settings_.AutoSelectFiles))
-        prompt_.ask({QStringLiteral("The list file could not be read."), windowTitle(), PromptIcon::Error,
-                     PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt_, QStringLiteral("The list file could not be read."), windowTitle(), PromptIcon::Error);
     scanState_.Folder = SplitFullPath(path).folder;
     ListMatchButtons();
 }
@@ -1258,14 +1259,13 @@ void frmMain::startScan()
 
 void frmMain::editAttributeFilter()
 {
-    frmSetFilter(scanState_, this).exec();
+    frmSetFilter(scanState_, settings_, this).exec();
 }
 
 bool frmMain::askFoldersModeSwitch(bool on)
 {
     const bool empty = listMode() ? list_.empty() : tree_.empty();
-    return empty || prompt_.ask({ModeQuestion(on), windowTitle(), PromptIcon::Question, PromptButtons::YesNo,
-                                 PromptAnswer::No}) == PromptAnswer::Yes;
+    return empty || AskYesNo(prompt_, ModeQuestion(on), windowTitle());
 }
 
 void frmMain::setFoldersOnly(bool on, QCheckBox* box)
@@ -1533,8 +1533,6 @@ void frmMain::openPreviewWindow()
 
 bool frmMain::askToRenameMainList()
 {
-    if (!settings_.WarnBeforeRename)
-        return true;
     std::vector<bool> failed(list_.rows().size(), false);
     bool anyFailed = false;
     for (std::size_t row = 0; row < failed.size(); ++row) {
@@ -1542,18 +1540,7 @@ bool frmMain::askToRenameMainList()
         failed[row] = r.checked && r.validation == ValidationFailed;
         anyFailed = anyFailed || failed[row];
     }
-    const QString caption = QStringLiteral("Rename");
-    if (!anyFailed)
-        return prompt_.ask({QStringLiteral("Rename the selected item(s)?"), caption, PromptIcon::Warning,
-                            PromptButtons::YesNo, PromptAnswer::No}) == PromptAnswer::Yes;
-    const PromptAnswer answer = prompt_.ask(
-        {QStringLiteral("One or more items are marked as invalid, continue renaming anyway?\r\n\r\n"
-                        "Press 'Yes' to continue anyway...\r\nPress 'No' to unmark the invalid items and "
-                        "continue...\r\nPress 'Cancel' to stop the process..."),
-         caption, PromptIcon::Warning, PromptButtons::YesNoCancel, PromptAnswer::Cancel});
-    if (answer == PromptAnswer::Cancel)
-        return false;
-    if (answer == PromptAnswer::No) {
+    const auto uncheckInvalid = [this, &failed] {
         WindowProgressSink busy({});
         busy.setBusy(true);
         list_.setChecked(failed, false);
@@ -1571,8 +1558,8 @@ bool frmMain::askToRenameMainList()
                 it->selected = false;
             }
         }
-    }
-    return true;
+    };
+    return ConfirmRename(prompt_, settings_, anyFailed, uncheckInvalid) != RenameConfirmation::Cancelled;
 }
 
 void frmMain::renameFromMainList()
@@ -1622,8 +1609,8 @@ void frmMain::ProcessCommandLine(const QStringList& arguments)
     if (line.quickRename)
         return;
     if (!line.error.isEmpty()) {
-        prompt_.ask({line.error + QStringLiteral("\r\n\r\n(quelt --help lists the switches)"),
-                     QStringLiteral("Command Line Options"), PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt_, line.error + QStringLiteral("\r\n\r\n(quelt --help lists the switches)"),
+               QStringLiteral("Command Line Options"), PromptIcon::Error);
         return;
     }
     if (!line.folder.isEmpty() && platform::PathExists(line.folder))
@@ -1755,8 +1742,7 @@ void frmMain::showHelp(const QString& page)
     if (!help_) {
         const QString folder = HelpFolder();
         if (folder.isEmpty()) {
-            prompt_.ask({QStringLiteral("The help pages could not be found."), ProgramTitle, PromptIcon::Error,
-                         PromptButtons::Ok, PromptAnswer::Ok});
+            Inform(prompt_, QStringLiteral("The help pages could not be found."), ProgramTitle, PromptIcon::Error);
             return;
         }
         help_ = new frmHelp(folder, owner);

@@ -4,6 +4,7 @@
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "ui/UserFont.h"
+#include "ui/WindowPreparation.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -47,7 +48,7 @@ frmScanning::frmScanning(const QString& folder, const ItemList& tree, const Scan
     layout->addWidget(stop, 3, 1, Qt::AlignRight);
     connect(stop, &QPushButton::clicked, this, [] { StopRequested = true; });
     connect(this, &QDialog::rejected, this, [] { StopRequested = true; });
-    ApplyUserFont(this, settings);
+    PrepareWindow(this, settings);
 }
 
 void frmScanning::showProgress()

@@ -1,6 +1,7 @@
 #include "app/ui/frmSetFilter.h"
 
 #include "base/Settings.h"
+#include "ui/WindowPreparation.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -25,11 +26,13 @@ constexpr AttributeFlag Flags[] = {
 
 } // namespace
 
-frmSetFilter::frmSetFilter(ScanState& state, QWidget* parent) : QDialog(parent), state_(state)
+frmSetFilter::frmSetFilter(ScanState& state, const Settings& settings, QWidget* parent)
+    : QDialog(parent), state_(state)
 {
     setObjectName(QStringLiteral("frmSetFilter"));
     setWindowTitle(QStringLiteral(" Set Filter"));
     auto* layout = new QVBoxLayout(this);
+    PrepareWindow(this, settings);
     auto* frame = new QGroupBox(QStringLiteral(" Do NOT retrieve items marked as: "));
     auto* boxes = new QVBoxLayout(frame);
     static_assert(std::size(Flags) == std::tuple_size_v<decltype(checks_)>);

@@ -11,12 +11,13 @@ class QCheckBox;
 namespace quelt {
 
 struct ScanState;
+struct Settings;
 
 class frmSetFilter : public QDialog {
     Q_OBJECT
 public:
     /// Shows the flags of `state`; "&OK" writes them back, "&Cancel" changes nothing.
-    frmSetFilter(ScanState& state, QWidget* parent);
+    frmSetFilter(ScanState& state, const Settings& settings, QWidget* parent);
 
     void accept() override;
 
