@@ -8,6 +8,7 @@
 #include "app/ui/FileListItemModel.h"
 #include "app/ui/FileTreeItemModel.h"
 #include "app/ui/ListExportCommand.h"
+#include "app/ui/MainRenaming.h"
 #include "app/ui/StatusTipCycle.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmAddFolders.h"
@@ -25,12 +26,9 @@
 #include "engine/PreviewEngine.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFiles.h"
-#include "renaming/ConfirmRename.h"
 #include "renaming/RecoveryFile.h"
 #include "renaming/RenameRun.h"
 #include "renaming/Undo.h"
-#include "renaming/ui/frmPreview.h"
-#include "renaming/ui/frmRenaming.h"
 #include "renaming/ui/frmUndo.h"
 #include "rules/ui/RulesPanel.h"
 #include "ui/BusyGuard.h"
@@ -228,6 +226,7 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
       folderIcons_(std::make_unique<FolderTreeIcons>())
 {
     setObjectName(QStringLiteral("frmMain"));
+    renaming_ = std::make_unique<MainRenaming>(*this);
     setWindowTitle(ProgramTitle);
     setMinimumSize(MinimumWindowSize);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -960,12 +959,12 @@ void frmMain::setInstantPreviewBox(bool on)
 void frmMain::previewAndRename()
 {
     if (instantPreviewOn() && listMode()) {
-        renameFromMainList();
+        renaming_->renameFromList();
         return;
     }
     CancelInstantPreview();
     if (ReadyToPreview(listMode() ? list_ : tree_, rules_.checkedCount(), prompt_))
-        openPreviewWindow();
+        renaming_->openPreviewWindow();
 }
 
 // ---- List commands ----
@@ -1466,132 +1465,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-// ---- The renaming road: preview, renaming from the list, undo ----
-
-class frmMain::RenamingHost : public MainListHost {
-public:
-    explicit RenamingHost(frmMain& window) : window_(window) {}
-    ItemList& itemList() override { return window_.listMode() ? window_.list_ : window_.tree_; }
-    void prepareUndoRebuild(ListKind kind, bool folderMode) override
-    {
-        frmMain& w = window_;
-        (w.listMode() ? w.chkListSearchDirs_ : w.chkSearchDirs_)->setChecked(folderMode);
-        w.scanState_.GetFolders = folderMode ? 1 : 0;
-        const bool wantList = kind == ListKind::FlatList;
-        if (wantList == w.listMode()) {
-            w.MatchGUISettings(false);
-            return;
-        }
-        w.SilentSwitch = true;
-        w.switchMode();
-        w.SilentSwitch = false;
-        (w.listMode() ? w.chkListSearchDirs_ : w.chkSearchDirs_)->setChecked(folderMode);
-        w.MatchGUISettings(false);
-    }
-    void setStatusText(const QString& text) override { window_.setStatus(text); }
-    void listRebuilt() override
-    {
-        frmMain& w = window_;
-        if (w.listMode()) {
-            w.showListStatus();
-            w.ListMatchButtons();
-        } else {
-            w.scanCounters_.foundItems = std::int32_t(w.tree_.itemCount());
-            w.scanCounters_.foundFolders = std::int32_t(qMax<qsizetype>(0, qsizetype(w.tree_.folderNodes().size()) - 1));
-            w.tvwFiles_->expandAll();
-            w.TreeMatchButtons();
-        }
-    }
-
-private:
-    frmMain& window_;
-};
+// ---- The renaming road (MainRenaming) ----
 
 MainListHost& frmMain::mainListHost()
 {
-    if (!renamingHost_)
-        renamingHost_ = std::make_unique<RenamingHost>(*this);
-    return *renamingHost_;
+    return *renaming_;
 }
 
 void frmMain::updateUndoButton()
 {
-    if (cmdUndo_)
-        cmdUndo_->setEnabled(RenameState().undoEnabled);
-}
-
-void frmMain::openPreviewWindow()
-{
-    frmPreview window(listMode() ? list_ : tree_, rules_.rules(), foldersOnly(),
-                      {settings_, prompt_, &mainListHost()}, this);
-    connect(&window, &frmPreview::renamingAboutToStart, this, [this] { cmdUndo_->setEnabled(false); });
-    window.exec();
-    if (window.renamed())
-        mainListHost().listRebuilt();
-    updateUndoButton();
-}
-
-bool frmMain::askToRenameMainList()
-{
-    std::vector<bool> failed(list_.rows().size(), false);
-    bool anyFailed = false;
-    for (std::size_t row = 0; row < failed.size(); ++row) {
-        const ListRow& r = list_.rows()[row];
-        failed[row] = r.checked && r.validation == ValidationFailed;
-        anyFailed = anyFailed || failed[row];
-    }
-    const auto uncheckInvalid = [this, &failed] {
-        WindowProgressSink busy({});
-        busy.setBusy(true);
-        list_.setChecked(failed, false);
-        // The items of the unchecked rows: the row's own slot, or the slot holding its name.
-        PreviewArray& array = ThePreviewArray();
-        for (std::size_t row = 0; row < failed.size(); ++row) {
-            if (!failed[row])
-                continue;
-            const ListRow& r = list_.rows()[row];
-            auto sameItem = [&r](const PreviewItem& item) { return item.folder == r.folder && item.oldName == r.name; };
-            auto it = row < array.size() && sameItem(array[row]) ? array.begin() + qsizetype(row)
-                                                                  : std::find_if(array.begin(), array.end(), sameItem);
-            if (it != array.end()) {
-                it->included = false;
-                it->selected = false;
-            }
-        }
-    };
-    return ConfirmRename(prompt_, settings_, anyFailed, uncheckInvalid) != RenameConfirmation::Cancelled;
-}
-
-void frmMain::renameFromMainList()
-{
-    if (!ReadyToRenameList(list_, rules_.checkedCount(), prompt_))
-        return;
-    // The new names shown must be the ones the run uses.
-    if (!preview_->completed() || preview_->waiting() || !PreviewIsOfList(ThePreviewArray(), list_))
-        PreviewNames();
-    if (!preview_->completed() || !askToRenameMainList())
-        return;
-    cmdUndo_->setEnabled(false);
-    RenameRunContext context;
-    context.prompt = &prompt_;
-    context.mainList = &mainListHost();
-    context.folderMode = foldersOnly();
-    PreviewArray& array = ThePreviewArray();
-    RunRenamingWindow(array, int(array.size()), RunOrigin::FromMainList, context, settings_, this);
-    mainListHost().listRebuilt();
-    updateUndoButton();
-    PreviewNames();
+    renaming_->updateUndoButton();
 }
 
 void frmMain::undoLastRun()
 {
-    CancelInstantPreview();
-    const bool ran = UndoLastRun(prompt_, UndoWindowFor(prompt_, &mainListHost(), settings_, this));
-    updateUndoButton();
-    if (!ran)
-        return;
-    InstantPreview();
-    setStatus(Ready);
+    renaming_->undoLastRun();
 }
 
 // ---- Command line of the start and of a second start ----

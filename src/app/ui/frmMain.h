@@ -44,6 +44,7 @@ class FileListItemModel;
 class FileTreeItemModel;
 class FolderTreeReveal;
 class InstantPreviewRunner;
+class MainRenaming;
 class WindowProgressSink;
 class MainListHost;
 class StatusTipCycle;
@@ -274,11 +275,8 @@ private:
     RulesPanel* rulesPanel_ = nullptr;
 
     // The renaming road, start-up and shutdown.
-    class RenamingHost;
-    void renameFromMainList();
-    void openPreviewWindow();
-    bool askToRenameMainList();
-    std::unique_ptr<RenamingHost> renamingHost_;
+    friend class MainRenaming;
+    std::unique_ptr<MainRenaming> renaming_;
     QPushButton* cmdUndo_ = nullptr;
     std::function<bool()> closeHandler_;
     /// Set while an undo switches the mode: the switch asks nothing.
