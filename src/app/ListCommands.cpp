@@ -1,6 +1,9 @@
 #include "app/ListCommands.h"
 
+#include "base/EventLog.h"
+#include "base/Settings.h"
 #include "base/UserPrompt.h"
+#include "metadata/Variables.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFiles.h"
 
@@ -123,9 +126,6 @@ qsizetype RemoveFilesPhysically(ItemList& list, const std::vector<bool>& selecte
     return gone;
 }
 
-} // namespace quelt
-
-namespace quelt {
 QStringList StandardFilters()
 {
     QStringList filters{"*.*",   "*.mp3", "*.exe", "*.zip", "*.txt", "*.bat", "*.com", "*.wav", "*.mov",
@@ -133,13 +133,7 @@ QStringList StandardFilters()
     filters.sort();
     return filters;
 }
-} // namespace quelt
 
-#include "base/EventLog.h"
-#include "base/Settings.h"
-#include "metadata/Variables.h"
-
-namespace quelt {
 QString RenameTreeItem(const QString& folder, const QString& oldName, const QString& typedName)
 {
     const QString newName = FixInvalidChars(typedName).trimmed();
