@@ -6,7 +6,7 @@
 #include "base/ItemList.h"
 #include "engine/ItemListSort.h"
 #include "base/MoveSelectedRows.h"
-#include "app/ScanFolder.h"
+#include "engine/ScanFolder.h"
 #include "platform/ListingOrder.h"
 
 #include <benchmark/benchmark.h>

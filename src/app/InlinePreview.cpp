@@ -2,10 +2,12 @@
 
 #include "base/Settings.h"
 #include "engine/NameValidation.h"
+#include "base/PromptShortcuts.h"
 #include "engine/PreviewEngine.h"
 
 #include <QHash>
 
+#include <algorithm>
 
 namespace quelt {
 namespace {
@@ -75,7 +77,10 @@ bool PreviewNames(ItemList& list, const std::vector<RuleLine>& rules, ProgressSi
     qsizetype i = 0;
     for (; i < rows && i < qsizetype(list.rows().size()) && !control.stopRequested; ++i) {
         if (i >= count || !preview[std::size_t(i)].included) {
-            list.setRowPreviewQuietly(i, none, none, colours.skipped);
+            // Only an item left out is skipped; a checked one that no rule reached
+            // (no rules at all) keeps the normal colour.
+            const bool included = i < qsizetype(preview.size()) && preview[std::size_t(i)].included;
+            list.setRowPreviewQuietly(i, none, none, included ? 0 : colours.skipped);
         } else {
             const PreviewItem& item = preview[std::size_t(i)];
             const qsizetype row = finder.rowFor(i, item.oldName);
@@ -96,6 +101,75 @@ bool PreviewNames(ItemList& list, const std::vector<RuleLine>& rules, ProgressSi
     list.announceContents();
     sink.setBusy(false);
     return i == rows;
+}
+
+void ClearPreviewColumns(ItemList& list)
+{
+    const QString none;
+    for (qsizetype i = 0; i < qsizetype(list.rows().size()); ++i)
+        list.setRowPreviewQuietly(i, none, none, 0);
+    list.announceContents();
+}
+
+bool PreviewIsOfList(const PreviewArray& preview, const ItemList& list)
+{
+    const auto& rows = list.rows();
+    return !list.isTree() && preview.size() == rows.size()
+        && std::equal(rows.begin(), rows.end(), preview.begin(), [](const ListRow& row, const PreviewItem& item) {
+               return row.folder == item.folder && row.name == item.oldName;
+           });
+}
+
+namespace {
+
+bool AnyChecked(const ItemList& items)
+{
+    bool any = false;
+    items.forEachItem([&any](const QString&, const QString&, bool checked) {
+        any = checked;
+        return !checked;
+    });
+    return any;
+}
+
+} // namespace
+
+bool ReadyToPreview(const ItemList& items, qsizetype checkedRules, UserPrompt& prompt)
+{
+    const QString caption = QStringLiteral("Preview & Rename");
+    if (!AnyChecked(items)) {
+        Inform(prompt,
+               items.isTree()
+                   ? QStringLiteral("Please select at least one file/folder...\r\n\r\nSelect the folder where the "
+                                    "files/folders are placed, press the Scan button to start the retrieval, select "
+                                    "\r\nthe files/folders you want to rename and then press the Preview & Rename "
+                                    "button to continue...")
+                   : QStringLiteral("Please add and check at least one file/folder...\r\n\r\nUse the Add button to "
+                                    "add files/folders to the list and press the Preview & Rename button to "
+                                    "continue..."),
+               caption);
+        return false;
+    }
+    if (checkedRules == 0) {
+        Inform(prompt, CreateRuleFirst, caption);
+        return false;
+    }
+    return true;
+}
+
+bool ReadyToRenameList(const ItemList& list, qsizetype checkedRules, UserPrompt& prompt)
+{
+    const QString caption = QStringLiteral("Rename");
+    if (checkedRules == 0) {
+        Inform(prompt, CreateRuleFirst, caption);
+        return false;
+    }
+    if (!AnyChecked(list)) {
+        Inform(prompt, QStringLiteral("No items selected. Please select at least one item and then try again..."),
+               caption);
+        return false;
+    }
+    return true;
 }
 
 } // namespace quelt

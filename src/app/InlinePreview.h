@@ -4,6 +4,7 @@
 // list's "New Name" and "Validation" columns.
 
 #include "base/ItemList.h"
+#include "base/PreviewItem.h"
 #include "base/Progress.h"
 #include "base/RunControl.h"
 #include "engine/RuleLine.h"
@@ -14,6 +15,7 @@
 namespace quelt {
 
 struct Settings;
+class UserPrompt;
 
 inline const QString ValidationOk = QStringLiteral("OK");
 
@@ -37,5 +39,29 @@ PreviewColours PreviewColoursOf(const Settings& settings);
 /// not reached keep their columns). An empty list does nothing and returns true.
 bool PreviewNames(ItemList& list, const std::vector<RuleLine>& rules, ProgressSink& sink, RunControl& control,
                   bool foldersOnly, const PreviewColours& colours, int doEventsTimeout);
+
+/// Clears the "New Name" and "Validation" columns and the colours of every row
+/// (instant preview turned off), telling the views once.
+void ClearPreviewColumns(ItemList& list);
+
+/// Whether `preview` holds the items of the flat `list`, row for row (folder and
+/// name): the new names shown are then the ones a rename run would use. A preview
+/// of another list (a preview window of scan mode replaced it) does not.
+bool PreviewIsOfList(const PreviewArray& preview, const ItemList& list);
+
+inline const QString CreateRuleFirst =
+    QStringLiteral("Please create at least one rule...\r\n\r\nSelect a rule from the available rules and add it to "
+                   "the list, then check the \r\nfiles/folders you want to rename and press the Preview & Rename "
+                   "button to continue...");
+
+/// "&Preview && Rename" of either mode: true when `items` has a checked item and
+/// there are `checkedRules`; otherwise says what is missing (information,
+/// caption "Preview & Rename") and returns false.
+bool ReadyToPreview(const ItemList& items, qsizetype checkedRules, UserPrompt& prompt);
+
+/// "&Rename" of list mode with instant preview: true when there are
+/// `checkedRules` and a checked row; otherwise says what is missing
+/// (information, caption "Rename") and returns false.
+bool ReadyToRenameList(const ItemList& list, qsizetype checkedRules, UserPrompt& prompt);
 
 } // namespace quelt

@@ -1,11 +1,15 @@
 #include "app/ListCommands.h"
 
+#include "base/EventLog.h"
+#include "base/Settings.h"
 #include "base/UserPrompt.h"
+#include "metadata/Variables.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <algorithm>
 
@@ -45,24 +49,38 @@ qsizetype AddDroppedPaths(ItemList& list, const QStringList& paths, const ScanOp
 
 bool ImportListFile(const QString& path, ItemList& list, bool foldersOnly, bool autoSelectFiles)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Lines keep the bytes of names that are not UTF-8, as the text export writes
+    // them, so every listed item is found again on disk.
+    QStringList lines;
+    if (!platform::ReadTextFileWithNameBytes(path, lines))
         return false;
-    ItemList::AppendBatch batch(list);
-    QTextStream in(&file);
-    QString line;
-    while (in.readLineInto(&line)) {
-        const QString entry = line.trimmed();
-        if (entry.isEmpty())
-            continue;
+    const auto taken = [foldersOnly](const QString& entry) {
         const bool isFolder = platform::FolderExists(entry);
-        const bool taken = foldersOnly ? isFolder : (!isFolder && platform::PathExists(entry));
-        if (!taken)
-            continue;
+        return foldersOnly ? isFolder : (!isFolder && platform::PathExists(entry));
+    };
+    ItemList::AppendBatch batch(list);
+    for (const QString& line : lines) {
+        // A name may begin or end with spaces: the line as written comes first.
+        QString entry = line;
+        if (!taken(entry)) {
+            entry = line.trimmed();
+            if (entry.isEmpty() || entry == line || !taken(entry))
+                continue;
+        }
         const SplitPath split = SplitFullPath(entry);
         list.appendItem(split.folder, split.name, autoSelectFiles);
     }
     return true;
+}
+
+QString DialogStartFolder(const QString& lastChosen)
+{
+    const QString programFolder = QDir::cleanPath(platform::ProgramFolder());
+    const QString folder = QDir::cleanPath(lastChosen);
+    const bool inProgramFolder = folder == programFolder || folder.startsWith(programFolder + u'/');
+    if (lastChosen.isEmpty() || inProgramFolder || !platform::FolderExists(lastChosen))
+        return QDir::homePath();
+    return lastChosen;
 }
 
 FileRemoval DesktopFileRemoval()
@@ -108,9 +126,6 @@ qsizetype RemoveFilesPhysically(ItemList& list, const std::vector<bool>& selecte
     return gone;
 }
 
-} // namespace quelt
-
-namespace quelt {
 QStringList StandardFilters()
 {
     QStringList filters{"*.*",   "*.mp3", "*.exe", "*.zip", "*.txt", "*.bat", "*.com", "*.wav", "*.mov",
@@ -118,13 +133,7 @@ QStringList StandardFilters()
     filters.sort();
     return filters;
 }
-} // namespace quelt
 
-#include "base/EventLog.h"
-#include "base/Settings.h"
-#include "metadata/Variables.h"
-
-namespace quelt {
 QString RenameTreeItem(const QString& folder, const QString& oldName, const QString& typedName)
 {
     const QString newName = FixInvalidChars(typedName).trimmed();

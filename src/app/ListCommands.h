@@ -2,7 +2,7 @@
 // The commands of list mode that read or change files outside the list: drops
 // from a file manager, "Import List from File" and "Physically Remove Files".
 
-#include "app/ScanFolder.h"
+#include "engine/ScanFolder.h"
 #include "base/ItemList.h"
 
 #include <QString>
@@ -34,6 +34,11 @@ qsizetype AddDroppedPaths(ItemList& list, const QStringList& paths, const ScanOp
 /// becomes a row. False when the file cannot be read (nothing is added then).
 bool ImportListFile(const QString& path, ItemList& list, bool foldersOnly, bool autoSelectFiles);
 
+/// The folder a dialog for the user's own files opens in: `lastChosen` when it is
+/// an existing folder outside the program folder (which holds the program's own
+/// files, not the user's), else the home folder.
+QString DialogStartFolder(const QString& lastChosen);
+
 inline const QString RemoveFilesQuestion =
     QStringLiteral("This action will PHYSICALLY remove the selected file(s) from disk. Are you sure?\r\n\r\n"
                    "The files are moved to the trash.");
@@ -59,14 +64,9 @@ FileRemoval DesktopFileRemoval();
 qsizetype RemoveFilesPhysically(ItemList& list, const std::vector<bool>& selected, UserPrompt& prompt,
                                 const QString& caption, const FileRemoval& removal = DesktopFileRemoval());
 
-} // namespace quelt
-
-namespace quelt {
 /// The filters the filter boxes offer, sorted alphabetically (AddFilters).
 QStringList StandardFilters();
-} // namespace quelt
 
-namespace quelt {
 /// The in-place rename of one item of the file tree: the typed name goes through
 /// FixInvalidChars and is trimmed; the item is renamed within `folder`, never over
 /// an existing item; the result is logged when logging is on. Returns the new

@@ -1,7 +1,7 @@
 #include "automation/SilentRenaming.h"
 
 #include "base/ItemList.h"
-#include "app/ScanFolder.h"
+#include "engine/ScanFolder.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "automation/DryRun.h"

@@ -7,6 +7,8 @@
 #include "platform/ProgramFiles.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 
 #include <algorithm>
@@ -213,5 +215,16 @@ LogBatch::~LogBatch()
 }
 
 void FlushLog() { WritePending(State()); }
+
+bool ClearLogFiles()
+{
+    CloseLog();
+    const QDir folder(LogFolder());
+    bool removed = true;
+    for (const QString& name : folder.entryList({QStringLiteral("events*.log")}, QDir::Files))
+        removed = QFile::remove(folder.filePath(name)) && removed;
+    OpenLog();
+    return removed;
+}
 
 } // namespace quelt

@@ -49,4 +49,9 @@ void SetLogFolder(const QString& folder);
 /// The path of events.log.
 QString LogFilePath();
 
+/// Closes the log, deletes events.log and its backups (every "events*.log" of
+/// the log folder) and opens the log again, which starts a new file.
+/// False when a file could not be deleted.
+bool ClearLogFiles();
+
 } // namespace quelt

@@ -166,6 +166,14 @@ void ItemList::reserve(qsizetype items)
         rows_.reserve(std::size_t(items));
 }
 
+void ItemList::appendItemsOf(const ItemList& other, bool checked)
+{
+    AppendBatch batch(*this);
+    other.forEachItem([this, checked](const QString& folder, const QString& name, bool) {
+        appendItem(folder, name, checked);
+    });
+}
+
 void ItemList::appendItem(const QString& folder, const QString& name, bool checked)
 {
     if (!isTree()) {

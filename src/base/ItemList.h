@@ -110,6 +110,9 @@ public:
     /// forgetLastFolder); a checked item also checks its folder node. Flat: one row.
     /// No duplicate test is made.
     void appendItem(const QString& folder, const QString& name, bool checked);
+    /// Adds every item of `other` (another list) in its order, each with the mark
+    /// `checked`, in one batch.
+    void appendItemsOf(const ItemList& other, bool checked);
     /// The next appendItem starts a new folder node even for the same folder.
     void forgetLastFolder() { hasLastFolder_ = false; }
 

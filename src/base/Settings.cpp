@@ -218,6 +218,27 @@ void StoreScanState(const ScanState& state, Settings& s)
     s.GetFolders = state.GetFolders;
 }
 
+void StoreShownMode(const ShownMode& shown, const ScanState& state, Settings& s)
+{
+    s.ScanningMode = shown.listMode ? 1 : 0;
+    if (shown.listMode) {
+        s.InstantPreview = shown.instantPreview ? 1 : 0;
+        s.Folder = state.Folder;
+        s.RecursiveScan = state.RecursiveScan;
+        s.Filter = state.Filter;
+    } else {
+        s.Folder = shown.folder;
+        s.RecursiveScan = shown.recursive ? 1 : 0;
+        s.Filter = shown.filter;
+    }
+    s.GetFolders = shown.foldersOnly ? 1 : 0;
+    s.EnableAttrFilter = state.EnableAttrFilter;
+    s.ShowReadOnly = state.ShowReadOnly;
+    s.ShowHidden = state.ShowHidden;
+    s.ShowSystem = state.ShowSystem;
+    s.ShowArchive = state.ShowArchive;
+}
+
 QString SettingsFilePath() { return platform::ProgramFolder() + QStringLiteral("options.ini"); }
 
 Settings ReadSettings(const QString& iniPath, const QString& defaultFolder,

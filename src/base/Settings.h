@@ -114,6 +114,23 @@ ScanState ScanStateFromSettings(const Settings& settings);
 /// Copies the scan state into the settings (at exit, before SaveSettings).
 void StoreScanState(const ScanState& state, Settings& settings);
 
+/// The main window's mode and boxes as shown at exit.
+struct ShownMode {
+    bool listMode = true;
+    bool instantPreview = false; ///< the list's "Instant Preview"
+    bool foldersOnly = false;    ///< the shown mode's folders-only box
+    // Scan mode's own boxes; list mode keeps these in the scan state.
+    QString folder;
+    QString filter;
+    bool recursive = false;
+};
+/// What the exit stores of the shown mode: `ScanningMode`; in list mode
+/// "Instant Preview" and the scan state's folder, filter and recursion; in scan
+/// mode the boxes shown, with `InstantPreview` left as stored (its box belongs to
+/// list mode). `GetFolders` is the shown mode's folders-only box; the attribute
+/// filter and its four flags come from the scan state.
+void StoreShownMode(const ShownMode& shown, const ScanState& state, Settings& settings);
+
 /// Reads options.ini of the program folder into AppSettings(); keys that are
 /// missing or cannot be read keep their defaults. A `Folder` that does not exist
 /// becomes `fallbackFolder` (the program folder when that is empty).

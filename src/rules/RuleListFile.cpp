@@ -194,9 +194,10 @@ bool WriteRulesFile(const QString& path, const std::vector<RuleLine>& rules)
     return platform::WriteTextFile(path, RulesFileLines(rules));
 }
 
-ImportResult ImportRulesFile(const QString& path, RulesList& list, UserPrompt& prompt, const QString& mainCaption)
+ImportResult ImportRulesFile(const QString& path, RulesList& list, UserPrompt& prompt, const QString& mainCaption,
+                             ExistingRules existing)
 {
-    if (!list.empty()) {
+    if (!list.empty() && existing == ExistingRules::Ask) {
         PromptRequest question;
         question.text = ImportAppendQuestion;
         question.caption = ImportRulesCaption;

@@ -87,13 +87,20 @@ enum class ImportResult {
     Failed,          ///< "Rules file could not be loaded!" shown; the list is empty
 };
 
+/// What an import does with the rules already in the list.
+enum class ExistingRules {
+    Ask,    ///< asks whether to append (Yes), replace (No) or cancel
+    Append  ///< appends without asking
+};
+
 /// Reads a rule file into `list`. A list that is not empty first asks whether
-/// to append (Yes), replace (No) or cancel. A file that cannot be read or ends
-/// in the middle of a rule shows the load error and empties the list, also the
-/// rules that were there before an append. `mainCaption` is the caption of the
-/// older-version warning. The caller updates the count and the buttons.
+/// to append (Yes), replace (No) or cancel, unless `existing` says to append.
+/// A file that cannot be read or ends in the middle of a rule shows the load
+/// error and empties the list, also the rules that were there before an
+/// append. `mainCaption` is the caption of the older-version warning. The
+/// caller updates the count and the buttons.
 ImportResult ImportRulesFile(const QString& path, RulesList& list, UserPrompt& prompt,
-                             const QString& mainCaption = ProgramTitle);
+                             const QString& mainCaption = ProgramTitle, ExistingRules existing = ExistingRules::Ask);
 
 /// Export of the rules list to the path chosen in the save dialog: remembers its
 /// folder in RulesFolder, writes the file, and shows "File could not be saved!"

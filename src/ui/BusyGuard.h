@@ -1,8 +1,10 @@
 #pragma once
 // While the engine or a run works and yields to the event loop, the window must
 // not start anything else: a BusyGuard disables every control, action and
-// shortcut of a window except the ones that stop or close, and gives back
-// exactly the enabled states it found when it ends.
+// shortcut of a window except the ones that stop or close, shows the busy
+// pointer, and gives back exactly the enabled states it found when it ends.
+
+#include "ui/BusyPointer.h"
 
 #include <QList>
 #include <QObject>
@@ -35,6 +37,7 @@ private:
     void disableTree(QWidget* widget);
     bool holdsKept(const QWidget* widget) const;
 
+    BusyPointer pointer_;
     QList<QObject*> keep_;
     QList<QPointer<QWidget>> widgets_;
     QList<QPointer<QObject>> actions_; // QAction and QShortcut, enabled through the property

@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QTimer>
@@ -26,7 +27,10 @@ FolderTreeReveal::FolderTreeReveal(QTreeView* tree, QFileSystemModel* model)
         connect(model_, signal, this, &FolderTreeReveal::schedule);
     connect(model_, &QAbstractItemModel::layoutChanged, this, &FolderTreeReveal::schedule);
     connect(model_, &QFileSystemModel::directoryLoaded, this, &FolderTreeReveal::schedule);
-    connect(tree_, &QAbstractItemView::pressed, this, [this] { pending_.clear(); });
+    // Once the user acts in the tree (a click anywhere, also on a branch arrow,
+    // the wheel, a key), nothing moves its selection or its scroll position.
+    tree_->installEventFilter(this);
+    tree_->viewport()->installEventFilter(this);
     connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         // Opening another folder than one on the way to the shown one.
         if (!IsSameOrInside(pending_, QDir::cleanPath(model_->filePath(index))))
@@ -34,6 +38,18 @@ FolderTreeReveal::FolderTreeReveal(QTreeView* tree, QFileSystemModel* model)
     });
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) { stopUnlessFollowed(model_->filePath(index)); });
+}
+
+bool FolderTreeReveal::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress: pending_.clear(); break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FolderTreeReveal::reveal(const QString& folder)

@@ -2,8 +2,8 @@
 // Keeps a folder tree over a QFileSystemModel showing one folder (current, its
 // parents expanded, scrolled into view). The model reads folders in the
 // background, adds their rows in batches and sorts them afterwards, so the tree
-// is brought back to the folder after each such change, until the user moves in
-// the tree or opens another folder.
+// is brought back to the folder after each such change, until the user acts in
+// the tree (clicks, scrolls, types) or opens another folder.
 
 #include <QObject>
 #include <QString>
@@ -21,6 +21,9 @@ public:
 
     /// Shows `folder`; a path that is not an existing folder stops following.
     void reveal(const QString& folder);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void schedule();

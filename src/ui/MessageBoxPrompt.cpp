@@ -1,7 +1,8 @@
 #include "ui/MessageBoxPrompt.h"
 
+#include "ui/WindowPreparation.h"
+
 #include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -59,22 +60,15 @@ QMessageBox::Icon IconOf(PromptIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// The owner's window; without an owner, the window on top (the modal one open, else
-// the active one), so that closing the box gives that window the keyboard back.
-QWidget* BoxParent(QWidget* owner)
-{
-    if (owner)
-        return owner->window();
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
-}
-
 } // namespace
 
 PromptAnswer MessageBoxPrompt::ask(const PromptRequest& request)
 {
-    QMessageBox box(BoxParent(owner_));
+    // Parented to the window it belongs to (never to no window, which makes
+    // the box a transient of Qt's hidden helper window): it opens centred on
+    // that window and a window manager keeps it above.
+    QMessageBox box(DialogOwner(owner_));
+    KeepAboveOwner(&box);
     box.setIcon(IconOf(request.icon));
     box.setWindowTitle(request.caption);
     // Texts carry names and rule lines ("<Find What=...>"): never read them as markup.

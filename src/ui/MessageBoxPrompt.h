@@ -11,8 +11,8 @@ namespace quelt {
 
 class MessageBoxPrompt : public UserPrompt {
 public:
-    /// The boxes are modal to `owner`'s window; without an owner, to the window on
-    /// top when the box opens (the open modal window, else the active window).
+    /// The boxes belong to `owner`'s window; without an owner, to the window the
+    /// user works in when the box is shown (DialogOwner).
     explicit MessageBoxPrompt(QWidget* owner = nullptr) : owner_(owner) {}
 
     /// Shows the box and waits for a button. The first button is the default one;

@@ -1,6 +1,6 @@
 #include "ui/WindowProgressSink.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -29,10 +29,7 @@ WindowProgressSink::WindowProgressSink(const Controls& controls)
 {
 }
 
-WindowProgressSink::~WindowProgressSink()
-{
-    setBusy(false);
-}
+WindowProgressSink::~WindowProgressSink() = default;
 
 void WindowProgressSink::setAction(const QString& text)
 {
@@ -64,13 +61,10 @@ void WindowProgressSink::setTimeLeft(const QString& text)
 
 void WindowProgressSink::setBusy(bool busy)
 {
-    if (busy == busy_)
-        return;
-    busy_ = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    if (busy && !busy_)
+        busy_.emplace();
+    else if (!busy)
+        busy_.reset();
 }
 
 void WindowProgressSink::yield()

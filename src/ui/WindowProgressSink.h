@@ -4,10 +4,12 @@
 // yields to the event loop, where a Stop button can set the run's stop request.
 
 #include "base/Progress.h"
+#include "ui/BusyPointer.h"
 
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -47,7 +49,7 @@ private:
     QPointer<QProgressBar> totalBar_;
     QPointer<QLabel> percent_;
     QPointer<QLabel> timeLeft_;
-    bool busy_ = false;
+    std::optional<BusyPointer> busy_;
     std::function<void()> doAction_;
 };
 

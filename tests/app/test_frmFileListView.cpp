@@ -3,7 +3,7 @@
 // of view.
 
 #include "app/ui/FileListView.h"
-#include "app/ui/ItemListItemModel.h"
+#include "app/ui/FileListItemModel.h"
 #include "support/QtTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-#include "app/ui/ItemListItemModel.h"
+#include "app/ui/FileListItemModel.h"
+#include "app/ui/FileTreeItemModel.h"
 #include "base/Settings.h"
 #include "engine/ItemListSort.h"
 #include "renaming/RenameRun.h"

@@ -217,15 +217,24 @@ TEST_F(OptionsTest, OutOfRangeNumbersAreCorrectedWithAMessageAndTheWindowStaysOp
     EXPECT_EQ(child<QTabWidget>("tabOptions")->currentIndex(), 3);
     EXPECT_FALSE(QFile::exists(SettingsFilePath()));
 
-    child<QTabWidget>("tabOptions")->setCurrentIndex(0);
-    setNumber("txtCycleTips", QStringLiteral("90"));
-    click("cmdOK");
-    ASSERT_EQ(prompt.asked.size(), 2u);
-    EXPECT_EQ(child<QLineEdit>("txtCycleTips")->text(), QStringLiteral("30"));
     click("cmdOK");
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_EQ(settings.SizeLimit, 100);
-    EXPECT_EQ(settings.CycleTips, 30);
+}
+
+TEST_F(OptionsTest, TipPeriodOutOfRangeBecomesThirtySilentlyAndTheWindowCloses)
+{
+    for (const char* typed : {"90", "0"}) {
+        SCOPED_TRACE(typed);
+        open();
+        setNumber("txtCycleTips", QString::fromLatin1(typed));
+        click("cmdOK");
+        EXPECT_TRUE(prompt.asked.empty());
+        EXPECT_EQ(child<QLineEdit>("txtCycleTips")->text(), QStringLiteral("30"));
+        EXPECT_EQ(window->result(), QDialog::Accepted);
+        EXPECT_EQ(settings.CycleTips, 30);
+        EXPECT_TRUE(settings.ShowTipsOnStatusBar);
+    }
 }
 
 TEST_F(OptionsTest, TipPeriodIsStoredAsTypedWhileTheCycleIsOff)

@@ -136,6 +136,15 @@ TEST_F(WindowStartTest, FirstStartWithoutOptionsIniAndItsFirstExit)
     EXPECT_TRUE(log.contains(Q("] Application terminated...")));
 }
 
+TEST_F(WindowStartTest, CaptionsAreExactlyTheirOwnTexts)
+{
+    // The toolkit appends a display name the program sets to the caption of every
+    // window and message box ("Undo Changes — Quelt ..."): the program sets none.
+    writeOptions();
+    startWith({});
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
 TEST_F(WindowStartTest, NoToTheQuitQuestionKeepsTheWindowAndSavesNothing)
 {
     writeOptions();

@@ -69,6 +69,32 @@ TEST_F(ToolWindowTest, TipWindowStoresEachClickAndOkSetsShowTips)
     EXPECT_FALSE(settings.ShowTips);
 }
 
+TEST_F(ToolWindowTest, TipAndHelpOpenCentredOnTheWindowTheyBelongTo)
+{
+    // Inside the offscreen screen (800 x 600), where nothing has to be kept on it.
+    QWidget owner;
+    owner.setGeometry(120, 90, 600, 450);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    const QPoint centre = owner.frameGeometry().center();
+
+    Settings settings;
+    frmTip tip(settings, &owner);
+    tip.show();
+    EXPECT_LE((tip.frameGeometry().center() - centre).manhattanLength(), 2);
+    tip.accept();
+
+    frmHelp help(HelpFolder(), &owner);
+    help.resize(400, 300);
+    help.show();
+    EXPECT_LE((help.frameGeometry().center() - centre).manhattanLength(), 2);
+    // Moved by the user, it stays where it was put when it is shown again.
+    help.hide();
+    help.move(10, 10);
+    help.show();
+    EXPECT_EQ(help.pos(), QPoint(10, 10));
+}
+
 TEST_F(ToolWindowTest, StatusTipCycleShowsTipsAndAClickShowsTheNextAtOnce)
 {
     QLabel panel;

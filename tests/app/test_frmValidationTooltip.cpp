@@ -1,7 +1,7 @@
 // The Validation column tells why a name failed: its tooltip in the main list
 // (instant preview) and in the preview window.
 #include "app/InlinePreview.h"
-#include "app/ui/ItemListItemModel.h"
+#include "app/ui/FileListItemModel.h"
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "engine/PreviewEngine.h"

@@ -1,8 +1,11 @@
 #include "app/InlinePreview.h"
 #include "app/ListCommands.h"
+#include "app/ListExport.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/PreviewEngine.h"
+#include "platform/NameCodec.h"
+#include "platform/ProgramFiles.h"
 #include "support/QtTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <set>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace quelt;
 
@@ -90,6 +96,47 @@ TEST_F(ListFiles, ImportListTakesFilesOrFoldersByMode)
     ASSERT_TRUE(ImportListFile(listFile, list, true, true));
     EXPECT_EQ(names(), QStringList{Q("folder")});
     EXPECT_FALSE(ImportListFile(dir.filePath(Q("nothing.txt")), list, false, true));
+}
+
+TEST_F(ListFiles, ExportedListImportsToTheSameRows)
+{
+    // Names as bytes: Latin-1 (not UTF-8), UTF-8, and spaces at either end.
+    const QByteArray names[] = {"caf\xe9.txt", "\xc3\xbcn\xc3\xaf.txt", " lead.txt", "trail.txt ", "plain.txt"};
+    const QString folder = dir.path() + u'/';
+    ItemList exported(ItemList::Shape::Flat);
+    for (const QByteArray& name : names) {
+        const QByteArray path = platform::SystemPath(folder) + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << path.constData();
+        ::close(fd);
+        exported.appendItem(folder, platform::DecodeName(name), true);
+    }
+    const QString listFile = dir.filePath(Q("list.txt"));
+    ASSERT_TRUE(WriteExportFile(listFile, TextListExport(exported, CurrentExportFooter(Q("Quelt")))));
+    ASSERT_TRUE(ImportListFile(listFile, list, false, true));
+    ASSERT_EQ(list.rows().size(), exported.rows().size());
+    for (std::size_t i = 0; i < list.rows().size(); ++i) {
+        EXPECT_EQ(list.rows()[i].folder, exported.rows()[i].folder);
+        EXPECT_EQ(platform::EncodeName(list.rows()[i].name), platform::EncodeName(exported.rows()[i].name)) << i;
+    }
+}
+
+TEST(DialogStartFolder, TheLastFolderChosenElseHomeNeverTheProgramFolder)
+{
+    QTemporaryDir chosen;
+    const QString program = platform::ProgramFolder();
+    const struct {
+        QString lastChosen;
+        QString expected;
+    } cases[] = {
+        {chosen.path(), chosen.path()},
+        {QString(), QDir::homePath()},
+        {program, QDir::homePath()},
+        {program + QStringLiteral("rules/"), QDir::homePath()},
+        {chosen.filePath(Q("gone")), QDir::homePath()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DialogStartFolder(c.lastChosen), c.expected) << c.lastChosen.toStdString();
 }
 
 /// Records which files went where instead of touching the trash.
@@ -211,6 +258,93 @@ TEST_F(InlinePreviewTest, AStopLeavesTheRemainingRowsAsTheyWere)
     EXPECT_FALSE(PreviewNames(list, {UnderscoreRule()}, sink, control, false, colours, -1));
     EXPECT_EQ(list.rows()[0].newName, Q("n 0"));
     EXPECT_EQ(list.rows()[4].newName, QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(RenameGates, SayWhatIsMissingBeforeAPreviewOrARename)
+{
+    ItemList unchecked(ItemList::Shape::Flat);
+    unchecked.appendItem(Q("/a/"), Q("x.txt"), false);
+    ItemList checked(ItemList::Shape::Flat);
+    checked.appendItem(Q("/a/"), Q("x.txt"), true);
+    ItemList tree(ItemList::Shape::Tree);
+    tree.appendItem(Q("/a/"), Q("x.txt"), false);
+    const struct {
+        const char* name;
+        bool preview; // ReadyToPreview, else ReadyToRenameList
+        const ItemList& items;
+        qsizetype rules;
+        bool ready;
+        const char* start; // of the message, empty when none
+        const char* caption;
+    } cases[] = {
+        {"preview, nothing checked", true, unchecked, 1, false, "Please add and check at least one", "Preview & Rename"},
+        {"preview, tree unchecked", true, tree, 1, false, "Please select at least one", "Preview & Rename"},
+        {"preview, no rule", true, checked, 0, false, "Please create at least one rule...", "Preview & Rename"},
+        {"preview, ready", true, checked, 1, true, "", ""},
+        {"rename, no rule first", false, unchecked, 0, false, "Please create at least one rule...", "Rename"},
+        {"rename, nothing checked", false, unchecked, 1, false, "No items selected.", "Rename"},
+        {"rename, ready", false, checked, 2, true, "", ""},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompt prompt;
+        const bool ready = c.preview ? ReadyToPreview(c.items, c.rules, prompt)
+                                     : ReadyToRenameList(c.items, c.rules, prompt);
+        EXPECT_EQ(ready, c.ready) << c.name;
+        if (c.ready) {
+            EXPECT_TRUE(prompt.asked.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(prompt.asked.size(), 1u) << c.name;
+        EXPECT_TRUE(prompt.asked[0].text.startsWith(Q(c.start))) << c.name;
+        EXPECT_EQ(prompt.asked[0].caption, Q(c.caption)) << c.name;
+        EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Information) << c.name;
+    }
+}
+
+TEST(InlinePreviewOfTheList, IsTheListsOnlyRowForRow)
+{
+    ItemList list(ItemList::Shape::Flat);
+    list.appendItem(Q("/a/"), Q("x.txt"), true);
+    list.appendItem(Q("/a/"), Q("y.txt"), true);
+    PreviewArray preview(2);
+    preview[0].folder = preview[1].folder = Q("/a/");
+    preview[0].oldName = Q("x.txt");
+    preview[1].oldName = Q("y.txt");
+    EXPECT_TRUE(PreviewIsOfList(preview, list));
+    std::swap(preview[0], preview[1]);
+    EXPECT_FALSE(PreviewIsOfList(preview, list)) << "reordered since";
+    preview.pop_back();
+    EXPECT_FALSE(PreviewIsOfList(preview, list)) << "another list";
+}
+
+TEST(InlinePreviewOfTheList, ClearingTheColumnsLeavesNamesAndMarks)
+{
+    ItemList list(ItemList::Shape::Flat);
+    list.appendItem(Q("/a/"), Q("x.txt"), true);
+    list.setRowPreviewQuietly(0, Q("y.txt"), ValidationOk, 0x00FF00);
+    ClearPreviewColumns(list);
+    const ListRow& row = list.rows()[0];
+    EXPECT_EQ(row.name, Q("x.txt"));
+    EXPECT_TRUE(row.checked);
+    EXPECT_TRUE(row.newName.isEmpty());
+    EXPECT_TRUE(row.validation.isEmpty());
+    EXPECT_EQ(row.colour, 0u);
+}
+
+TEST(ItemListCopy, TreeItemsBecomeRowsWithTheGivenMark)
+{
+    ItemList tree(ItemList::Shape::Tree);
+    tree.appendItem(Q("/a/"), Q("x.txt"), false);
+    tree.appendItem(Q("/b/"), Q("y.txt"), true);
+    ItemList list(ItemList::Shape::Flat);
+    list.appendItemsOf(tree, true);
+    ASSERT_EQ(list.rows().size(), 2u);
+    EXPECT_EQ(list.rows()[1].folder + list.rows()[1].name, Q("/b/y.txt"));
+    EXPECT_TRUE(list.rows()[0].checked && list.rows()[1].checked);
 }
 
 } // namespace

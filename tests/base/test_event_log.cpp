@@ -72,6 +72,21 @@ TEST_F(EventLogTest, FirstOpenWritesTheHeaderAndLaterOpensAppend)
     EXPECT_EQ(file("events.log"), Header + "one\r\ntwo\r\n");
 }
 
+TEST_F(EventLogTest, ClearingDeletesEveryLogFileAndStartsANewOne)
+{
+    OpenLog();
+    LogEvent("STRING", "old");
+    WriteBytes(Std(dir_.file("events1.log")), "backup\r\n");
+    WriteBytes(Std(dir_.file("events-old.log")), "backup\r\n");
+    WriteBytes(Std(dir_.file("options.ini")), "[General]\r\n");
+    EXPECT_TRUE(ClearLogFiles());
+    EXPECT_EQ(logFiles(), QStringList({"events.log", "options.ini"}));
+    EXPECT_EQ(file("events.log"), Header);
+    LogEvent("STRING", "new");
+    CloseLog();
+    EXPECT_EQ(file("events.log"), Header + "new\r\n");
+}
+
 TEST_F(EventLogTest, LineFormsByLevel)
 {
     OpenLog();

@@ -403,6 +403,44 @@ TEST_F(SettingsTest, ScanStateTravelsThroughTheSettings)
     EXPECT_EQ(ScanStateFromSettings(Settings{}), ScanState{});
 }
 
+TEST_F(SettingsTest, ShownModeStoresTheBoxesOfTheModeShown)
+{
+    ScanState state;
+    state.Folder = "/list/";
+    state.Filter = "*.txt";
+    state.RecursiveScan = 1;
+    state.EnableAttrFilter = 1;
+    state.ShowSystem = 1;
+    state.GetFolders = 0;
+    const ShownMode list{true, true, true, "/shown/", "*.mp3", false};
+    const ShownMode scan{false, true, true, "/shown/", "*.mp3", false};
+    const struct {
+        ShownMode shown;
+        qint16 scanningMode;
+        QString folder;
+        QString filter;
+        qint16 recursive;
+        qint16 instantPreview;
+    } cases[] = {
+        {list, 1, "/list/", "*.txt", 1, 1},
+        // Scan mode: its own boxes, and the list's "Instant Preview" as stored.
+        {scan, 0, "/shown/", "*.mp3", 0, 0},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        s.InstantPreview = 0;
+        StoreShownMode(c.shown, state, s);
+        EXPECT_EQ(s.ScanningMode, c.scanningMode);
+        EXPECT_EQ(s.Folder, c.folder);
+        EXPECT_EQ(s.Filter, c.filter);
+        EXPECT_EQ(s.RecursiveScan, c.recursive);
+        EXPECT_EQ(s.InstantPreview, c.instantPreview);
+        EXPECT_EQ(s.GetFolders, 1);
+        EXPECT_EQ(s.EnableAttrFilter, 1);
+        EXPECT_EQ(s.ShowSystem, 1);
+    }
+}
+
 TEST(ProgramTitleTest, IsTheApplicationTitle)
 {
     EXPECT_EQ(ProgramTitle, "Vantelo (Quelt) v1.7.4");

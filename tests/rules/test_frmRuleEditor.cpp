@@ -311,6 +311,29 @@ TEST_F(RuleEditorTest, PickingTheSameNumberingTypeAgainKeepsTheValues)
     EXPECT_EQ(dialog->filterOf(2), KeyFilter::DigitsOnly);
 }
 
+TEST_F(RuleEditorTest, KeepsItsSizeWhateverRuleAndParameterIsShown)
+{
+    // Sized once for the largest page: picking rules and parameters neither
+    // widens the window nor leaves it wider than it was.
+    open();
+    show();
+    const QSize first = dialog->size();
+    auto* categories = child<QComboBox>("cboCategory");
+    auto* rules = child<QComboBox>("cboRule");
+    for (int c = 0; c < categories->count(); ++c) {
+        categories->setCurrentIndex(c);
+        for (int r = 0; r < rules->count(); ++r) {
+            rules->setCurrentIndex(r);
+            for (int row = 0; row < int(dialog->parameters().size()); ++row) {
+                dialog->selectParameter(row);
+                QApplication::processEvents();
+                ASSERT_EQ(dialog->size(), first) << rules->currentText().toStdString() << " " << row;
+                ASSERT_LE(dialog->minimumSizeHint().width(), first.width()) << rules->currentText().toStdString();
+            }
+        }
+    }
+}
+
 // ---- the variables menu ----
 
 TEST_F(RuleEditorTest, VariableIsInsertedAtTheCaretOrOverTheSelection)
@@ -334,6 +357,43 @@ TEST_F(RuleEditorTest, VariableIsInsertedAtTheCaretOrOverTheSelection)
     EXPECT_EQ(valueBox()->text(), QStringLiteral("%curr_date[yyyy-mm-dd]%"));
     EXPECT_EQ(dialog->ruleText(),
               QStringLiteral("Create a new name: <New Text=%curr_date[yyyy-mm-dd]%> <Apply To=Title>"));
+}
+
+TEST_F(RuleEditorTest, TypingAfterAnInsertedVariableGoesAtTheCaret)
+{
+    // Back from the menu the box must not select its whole text, or the next
+    // key would replace it.
+    open();
+    show();
+    type(0, QStringLiteral("abcd"));
+    valueBox()->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20); // entering the box selected its text
+    QTest::keyClick(valueBox(), Qt::Key_End);
+    QTest::keyClick(valueBox(), Qt::Key_Left);
+    QTest::keyClick(valueBox(), Qt::Key_Left);
+    pickVariable(QStringLiteral("%file_ext%"));
+    QTest::qWait(20);
+    QTest::keyClicks(valueBox(), QStringLiteral("Z"));
+    EXPECT_EQ(valueBox()->text(), QStringLiteral("ab%file_ext%Zcd"));
+    EXPECT_EQ(value(0), QStringLiteral("ab%file_ext%Zcd"));
+
+    // The same from the variables button.
+    bool found = false;
+    ActOnWindowLater<QMenu>(
+        [](QMenu* menu) {
+            for (QAction* action : menu->findChildren<QAction*>())
+                if (action->data().toString() == QLatin1String("%file_ext%")) {
+                    action->trigger();
+                    break;
+                }
+            menu->close();
+        },
+        found);
+    QTest::mouseClick(child<QToolButton>("cmdVariables"), Qt::LeftButton);
+    ASSERT_TRUE(found);
+    QTest::qWait(20);
+    QTest::keyClicks(valueBox(), QStringLiteral("Y"));
+    EXPECT_EQ(valueBox()->text(), QStringLiteral("ab%file_ext%Z%file_ext%Ycd"));
 }
 
 TEST_F(RuleEditorTest, ClosingTheMenuWithoutAPickChangesNothing)

@@ -5,7 +5,6 @@
 #include "base/UserPrompt.h"
 #include "rules/RuleListFile.h"
 #include "rules/RulesList.h"
-#include "rules/ui/DialogFilter.h"
 #include "rules/ui/RulesListModel.h"
 #include "rules/ui/frmRuleEditor.h"
 #include "ui/BalloonTip.h"
@@ -793,13 +792,3 @@ TEST_F(RulesPanelTest, SmokeShowsAndClosesWithoutWarnings)
     EXPECT_FALSE(panel->isVisible());
 }
 
-// ---- file dialog filters ----
-
-TEST(DialogFilter, ConvertsPipeFiltersToQtFilters)
-{
-    EXPECT_EQ(DialogFilter(QStringLiteral("Rules list file|*.rls|All files (*.*)|*.*")),
-              QStringLiteral("Rules list file (*.rls);;All files (*)"));
-    EXPECT_EQ(DialogFilter(QStringLiteral("Pictures|*.jpg;*.jpeg")), QStringLiteral("Pictures (*.jpg *.jpeg)"));
-    EXPECT_EQ(DialogFilter(QStringLiteral("Text files (*.txt)|*.txt|dangling")), QStringLiteral("Text files (*.txt)"));
-    EXPECT_EQ(DialogFilter(QString()), QString());
-}

@@ -268,6 +268,17 @@ TEST_F(RuleFileTest, ImportIntoAnEmptyListAsksNothing)
     ExpectSameRules(list.rules(), {FindReplace});
 }
 
+TEST_F(RuleFileTest, ImportThatAppendsAsksNothingAndKeepsTheRules)
+{
+    ScriptedPrompt prompt({PromptAnswer::No}); // a question answered No would replace the rules
+    RulesList list;
+    list.append(Capitalize);
+    const QString path = writeFile("one.rls", "#QUELT_RULES_FILE_V2.1\r\n" + FindReplaceLines + "True\r\n\r\n");
+    EXPECT_EQ(ImportRulesFile(path, list, prompt, ProgramTitle, ExistingRules::Append), ImportResult::Imported);
+    EXPECT_TRUE(prompt.asked.empty());
+    ExpectSameRules(list.rules(), {Capitalize, FindReplace});
+}
+
 struct AnswerCase {
     const char* label;
     PromptAnswer answer;

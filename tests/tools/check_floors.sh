@@ -2,8 +2,8 @@
 # Fails when a source file includes a header from a higher floor, or when core code
 # includes a widgets header. Floors, from the ground up (a folder includes only from
 # its own floor or below):
-#   1 platform   2 base   3 metadata   4 engine   5 renaming rules
-#   6 app tags attributes automation properties
+#   1 platform   2 base   3 metadata   4 engine (with the folder scan)   5 renaming rules
+#   6 tags attributes automation properties   7 app (the shell that drives them all)
 # Window folders (<subsystem>/ui/) sit on their subsystem's floor and may also use the
 # shared window kit in src/ui/, which itself stands on platform and base.
 set -u
@@ -17,7 +17,8 @@ floor_of() {
     metadata) echo 3 ;;
     engine) echo 4 ;;
     renaming|rules) echo 5 ;;
-    app|tags|attributes|automation|properties) echo 6 ;;
+    tags|attributes|automation|properties) echo 6 ;;
+    app) echo 7 ;;
     *) echo 99 ;;
   esac
 }

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 using namespace quelt;
 using quelt::test::ActOnWindowLater;
@@ -177,6 +178,39 @@ TEST_F(MessageBoxPromptOwner, BoxBelongsToTheOwnersWindowAndAnswersAgain)
         EXPECT_EQ(parent, &window);
         EXPECT_NE(modality, Qt::NonModal);
     }
+}
+
+TEST_F(MessageBoxPromptOwner, BoxWithoutOwnerBelongsToTheActiveWindowAndStaysAboveIt)
+{
+    // Always on top: a box that is not the window's own would open behind it.
+    QWidget window;
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window.setWindowTitle(QStringLiteral("Main"));
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QWidget* parent = nullptr;
+    QWindow* transientParent = nullptr;
+    bool onTop = false;
+    QPoint boxCentre;
+    bool found = false;
+    ActOnWindowLater<QMessageBox>([&](QMessageBox* box) {
+        parent = box->parentWidget();
+        transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        boxCentre = box->frameGeometry().center();
+        box->close();
+    }, found);
+    MessageBoxPrompt prompt;
+    prompt.ask({QStringLiteral("Undo the last renaming?"), QStringLiteral("Undo Changes"), PromptIcon::Question,
+                PromptButtons::YesNo, PromptAnswer::No});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(parent, &window);
+    EXPECT_EQ(transientParent, window.windowHandle());
+    EXPECT_TRUE(onTop);
+    EXPECT_LE((boxCentre - window.frameGeometry().center()).manhattanLength(), 2);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "app/ui/WindowStart.h"
 
 #include "app/HandOver.h"
-#include "app/ScanFolder.h"
+#include "engine/ScanFolder.h"
 #include "app/ui/SingleInstance.h"
 #include "app/ui/frmMain.h"
 #include "app/ui/frmSplash.h"
@@ -59,7 +59,6 @@ bool WindowStart::start(const QStringList& arguments)
 {
     arguments_ = arguments;
     const CommandLine line = ParseCommandLine(arguments);
-    QApplication::setApplicationDisplayName(ProgramTitle);
     Settings& settings = AppSettings();
 
     GuardedStep("settings", [] {

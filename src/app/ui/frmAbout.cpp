@@ -1,7 +1,7 @@
 #include "app/ui/frmAbout.h"
 
 #include "base/Settings.h"
-#include "ui/UserFont.h"
+#include "ui/WindowPreparation.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,9 +21,6 @@ frmAbout::frmAbout(const Settings& settings, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral(" About Quelt"));
-    if (settings.AlwaysOnTop)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-
     auto* title = new QLabel(ProgramTitle);
     title->setObjectName(QStringLiteral("lblTitle"));
     QFont big = title->font();
@@ -58,7 +55,7 @@ frmAbout::frmAbout(const Settings& settings, QWidget* parent) : QDialog(parent)
     layout->addWidget(disclaimer);
     layout->addSpacing(fontMetrics().lineSpacing());
     layout->addWidget(ok);
-    ApplyUserFont(this, settings);
+    PrepareWindow(this, settings);
 }
 
 } // namespace quelt

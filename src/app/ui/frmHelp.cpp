@@ -1,4 +1,5 @@
 #include "app/ui/frmHelp.h"
+#include "ui/WindowPreparation.h"
 
 #include "app/HelpFiles.h"
 
@@ -72,6 +73,8 @@ frmHelp::frmHelp(const QString& folder, QWidget* parent) : QWidget(parent, Qt::W
     layout->addLayout(bar);
     layout->addWidget(browser_, 1);
     resize(HelpWindowSize);
+    // A window of its own, not a dialog: nothing places it but this.
+    CentreOnParentWhenShown(this, true);
     showPage(QStringLiteral("index.html"));
 }
 

@@ -4,15 +4,22 @@
 #include "app/InlinePreview.h"
 #include "app/ListCommands.h"
 #include "app/ui/FileListView.h"
-#include "app/ui/ItemListItemModel.h"
-#include "app/ui/ListExportDialog.h"
+#include "app/ui/InstantPreviewRunner.h"
+#include "app/ui/FileListItemModel.h"
+#include "app/ui/FileTreeItemModel.h"
+#include "app/ui/ListExportCommand.h"
+#include "app/ui/MainRenaming.h"
 #include "app/ui/StatusTipCycle.h"
 #include "app/ui/frmAbout.h"
+#include "app/ui/frmAddFolders.h"
 #include "app/ui/frmHelp.h"
 #include "app/ui/frmOptions.h"
+#include "app/ui/frmScanning.h"
+#include "app/ui/frmSetFilter.h"
 #include "app/ui/frmUpdateCheck.h"
 #include "automation/CommandLine.h"
 #include "automation/ui/frmCommandLineHelp.h"
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/ItemListSort.h"
@@ -23,8 +30,6 @@
 #include "renaming/RecoveryFile.h"
 #include "renaming/RenameRun.h"
 #include "renaming/Undo.h"
-#include "renaming/ui/frmPreview.h"
-#include "renaming/ui/frmRenaming.h"
 #include "renaming/ui/frmUndo.h"
 #include "rules/ui/RulesPanel.h"
 #include "ui/BusyGuard.h"
@@ -33,16 +38,19 @@
 #include "ui/FolderTreeIcons.h"
 #include "ui/FolderTreeReveal.h"
 #include "ui/MoveIcon.h"
+#include "ui/ProgressPanel.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
 #include "ui/WindowProgressSink.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -55,6 +63,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -76,7 +85,6 @@ namespace quelt {
 namespace {
 
 const QString Ready = QStringLiteral("Ready...");
-constexpr int OverloadTick = 1000; // ms
 constexpr QSize MinimumWindowSize(735, 530);
 // Splitter limits in twips.
 constexpr int FolderTreeMinTwips = 2750;
@@ -202,9 +210,9 @@ void frmMain::buildActions()
     connect(action("actMoveBottom"), &QAction::triggered, this, [this] { moveRows(MoveDirection::Bottom); });
     connect(action("actExpandAll"), &QAction::triggered, this, [this] { tvwFiles_->expandAll(); });
     connect(action("actCollapseAll"), &QAction::triggered, this, [this] { tvwFiles_->collapseAll(); });
-    connect(action("actTreeCheckAll"), &QAction::triggered, this, [this] { checkTree(1); });
-    connect(action("actTreeUncheckAll"), &QAction::triggered, this, [this] { checkTree(0); });
-    connect(action("actTreeInvert"), &QAction::triggered, this, [this] { checkTree(2); });
+    connect(action("actTreeCheckAll"), &QAction::triggered, this, [this] { tree_.checkAll(true); });
+    connect(action("actTreeUncheckAll"), &QAction::triggered, this, [this] { tree_.checkAll(false); });
+    connect(action("actTreeInvert"), &QAction::triggered, this, [this] { tree_.invertChecked(); });
 }
 
 QAction* frmMain::action(const char* name) const
@@ -219,6 +227,7 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
       folderIcons_(std::make_unique<FolderTreeIcons>())
 {
     setObjectName(QStringLiteral("frmMain"));
+    renaming_ = std::make_unique<MainRenaming>(*this);
     setWindowTitle(ProgramTitle);
     setMinimumSize(MinimumWindowSize);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -253,6 +262,7 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     rulesSplitter_->addWidget(rulesPanel_);
     rulesSplitter_->setStretchFactor(0, 3);
     rulesSplitter_->setStretchFactor(1, 2);
+    connect(rulesSplitter_, &QSplitter::splitterMoved, this, [this] { rulesSplitterMoved_ = true; });
     outer->addWidget(rulesSplitter_);
     // The status bar below keeps the frames apart from the window's edge; without
     // a margin of its own the minimum height leaves every control its room.
@@ -270,12 +280,6 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     MarkUserFont(statusText_);
     MarkUserFont(rulesPanel_->view());
 
-    delayTimer_.setParent(this);
-    delayTimer_.setObjectName(QStringLiteral("tmrDelayPreview"));
-    delayTimer_.setSingleShot(true);
-    overloadTimer_.setParent(this);
-    overloadTimer_.setObjectName(QStringLiteral("tmrOverload"));
-    overloadTimer_.setInterval(OverloadTick);
     connectSignals();
     buildPropertiesAndRefresh();
     connectFolderBox();
@@ -318,9 +322,7 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
 
 frmMain::~frmMain()
 {
-    delayTimer_.stop();
-    overloadTimer_.stop();
-    EngineControl.requestStop();
+    preview_->dropRequest();
     StopRequested = true;
     // The views and models read and observe the lists, which are members: they go first.
     delete takeCentralWidget();
@@ -366,8 +368,8 @@ void frmMain::buildMenus()
     for (const auto& [caption, sortMode] : sorts) {
         QAction* act = sortMenu_->addAction(QString::fromLatin1(caption));
         act->setObjectName(QStringLiteral("actSort") + QString::number(int(sortMode)));
-        const int value = int(sortMode);
-        connect(act, &QAction::triggered, this, [this, value] { sortList(value); });
+        act->setData(QVariant::fromValue(sortMode));
+        connect(act, &QAction::triggered, this, [this, mode = sortMode] { sortList(mode); });
     }
 
     treeMenu_ = new QMenu(this);
@@ -389,7 +391,7 @@ void frmMain::buildScanArea(QWidget* area)
     auto* layout = new QVBoxLayout(frame);
 
     auto* folderRow = new QHBoxLayout;
-    auto* folderLabel = new QLabel(QStringLiteral("F&older:"));
+    auto* folderLabel = new QLabel(QStringLiteral("Fo&lder:"));
     txtFolder_ = new QLineEdit;
     txtFolder_->setObjectName(QStringLiteral("txtFolder"));
     txtFolder_->setAcceptDrops(true);
@@ -454,6 +456,7 @@ void frmMain::buildScanArea(QWidget* area)
     treeSplitter_->addWidget(left);
     treeSplitter_->addWidget(tvwFiles_);
     treeSplitter_->setStretchFactor(1, 1);
+    connect(treeSplitter_, &QSplitter::splitterMoved, this, [this] { treeSplitterMoved_ = true; });
     layout->addWidget(treeSplitter_, 1);
 
     auto* options = new QGridLayout;
@@ -505,6 +508,8 @@ void frmMain::buildListArea(QWidget* area)
     lvwAddFiles_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwAddFiles_->setSortingEnabled(true);
     lvwAddFiles_->header()->setSortIndicatorShown(false);
+    // Rows differ mostly near the end of their folders: the middle of a long path goes.
+    lvwAddFiles_->setTextElideMode(Qt::ElideMiddle);
     lvwAddFiles_->setContextMenuPolicy(Qt::CustomContextMenu);
     lvwAddFiles_->setAcceptDrops(true);
     listViewport_ = lvwAddFiles_->viewport();
@@ -535,36 +540,11 @@ void frmMain::buildListArea(QWidget* area)
     moves->addStretch();
     layout->addLayout(moves, 0, 1);
 
-    previewPanel_ = new QWidget;
-    auto* previewLayout = new QGridLayout(previewPanel_);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    lblProgress_ = new QLabel(QStringLiteral("Initializing..."));
-    lblProgress_->setObjectName(QStringLiteral("lblProgress"));
-    MarkUserFont(lblProgress_);
-    prgItem_ = new QProgressBar;
-    prgItem_->setObjectName(QStringLiteral("prgItem"));
-    prgItem_->setTextVisible(false);
-    prgTotal_ = new QProgressBar;
-    prgTotal_->setObjectName(QStringLiteral("prgTotal"));
-    prgTotal_->setTextVisible(false);
-    lblPercent_ = new QLabel(QStringLiteral("0%"));
-    lblPercent_->setObjectName(QStringLiteral("lblPercent"));
-    lblTimeLeft_ = new QLabel(QStringLiteral("Estimating..."));
-    lblTimeLeft_->setObjectName(QStringLiteral("lblTimeLeft"));
-    cmdStop_ = Button(QStringLiteral("&Stop"), QStringLiteral("cmdStopPreview"));
-    cmdStop_->setToolTip(QStringLiteral("Click to stop the instant preview."));
-    previewLayout->addWidget(lblProgress_, 0, 0, 1, 2);
-    previewLayout->addWidget(lblTimeLeft_, 0, 2, Qt::AlignRight);
-    previewLayout->addWidget(prgItem_, 1, 0);
-    previewLayout->addWidget(lblPercent_, 1, 1);
-    previewLayout->addWidget(cmdStop_, 1, 2, 2, 1);
-    previewLayout->addWidget(prgTotal_, 2, 0);
-    previewLayout->setColumnStretch(0, 1);
-    previewPanel_->hide();
-    layout->addWidget(previewPanel_, 1, 0, 1, 2);
-    previewSink_ = std::make_unique<WindowProgressSink>(
-        WindowProgressSink::Controls{lblProgress_, prgItem_, prgTotal_, lblPercent_, lblTimeLeft_});
-    previewSink_->setDoAction([this] { CancelInstantPreview(); });
+    preview_ = new InstantPreviewRunner({settings_, prompt_, list_, rules_,
+                                         [this](bool running) { rulesPanel_->setEditingEnabled(!running); },
+                                         [this] { return foldersOnly(); }, [this](const QString& text) { setStatus(text); }},
+                                        this);
+    layout->addWidget(preview_->panel(), 1, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MenuButton(QStringLiteral("Add"), QStringLiteral("cmdAdd"), listAddMenu_));
@@ -585,6 +565,7 @@ void frmMain::buildListArea(QWidget* area)
     auto* boxes = new QHBoxLayout;
     chkListSearchDirs_ = CheckBox(QStringLiteral("Folders Only"), QStringLiteral("chkListSearchDirs"));
     chkInstantPreview_ = CheckBox(QStringLiteral("Instant Preview"), QStringLiteral("chkInstantPreview"));
+    preview_->keepUsableWhileRunning(chkInstantPreview_);
     boxes->addWidget(chkListSearchDirs_);
     boxes->addWidget(chkInstantPreview_);
     boxes->addStretch();
@@ -631,9 +612,16 @@ QWidget* frmMain::buildMenuFrame()
 
 void frmMain::connectSignals()
 {
-    connect(&delayTimer_, &QTimer::timeout, this, &frmMain::PreviewNames);
-    connect(&overloadTimer_, &QTimer::timeout, this, &frmMain::overloadTick);
-    connect(cmdStop_, &QPushButton::clicked, this, &frmMain::CancelInstantPreview);
+    connect(preview_, &InstantPreviewRunner::busy, this, [this] { cmdPreview_->setEnabled(false); });
+    connect(preview_, &InstantPreviewRunner::finished, this, [this](bool completed) {
+        if (completed)
+            cmdPreview_->setEnabled(!list_.empty());
+        showListStatus();
+    });
+    connect(preview_, &InstantPreviewRunner::turnOffAsked, this, [this] {
+        chkInstantPreview_->setChecked(false);
+        setInstantPreviewBox(false);
+    });
     connect(listModel_, &FileListItemModel::checkStateEdited, this, &frmMain::InstantPreview);
     connect(rulesPanel_, &RulesPanel::rulesChanged, this, &frmMain::InstantPreview);
     connect(lvwAddFiles_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -644,7 +632,10 @@ void frmMain::connectSignals()
             [this](const QPoint& pos) { treeMenu_->exec(tvwFiles_->viewport()->mapToGlobal(pos)); });
     connect(lvwAddFiles_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &frmMain::ListMatchButtons);
-    connect(lvwAddFiles_->header(), &QHeaderView::sectionClicked, this, [this] { InstantPreview(); });
+    connect(lvwAddFiles_->header(), &QHeaderView::sectionClicked, this, [this] {
+        lvwAddFiles_->header()->setSortIndicatorShown(true);
+        InstantPreview();
+    });
     connect(chkInstantPreview_, &QCheckBox::clicked, this, &frmMain::setInstantPreviewBox);
     connect(chkListSearchDirs_, &QCheckBox::clicked, this,
             [this](bool on) { setFoldersOnly(on, chkListSearchDirs_); });
@@ -657,6 +648,7 @@ void frmMain::connectSignals()
     connect(cmdScan_, &QPushButton::clicked, this, &frmMain::startScan);
     connect(cboFilter_->lineEdit(), &QLineEdit::returnPressed, this, &frmMain::startScan);
     connect(txtFolder_, &QLineEdit::editingFinished, this, &frmMain::folderBoxEdited);
+    connect(tvwFiles_->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmMain::matchTreeRename);
     connect(fldFolder_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) { chooseFolder(index); });
     treeModel_->setRenameHandler([this](qsizetype node, QString& text) {
@@ -679,16 +671,37 @@ void frmMain::restoreWindowState()
     resize(size.expandedTo(MinimumWindowSize));
     if (settings_.WindowWidth > 0 && settings_.WindowHeight > 0)
         resize(TwipsToPixelsX(this, settings_.WindowWidth), TwipsToPixelsY(this, settings_.WindowHeight));
-    if (settings_.Resizer1Left > 0) {
-        const int left = TwipsToPixelsX(this, settings_.Resizer1Left);
-        treeSplitter_->setSizes({left, qMax(1, width() - left)});
-    }
-    if (settings_.Resizer2Top > 0) {
-        const int top = TwipsToPixelsY(this, settings_.Resizer2Top);
-        rulesSplitter_->setSizes({top, qMax(1, height() - top)});
-    }
+    storedResizer1Left_ = settings_.Resizer1Left;
+    storedResizer2Top_ = settings_.Resizer2Top;
+    treeSplitterMoved_ = rulesSplitterMoved_ = false;
+    placeSplitters();
     if (settings_.WindowState == 2 || settings_.MaximizeWindow)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmMain::placeSplitters()
+{
+    // A splitter shares out its own length, which it knows only once the window
+    // is laid out: a position set against the window's size is scaled down when
+    // the splitter gets its own. The first show places them again.
+    const auto place = [](QSplitter* splitter, int first) {
+        const QList<int> sizes = splitter->sizes();
+        const int length = std::accumulate(sizes.begin(), sizes.end(), 0);
+        splitter->setSizes({first, qMax(1, length - first)});
+    };
+    if (storedResizer1Left_ > 0 && !treeSplitterMoved_)
+        place(treeSplitter_, TwipsToPixelsX(this, storedResizer1Left_));
+    if (storedResizer2Top_ > 0 && !rulesSplitterMoved_)
+        place(rulesSplitter_, TwipsToPixelsY(this, storedResizer2Top_));
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous() && !splittersPlacedShown_) {
+        splittersPlacedShown_ = true;
+        placeSplitters();
+    }
 }
 
 void frmMain::storeWindowState()
@@ -698,13 +711,15 @@ void frmMain::storeWindowState()
         settings_.WindowWidth = PixelsToTwipsX(this, width());
         settings_.WindowHeight = PixelsToTwipsY(this, height());
     }
+    // A splitter the user did not move keeps the position read at the start:
+    // pixels and twips do not convert back exactly at every scale.
     if (const QList<int> sizes = treeSplitter_->sizes(); !sizes.isEmpty() && sizes.first() > 0)
-        settings_.Resizer1Left = PixelsToTwipsX(this, sizes.first());
+        settings_.Resizer1Left = treeSplitterMoved_ || storedResizer1Left_ <= 0 ? PixelsToTwipsX(this, sizes.first())
+                                                                               : storedResizer1Left_;
     if (const QList<int> sizes = rulesSplitter_->sizes(); !sizes.isEmpty() && sizes.first() > 0)
-        settings_.Resizer2Top = PixelsToTwipsY(this, sizes.first());
+        settings_.Resizer2Top = rulesSplitterMoved_ || storedResizer2Top_ <= 0 ? PixelsToTwipsY(this, sizes.first())
+                                                                             : storedResizer2Top_;
     settings_.ScanningMode = listMode() ? 1 : 0;
-    settings_.InstantPreview = chkInstantPreview_->isChecked() ? 1 : 0;
-    scanState_.GetFolders = foldersOnly() ? 1 : 0;
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -729,8 +744,7 @@ void frmMain::switchMode()
     if (SilentSwitch) {
         // An undo switches without asking: the list is rebuilt from its record.
     } else if (listMode() && !list_.empty()) {
-        if (prompt_.ask({QStringLiteral("The list is not empty, switch mode and clear list?"), windowTitle(),
-                         PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No}) != PromptAnswer::Yes)
+        if (!AskYesNo(prompt_, QStringLiteral("The list is not empty, switch mode and clear list?"), windowTitle()))
             return;
     } else if (!listMode() && !tree_.empty()) {
         const PromptAnswer answer =
@@ -779,19 +793,13 @@ void frmMain::MatchGUISettings(bool copyTree)
     action("actAddFiles")->setVisible(!folders);
     action("actRemovePhysically")->setVisible(!folders);
     for (QAction* sort : sortMenu_->actions()) {
-        const int value = sort->objectName().mid(7).toInt();
-        if (IsSizeMode(DisplaySortMode(value)))
+        if (IsSizeMode(sort->data().value<DisplaySortMode>()))
             sort->setVisible(!folders);
     }
     if (listMode()) {
-        const ItemList copy = copyTree ? tree_ : ItemList(ItemList::Shape::Tree);
         list_.clear();
-        if (copyTree) {
-            ItemList::AppendBatch batch(list_);
-            copy.forEachItem([this](const QString& folder, const QString& name, bool) {
-                list_.appendItem(folder, name, settings_.AutoSelectFiles);
-            });
-        }
+        if (copyTree)
+            list_.appendItemsOf(tree_, settings_.AutoSelectFiles);
         tree_.clear();
         MatchToInstantPreview();
         if (copyTree) {
@@ -854,7 +862,7 @@ void frmMain::ListMatchButtons()
         button->setEnabled(any);
     for (const char* name : {"actRefresh", "actProperties", "actMoveTop", "actMoveUp", "actMoveDown", "actMoveBottom"})
         action(name)->setEnabled(any);
-    cmdPreview_->setEnabled(any && !delayTimer_.isActive() && !EngineRunning);
+    cmdPreview_->setEnabled(any && !preview_->waiting() && !EngineRunning);
     cmdEditID3_->setEnabled(false);
 }
 
@@ -870,8 +878,9 @@ void frmMain::TreeMatchButtons()
                   QString::number(scanCounters_.foundFolders + 1) + QStringLiteral(" folder(s)..."));
     cmdPreview_->setEnabled(any);
     cmdTreeCheck_->setEnabled(any);
-    for (const char* name : {"actTreeRename", "actExpandAll", "actCollapseAll", "actProperties"})
+    for (const char* name : {"actExpandAll", "actCollapseAll", "actProperties"})
         action(name)->setEnabled(any);
+    matchTreeRename();
     treeCheckMenu_->menuAction()->setVisible(any);
 }
 
@@ -911,85 +920,28 @@ ScanOptions frmMain::scanOptions(bool recurse, bool attributeFilter) const
 
 void frmMain::InstantPreview()
 {
-    if (!listMode() || !instantPreviewOn())
-        return;
-    if (settings_.DelayPreview <= 0) {
-        PreviewNames();
-        return;
-    }
-    cmdPreview_->setEnabled(false);
-    CancelInstantPreview();
-    delayTimer_.start(settings_.DelayPreview);
+    if (listMode() && instantPreviewOn())
+        preview_->request();
+}
+
+bool frmMain::previewCompleted() const
+{
+    return preview_->completed();
+}
+
+int frmMain::previewRuns() const
+{
+    return preview_->runs();
 }
 
 void frmMain::CancelInstantPreview()
 {
-    EngineControl.requestStop();
-    overloadTimer_.stop();
-    delayTimer_.stop();
-    // Pending input is processed so that a running preview sees the stop; with
-    // none running there is nothing to see it, and the turn would only cost time.
-    if (EngineRunning)
-        QCoreApplication::processEvents();
-}
-
-void frmMain::showPreviewControls(bool on)
-{
-    previewPanel_->setVisible(on);
-    rulesPanel_->setEditingEnabled(!on);
+    preview_->cancel();
 }
 
 void frmMain::PreviewNames()
 {
-    delayTimer_.stop();
-    if (list_.empty() || EngineRunning)
-        return;
-    ++previewRuns_;
-    cmdPreview_->setEnabled(false);
-    previewCompleted_ = false;
-    setStatus(QStringLiteral("Generating preview, please wait..."));
-    lblProgress_->setText(QStringLiteral("Initializing..."));
-    lblPercent_->setText(QStringLiteral("0%"));
-    lblTimeLeft_->setText(QStringLiteral("Estimating..."));
-    prgItem_->setValue(prgItem_->minimum());
-    prgTotal_->setValue(prgTotal_->minimum());
-    showPreviewControls(true);
-    overloadSecs_ = 0;
-    overloadAsked_ = false;
-    overloadTimer_.start();
-    bool completed = false;
-    {
-        BusyGuard guard(this, {cmdStop_, chkInstantPreview_});
-        completed = quelt::PreviewNames(list_, rules_.rules(), *previewSink_, EngineControl, foldersOnly(),
-                                        PreviewColoursOf(settings_), settings_.DoEventsTimeout);
-    }
-    if (completed) {
-        previewCompleted_ = true;
-        cmdPreview_->setEnabled(!list_.empty());
-    }
-    showListStatus();
-    showPreviewControls(false);
-    overloadTimer_.stop();
-}
-
-void frmMain::overloadTick()
-{
-    ++overloadSecs_;
-    setStatus(QStringLiteral("Generating... (") + QString::number(overloadSecs_) + QStringLiteral(" seconds)"));
-    if (settings_.OverloadTimeout <= 0 || overloadSecs_ != settings_.OverloadTimeout || overloadAsked_)
-        return;
-    overloadAsked_ = true;
-    const PromptAnswer answer = prompt_.ask(
-        {QStringLiteral("It seems that the instant preview generation takes too long. Would you like to turn it "
-                        "off?\r\n\r\n(You can configure the timeout for the overload sensor from the 'Options' "
-                        "window)"),
-         QStringLiteral("Instant Preview Overload Sensor"), PromptIcon::Warning, PromptButtons::YesNo,
-         PromptAnswer::No});
-    if (answer == PromptAnswer::Yes) {
-        chkInstantPreview_->setChecked(false);
-        setInstantPreviewBox(false);
-        overloadTimer_.stop();
-    }
+    preview_->run();
 }
 
 void frmMain::setInstantPreviewBox(bool on)
@@ -999,13 +951,8 @@ void frmMain::setInstantPreviewBox(bool on)
         InstantPreview();
         return;
     }
-    EngineControl.requestStop();
-    delayTimer_.stop();
-    std::vector<bool> all(list_.rows().size(), true);
-    for (qsizetype i = 0; i < qsizetype(list_.rows().size()); ++i)
-        list_.setRowPreviewQuietly(i, list_.rows()[std::size_t(i)].newName, list_.rows()[std::size_t(i)].validation,
-                                   0);
-    list_.announceContents();
+    preview_->dropRequest();
+    ClearPreviewColumns(list_);
     MatchToInstantPreview();
     cmdPreview_->setEnabled(!list_.empty());
 }
@@ -1015,36 +962,12 @@ void frmMain::setInstantPreviewBox(bool on)
 void frmMain::previewAndRename()
 {
     if (instantPreviewOn() && listMode()) {
-        renameFromMainList();
+        renaming_->renameFromList();
         return;
     }
-    const QString caption = QStringLiteral("Preview & Rename");
     CancelInstantPreview();
-    bool anyChecked = false;
-    (listMode() ? list_ : tree_).forEachItem([&](const QString&, const QString&, bool checked) {
-        anyChecked = checked;
-        return !checked;
-    });
-    auto inform = [&](const QString& text) {
-        prompt_.ask({text, caption, PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
-    };
-    if (!anyChecked) {
-        inform(listMode() ? QStringLiteral("Please add and check at least one file/folder...\r\n\r\nUse the Add "
-                                           "button to add files/folders to the list and press the Preview & Rename "
-                                           "button to continue...")
-                          : QStringLiteral("Please select at least one file/folder...\r\n\r\nSelect the folder "
-                                           "where the files/folders are placed, press the Scan button to start "
-                                           "the retrieval, select \r\nthe files/folders you want to rename and then "
-                                           "press the Preview & Rename button to continue..."));
-        return;
-    }
-    if (rules_.checkedCount() == 0) {
-        inform(QStringLiteral("Please create at least one rule...\r\n\r\nSelect a rule from the available rules "
-                              "and add it to the list, then check the \r\nfiles/folders you want to rename and "
-                              "press the Preview & Rename button to continue..."));
-        return;
-    }
-    openPreviewWindow();
+    if (ReadyToPreview(listMode() ? list_ : tree_, rules_.checkedCount(), prompt_))
+        renaming_->openPreviewWindow();
 }
 
 // ---- List commands ----
@@ -1055,7 +978,7 @@ void frmMain::addFiles()
         return;
     CancelInstantPreview();
     const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Add File(s) to List"),
-                                                            scanState_.Folder,
+                                                            DialogStartFolder(scanState_.Folder),
                                                             QStringLiteral("All Files (*.*) (*)"));
     if (files.isEmpty())
         return;
@@ -1077,98 +1000,10 @@ void frmMain::addFolders()
     if (!listMode())
         return;
     CancelInstantPreview();
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("frmAddFolders"));
-    dialog.setWindowTitle(QStringLiteral(" Add Folder(s)"));
-    dialog.setMinimumSize(250, 250);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* folderBox = new QLineEdit(scanState_.Folder);
-    folderBox->setObjectName(QStringLiteral("txtFolder"));
-    auto* tree = new QTreeView;
-    tree->setObjectName(QStringLiteral("fldFolder"));
-    tree->setModel(folderModel_);
-    for (int column = 1; column < folderModel_->columnCount(); ++column)
-        tree->hideColumn(column);
-    tree->header()->hide();
-    auto* reveal = new FolderTreeReveal(tree, folderModel_);
-    reveal->reveal(scanState_.Folder);
-    AcceptFolderDrops(folderBox, [folderBox, reveal](const QString& folder) {
-        folderBox->setText(folder);
-        reveal->reveal(folder);
-    });
-    auto* filter = new QComboBox;
-    filter->setObjectName(QStringLiteral("cboFilter"));
-    filter->setEditable(true);
-    filter->addItems(StandardFilters());
-    filter->setCurrentText(scanState_.Filter);
-    auto* subFolders = CheckBox(QStringLiteral("Add &sub-folders"), QStringLiteral("chkSubfolders"));
-    subFolders->setChecked(scanState_.RecursiveScan != 0);
-    auto* attributes = CheckBox(QStringLiteral("Filter by attributes:"), QStringLiteral("chkAttributes"));
-    attributes->setChecked(scanState_.EnableAttrFilter != 0);
-    auto* editFilter = Button(QStringLiteral("&Edit Filter"), QStringLiteral("cmdEditFilter"));
-    editFilter->setEnabled(attributes->isChecked());
-    connect(attributes, &QCheckBox::toggled, editFilter, &QWidget::setEnabled);
-    connect(editFilter, &QPushButton::clicked, this, &frmMain::editAttributeFilter);
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, &dialog,
-            [folderBox, this](const QModelIndex& index) { folderBox->setText(folderModel_->filePath(index)); });
-    connect(folderBox, &QLineEdit::textChanged, ok,
-            [ok](const QString& text) { ok->setEnabled(platform::FolderExists(text)); });
-    ok->setEnabled(platform::FolderExists(folderBox->text()));
-    // Leaving the folder box after a change: an existing folder moves the tree
-    // there; anything else puts the folder before back. Enter moves on to "&OK".
-    auto previous = std::make_shared<QString>(folderBox->text());
-    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, &dialog,
-            [folderBox, previous] { *previous = folderBox->text(); });
-    connect(folderBox, &QLineEdit::editingFinished, &dialog, [folderBox, reveal, previous] {
-        const QString text = folderBox->text();
-        if (text == *previous)
-            return;
-        if (!platform::FolderExists(text)) {
-            folderBox->setText(*previous);
-            return;
-        }
-        *previous = text;
-        reveal->reveal(text);
-    });
-    EnterMovesFocusTo(folderBox, ok);
-    layout->addWidget(folderBox);
-    layout->addWidget(tree, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Filter:")));
-    layout->addWidget(filter);
-    layout->addWidget(subFolders);
-    auto* attributeRow = new QHBoxLayout;
-    attributeRow->addWidget(attributes);
-    attributeRow->addWidget(editFilter);
-    layout->addLayout(attributeRow);
-    layout->addWidget(buttons);
-    MarkUserFont(folderBox);
-    MarkUserFont(filter);
-    ApplyUserFont(&dialog, settings_);
-    dialog.resize(420, 480);
-
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    scanState_.Folder = folderBox->text();
-    scanState_.Filter = filter->currentText().isEmpty() ? QStringLiteral("*.*") : filter->currentText();
-    scanState_.RecursiveScan = subFolders->isChecked() ? 1 : 0;
-    scanState_.EnableAttrFilter = attributes->isChecked() ? 1 : 0;
-    if (accepted && platform::FolderExists(scanState_.Folder)) {
-        setStatus(QStringLiteral("Scanning ") + scanState_.Folder + QStringLiteral("..."));
-        StopRequested = false;
-        ScanCounters counters;
-        WindowProgressSink sink({statusText_, nullptr, nullptr, nullptr, nullptr});
-        sink.setBusy(true);
-        {
-            BusyGuard guard(this, {});
-            ScanFolder(scanState_.Folder, scanState_.Filter, counters, list_,
-                       scanOptions(subFolders->isChecked(), attributes->isChecked()), &sink);
-        }
+    frmAddFolders dialog({settings_, scanState_, folderModel_, list_, statusText_}, scanOptions(false, false), this);
+    dialog.exec();
+    if (dialog.scanned())
         showListStatus();
-    }
     ListMatchButtons();
     InstantPreview();
 }
@@ -1178,12 +1013,12 @@ void frmMain::importList()
     if (!listMode())
         return;
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import List From File"),
-                                                      scanState_.Folder, QStringLiteral("All Files (*.*) (*)"));
+                                                      DialogStartFolder(scanState_.Folder),
+                                                      QStringLiteral("All Files (*.*) (*)"));
     if (path.isEmpty())
         return;
     if (!ImportListFile(path, list_, foldersOnly(), settings_.AutoSelectFiles))
-        prompt_.ask({QStringLiteral("The list file could not be read."), windowTitle(), PromptIcon::Error,
-                     PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt_, QStringLiteral("The list file could not be read."), windowTitle(), PromptIcon::Error);
     scanState_.Folder = SplitFullPath(path).folder;
     ListMatchButtons();
 }
@@ -1329,11 +1164,13 @@ void frmMain::uncheckInvalid()
 void frmMain::moveRows(MoveDirection direction)
 {
     std::vector<bool> selected = selectedRows();
-    if (!list_.moveRows(selected, direction).empty())
-        InstantPreview();
+    if (list_.moveRows(selected, direction).empty())
+        return;
+    lvwAddFiles_->scrollTo(lvwAddFiles_->currentIndex());
+    InstantPreview();
 }
 
-void frmMain::sortList(int modeValue)
+void frmMain::sortList(DisplaySortMode mode)
 {
     CancelInstantPreview();
     ItemList& shown = listMode() ? list_ : tree_;
@@ -1343,9 +1180,11 @@ void frmMain::sortList(int modeValue)
     {
         BusyGuard guard(this, {});
         ProgressMeter meter(sink, settings_.DoEventsTimeout / SortYieldsPerTimeout);
-        SortDisplayedList(shown, DisplaySortMode(modeValue), &meter);
+        SortDisplayedList(shown, mode, &meter);
     }
     sink.setBusy(false);
+    // The rows follow the chosen sort now, no longer a column's.
+    lvwAddFiles_->header()->setSortIndicatorShown(false);
     setStatus(Ready);
     InstantPreview();
 }
@@ -1397,51 +1236,12 @@ void frmMain::startScan()
         cboFilter_->setCurrentText(QStringLiteral("*.*"));
     const QString folder = txtFolder_->text().trimmed();
 
-    QDialog window(this);
-    window.setObjectName(QStringLiteral("frmScanning"));
-    window.setWindowTitle(QStringLiteral(" Scanning..."));
-    auto* layout = new QGridLayout(&window);
-    auto* path = new QLabel(folder);
-    path->setObjectName(QStringLiteral("lblPath"));
-    auto* item = new QLabel;
-    item->setObjectName(QStringLiteral("lblItem"));
-    auto* count = new QLabel(QStringLiteral("0"));
-    count->setObjectName(QStringLiteral("lblCount"));
-    for (QLabel* label : {path, item}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setMinimumWidth(360);
-        MarkUserFont(label);
-    }
-    layout->addWidget(new QLabel(QStringLiteral("Path:")), 0, 0);
-    layout->addWidget(path, 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Item:")), 1, 0);
-    layout->addWidget(item, 1, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Found:")), 2, 0);
-    layout->addWidget(count, 2, 1);
-    QPushButton* stop = Button(QStringLiteral("S&top!"), QStringLiteral("cmdStop"));
-    stop->setDefault(true);
-    layout->addWidget(stop, 3, 1, Qt::AlignRight);
-    connect(stop, &QPushButton::clicked, &window, [] { StopRequested = true; });
-    connect(&window, &QDialog::rejected, &window, [] { StopRequested = true; });
-    ApplyUserFont(&window, settings_);
-
-    QTimer ticker;
-    ticker.setInterval(settings_.DoEventsTimeout);
-    connect(&ticker, &QTimer::timeout, &window, [&] {
-        const auto& nodes = tree_.nodes();
-        if (nodes.size() >= 2) {
-            path->setText(tree_.itemFolder(qsizetype(nodes.size()) - 1));
-            item->setText(nodes.back().text);
-        }
-        count->setText(QString::number(scanCounters_.foundItems));
-    });
-    QTimer::singleShot(0, &window, [&] {
-        window.setWindowTitle(QStringLiteral("Scanning ") + folder + QStringLiteral("..."));
+    frmScanning window(folder, tree_, scanCounters_, settings_, this);
+    window.run([&] {
         setStatus(QStringLiteral("Scanning ") + folder + QStringLiteral("..."));
         scanCounters_ = {};
         tree_.clear();
         StopRequested = false;
-        ticker.start();
         WindowProgressSink sink({});
         sink.setBusy(true);
         {
@@ -1449,54 +1249,25 @@ void frmMain::startScan()
             ScanFolder(folder, cboFilter_->currentText(), scanCounters_, tree_,
                        scanOptions(chkIncludeSubfolders_->isChecked(), chkFilterAttributes_->isChecked()), &sink);
         }
-        ticker.stop();
         tvwFiles_->expandAll();
         // The scan window's own end: status text, controls, folder tree and pointer
         // change before it closes, so the main window repaints once for all of them.
         TreeMatchButtons();
         folderReveal_->reveal(folder);
         sink.setBusy(false);
-        window.accept();
     });
-    window.exec();
     TreeMatchButtons();
 }
 
 void frmMain::editAttributeFilter()
 {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("frmSetFilter"));
-    dialog.setWindowTitle(QStringLiteral(" Set Filter"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* frame = new QGroupBox(QStringLiteral(" Do NOT retrieve items marked as: "));
-    auto* boxes = new QVBoxLayout(frame);
-    qint16* flags[] = {&scanState_.ShowReadOnly, &scanState_.ShowHidden, &scanState_.ShowSystem,
-                       &scanState_.ShowArchive};
-    static const char* const names[] = {"Read-Only", "Hidden", "System", "Archive"};
-    QCheckBox* checks[4];
-    for (int i = 0; i < 4; ++i) {
-        checks[i] = CheckBox(QString::fromLatin1(names[i]), QStringLiteral("chk") + QString::fromLatin1(names[i]));
-        checks[i]->setChecked(*flags[i] != 0);
-        boxes->addWidget(checks[i]);
-    }
-    layout->addWidget(frame);
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (dialog.exec() == QDialog::Accepted) {
-        for (int i = 0; i < 4; ++i)
-            *flags[i] = checks[i]->isChecked() ? 1 : 0;
-    }
+    frmSetFilter(scanState_, settings_, this).exec();
 }
 
 bool frmMain::askFoldersModeSwitch(bool on)
 {
     const bool empty = listMode() ? list_.empty() : tree_.empty();
-    return empty || prompt_.ask({ModeQuestion(on), windowTitle(), PromptIcon::Question, PromptButtons::YesNo,
-                                 PromptAnswer::No}) == PromptAnswer::Yes;
+    return empty || AskYesNo(prompt_, ModeQuestion(on), windowTitle());
 }
 
 void frmMain::setFoldersOnly(bool on, QCheckBox* box)
@@ -1509,25 +1280,29 @@ void frmMain::setFoldersOnly(bool on, QCheckBox* box)
     chkSearchDirs_->setChecked(on);
     scanState_.GetFolders = on ? 1 : 0;
     MatchGUISettings(false);
-    if (listMode())
+    if (listMode()) {
         ListMatchButtons();
-    else
+        showListStatus();
+    } else {
         TreeMatchButtons();
+    }
 }
 
-void frmMain::checkTree(int how)
+bool frmMain::currentTreeNodeIsItem() const
 {
-    if (how == 2)
-        tree_.invertChecked();
-    else
-        tree_.checkAll(how == 1);
+    const qsizetype node = treeModel_->nodeAt(tvwFiles_->currentIndex());
+    return node >= 0 && !tree_.nodes()[std::size_t(node)].isFolder;
+}
+
+void frmMain::matchTreeRename()
+{
+    action("actTreeRename")->setEnabled(scanCounters_.foundItems > 0 && currentTreeNodeIsItem());
 }
 
 void frmMain::treeRenameSelected()
 {
-    const QModelIndex index = tvwFiles_->currentIndex();
-    if (index.isValid() && treeModel_->nodeAt(index) >= 0 && !tree_.nodes()[std::size_t(treeModel_->nodeAt(index))].isFolder)
-        tvwFiles_->edit(index);
+    if (currentTreeNodeIsItem())
+        tvwFiles_->edit(tvwFiles_->currentIndex());
 }
 
 // ---- Keys of the window ----
@@ -1653,164 +1428,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-// ---- The renaming road: preview, renaming from the list, undo ----
-
-class frmMain::RenamingHost : public MainListHost {
-public:
-    explicit RenamingHost(frmMain& window) : window_(window) {}
-    ItemList& itemList() override { return window_.listMode() ? window_.list_ : window_.tree_; }
-    void prepareUndoRebuild(ListKind kind, bool folderMode) override
-    {
-        frmMain& w = window_;
-        (w.listMode() ? w.chkListSearchDirs_ : w.chkSearchDirs_)->setChecked(folderMode);
-        w.scanState_.GetFolders = folderMode ? 1 : 0;
-        const bool wantList = kind == ListKind::FlatList;
-        if (wantList == w.listMode()) {
-            w.MatchGUISettings(false);
-            return;
-        }
-        w.SilentSwitch = true;
-        w.switchMode();
-        w.SilentSwitch = false;
-        (w.listMode() ? w.chkListSearchDirs_ : w.chkSearchDirs_)->setChecked(folderMode);
-        w.MatchGUISettings(false);
-    }
-    void setStatusText(const QString& text) override { window_.setStatus(text); }
-    void listRebuilt() override
-    {
-        frmMain& w = window_;
-        if (w.listMode()) {
-            w.showListStatus();
-            w.ListMatchButtons();
-        } else {
-            w.scanCounters_.foundItems = std::int32_t(w.tree_.itemCount());
-            w.scanCounters_.foundFolders = std::int32_t(qMax<qsizetype>(0, qsizetype(w.tree_.folderNodes().size()) - 1));
-            w.tvwFiles_->expandAll();
-            w.TreeMatchButtons();
-        }
-    }
-
-private:
-    frmMain& window_;
-};
+// ---- The renaming road (MainRenaming) ----
 
 MainListHost& frmMain::mainListHost()
 {
-    if (!renamingHost_)
-        renamingHost_ = std::make_unique<RenamingHost>(*this);
-    return *renamingHost_;
+    return *renaming_;
 }
 
 void frmMain::updateUndoButton()
 {
-    if (cmdUndo_)
-        cmdUndo_->setEnabled(RenameState().undoEnabled);
-}
-
-void frmMain::openPreviewWindow()
-{
-    frmPreview window(listMode() ? list_ : tree_, rules_.rules(), foldersOnly(),
-                      {settings_, prompt_, &mainListHost()}, this);
-    connect(&window, &frmPreview::renamingAboutToStart, this, [this] { cmdUndo_->setEnabled(false); });
-    window.exec();
-    if (window.renamed())
-        mainListHost().listRebuilt();
-    updateUndoButton();
-}
-
-bool frmMain::askToRenameMainList()
-{
-    if (!settings_.WarnBeforeRename)
-        return true;
-    std::vector<bool> failed(list_.rows().size(), false);
-    bool anyFailed = false;
-    for (std::size_t row = 0; row < failed.size(); ++row) {
-        const ListRow& r = list_.rows()[row];
-        failed[row] = r.checked && r.validation == ValidationFailed;
-        anyFailed = anyFailed || failed[row];
-    }
-    const QString caption = QStringLiteral("Rename");
-    if (!anyFailed)
-        return prompt_.ask({QStringLiteral("Rename the selected item(s)?"), caption, PromptIcon::Warning,
-                            PromptButtons::YesNo, PromptAnswer::No}) == PromptAnswer::Yes;
-    const PromptAnswer answer = prompt_.ask(
-        {QStringLiteral("One or more items are marked as invalid, continue renaming anyway?\r\n\r\n"
-                        "Press 'Yes' to continue anyway...\r\nPress 'No' to unmark the invalid items and "
-                        "continue...\r\nPress 'Cancel' to stop the process..."),
-         caption, PromptIcon::Warning, PromptButtons::YesNoCancel, PromptAnswer::Cancel});
-    if (answer == PromptAnswer::Cancel)
-        return false;
-    if (answer == PromptAnswer::No) {
-        WindowProgressSink busy({});
-        busy.setBusy(true);
-        list_.setChecked(failed, false);
-        // The items of the unchecked rows: the row's own slot, or the slot holding its name.
-        PreviewArray& array = ThePreviewArray();
-        for (std::size_t row = 0; row < failed.size(); ++row) {
-            if (!failed[row])
-                continue;
-            const ListRow& r = list_.rows()[row];
-            auto sameItem = [&r](const PreviewItem& item) { return item.folder == r.folder && item.oldName == r.name; };
-            auto it = row < array.size() && sameItem(array[row]) ? array.begin() + qsizetype(row)
-                                                                  : std::find_if(array.begin(), array.end(), sameItem);
-            if (it != array.end()) {
-                it->included = false;
-                it->selected = false;
-            }
-        }
-    }
-    return true;
-}
-
-void frmMain::renameFromMainList()
-{
-    const QString caption = QStringLiteral("Rename");
-    auto inform = [&](const QString& text) {
-        prompt_.ask({text, caption, PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
-    };
-    if (rules_.checkedCount() == 0) {
-        inform(QStringLiteral("Please create at least one rule...\r\n\r\nSelect a rule from the available rules "
-                              "and add it to the list, then check the \r\nfiles/folders you want to rename and "
-                              "press the Preview & Rename button to continue..."));
-        return;
-    }
-    const auto& rows = list_.rows();
-    if (std::none_of(rows.begin(), rows.end(), [](const ListRow& row) { return row.checked; })) {
-        inform(QStringLiteral("No items selected. Please select at least one item and then try again..."));
-        return;
-    }
-    // The new names shown must be the ones the run uses: the array must be this
-    // list's last preview (a preview window in scan mode replaces it).
-    const PreviewArray& shown = ThePreviewArray();
-    const bool arrayIsTheList = shown.size() == rows.size()
-        && std::equal(rows.begin(), rows.end(), shown.begin(), [](const ListRow& row, const PreviewItem& item) {
-               return row.folder == item.folder && row.name == item.oldName;
-           });
-    if (!previewCompleted_ || delayTimer_.isActive() || !arrayIsTheList)
-        PreviewNames();
-    if (!previewCompleted_ || !askToRenameMainList())
-        return;
-    cmdUndo_->setEnabled(false);
-    RenameRunContext context;
-    context.prompt = &prompt_;
-    context.mainList = &mainListHost();
-    context.folderMode = foldersOnly();
-    PreviewArray& array = ThePreviewArray();
-    RunRenamingWindow(array, int(array.size()), RunOrigin::FromMainList, context, settings_, this);
-    mainListHost().listRebuilt();
-    updateUndoButton();
-    PreviewNames();
+    renaming_->updateUndoButton();
 }
 
 void frmMain::undoLastRun()
 {
-    CancelInstantPreview();
-    const bool ran = UndoLastRun(prompt_, UndoWindowFor(prompt_, &mainListHost(), settings_, this));
-    updateUndoButton();
-    if (!ran)
-        return;
-    InstantPreview();
-    setStatus(Ready);
+    renaming_->undoLastRun();
 }
 
 // ---- Command line of the start and of a second start ----
@@ -1828,8 +1460,8 @@ void frmMain::ProcessCommandLine(const QStringList& arguments)
     if (line.quickRename)
         return;
     if (!line.error.isEmpty()) {
-        prompt_.ask({line.error + QStringLiteral("\r\n\r\n(quelt --help lists the switches)"),
-                     QStringLiteral("Command Line Options"), PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt_, line.error + QStringLiteral("\r\n\r\n(quelt --help lists the switches)"),
+               QStringLiteral("Command Line Options"), PromptIcon::Error);
         return;
     }
     if (!line.folder.isEmpty() && platform::PathExists(line.folder))
@@ -1884,33 +1516,12 @@ void frmMain::applyStoredState()
 
 void frmMain::storeShownState()
 {
-    settings_.ScanningMode = listMode() ? 1 : 0;
-    if (listMode()) {
-        settings_.InstantPreview = instantPreviewOn() ? 1 : 0;
-        settings_.Folder = scanState_.Folder;
-        settings_.RecursiveScan = scanState_.RecursiveScan;
-        settings_.Filter = scanState_.Filter;
-        settings_.GetFolders = chkListSearchDirs_->isChecked() ? 1 : 0;
-    } else {
-        settings_.Folder = txtFolder_->text();
-        settings_.RecursiveScan = chkIncludeSubfolders_->isChecked() ? 1 : 0;
-        settings_.Filter = cboFilter_->currentText();
-        settings_.GetFolders = chkSearchDirs_->isChecked() ? 1 : 0;
-    }
-    settings_.EnableAttrFilter = scanState_.EnableAttrFilter;
-    settings_.ShowReadOnly = scanState_.ShowReadOnly;
-    settings_.ShowHidden = scanState_.ShowHidden;
-    settings_.ShowSystem = scanState_.ShowSystem;
-    settings_.ShowArchive = scanState_.ShowArchive;
+    StoreShownMode({listMode(), instantPreviewOn(), foldersOnly(), txtFolder_->text(), cboFilter_->currentText(),
+                    chkIncludeSubfolders_->isChecked()},
+                   scanState_, settings_);
     if (isMinimized())
         showNormal();
-    const qint16 instantPreview = settings_.InstantPreview;
-    const qint16 getFolders = scanState_.GetFolders;
     storeWindowState();
-    // storeWindowState takes the box of the shown mode; in scan mode the list's box stays as stored.
-    if (!listMode())
-        settings_.InstantPreview = instantPreview;
-    scanState_.GetFolders = getFolders;
 }
 
 // ---- Options, tips, about, update check and list export ----
@@ -1946,7 +1557,7 @@ void frmMain::buildToolWindows()
     connect(helpMenu_, &QMenu::aboutToShow, this, &frmMain::CancelInstantPreview);
     connect(helpMenu_, &QMenu::aboutToHide, this, [this] {
         QTimer::singleShot(0, this, [this] {
-            if (!previewCompleted_ && listMode() && instantPreviewOn())
+            if (!preview_->completed() && listMode() && instantPreviewOn())
                 InstantPreview();
         });
     });
@@ -1982,8 +1593,7 @@ void frmMain::showHelp(const QString& page)
     if (!help_) {
         const QString folder = HelpFolder();
         if (folder.isEmpty()) {
-            prompt_.ask({QStringLiteral("The help pages could not be found."), ProgramTitle, PromptIcon::Error,
-                         PromptButtons::Ok, PromptAnswer::Ok});
+            Inform(prompt_, QStringLiteral("The help pages could not be found."), ProgramTitle, PromptIcon::Error);
             return;
         }
         help_ = new frmHelp(folder, owner);
@@ -2021,7 +1631,7 @@ void frmMain::openOptions()
     frmOptions options(settings_, prompt_, this);
     if (options.exec() == QDialog::Accepted)
         applyOptions();
-    if (!previewCompleted_ && listMode() && instantPreviewOn())
+    if (!preview_->completed() && listMode() && instantPreviewOn())
         PreviewNames();
 }
 
@@ -2031,8 +1641,7 @@ void frmMain::applyOptions()
         setWindowFlag(Qt::WindowStaysOnTopHint, settings_.AlwaysOnTop);
         show();
     }
-    if (delayTimer_.isActive())
-        delayTimer_.start(settings_.DelayPreview);
+    preview_->applyDelay();
     startTipCycle();
     ApplyUserFont(this, settings_);
 }
@@ -2040,7 +1649,7 @@ void frmMain::applyOptions()
 void frmMain::exportList(bool html)
 {
     // List mode starts in the scan folder; scan mode in the folder chosen in the tree.
-    const QString folder = listMode() ? scanState_.Folder : txtFolder_->text();
+    const QString folder = DialogStartFolder(listMode() ? scanState_.Folder : txtFolder_->text());
     const ExportFileAsker asker = exportPathAsker_ ? ExportFileAsker(exportPathAsker_) : SystemExportFileAsker(this);
     ExportList(listMode() ? list_ : tree_, html ? ExportFormat::Html : ExportFormat::Text, folder,
                windowTitle(), prompt_, asker);

@@ -5,8 +5,9 @@
 // one core operation through the seams (UserPrompt, ProgressSink, RunControl);
 // actions, keys and enabling rules are built in one place.
 
-#include "app/ScanFolder.h"
+#include "engine/ScanFolder.h"
 #include "base/ItemList.h"
+#include "engine/ItemListSort.h"
 #include "rules/RulesList.h"
 
 #include <QHash>
@@ -42,6 +43,8 @@ class RulesPanel;
 class FileListItemModel;
 class FileTreeItemModel;
 class FolderTreeReveal;
+class InstantPreviewRunner;
+class MainRenaming;
 class WindowProgressSink;
 class MainListHost;
 class StatusTipCycle;
@@ -72,9 +75,11 @@ public:
     RulesPanel* rulesPanel() const { return rulesPanel_; }
     /// "modeList" or "modeScan".
     QString mode() const { return mode_; }
-    bool previewCompleted() const { return previewCompleted_; }
+    bool previewCompleted() const;
     /// Number of previews that ran (tests and the benchmark).
-    int previewRuns() const { return previewRuns_; }
+    int previewRuns() const;
+    /// Runs the inline preview of list mode now.
+    void PreviewNames();
 
     /// "/folder DIR": scan mode on DIR (without the switch question), then a scan.
     void scanFolder(const QString& folder);
@@ -124,13 +129,12 @@ public Q_SLOTS:
     /// The instant preview request after a change of the list.
     void InstantPreview();
     void CancelInstantPreview();
-    /// The inline preview of list mode.
-    void PreviewNames();
     void startScan();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct ActionEntry;
@@ -141,6 +145,8 @@ private:
     QWidget* buildMenuFrame();
     void buildMenus();
     void restoreWindowState();
+    /// Puts the splitters where they were stored, in the splitters' own lengths.
+    void placeSplitters();
     void connectSignals();
 
     // Commands (each a thin call into the core).
@@ -159,18 +165,19 @@ private:
     void checkRows(bool all, bool checked);
     void uncheckInvalid();
     void moveRows(MoveDirection direction);
-    void sortList(int modeValue);
+    void sortList(DisplaySortMode mode);
     void previewAndRename();
-    void checkTree(int how);
     void onF5();
     void onCtrlA();
     void treeRenameSelected();
+    bool currentTreeNodeIsItem() const;
+    /// "&Rename" of the tree: enabled on item nodes only.
+    void matchTreeRename();
     void chooseFolder(const QModelIndex& index);
     void folderBoxEdited();
     void setFoldersOnly(bool on, QCheckBox* box);
     void setInstantPreviewBox(bool on);
     void editAttributeFilter();
-    void overloadTick();
 
     // "Refresh", "&Properties", the folder box's Enter.
     void buildPropertiesAndRefresh();
@@ -190,7 +197,6 @@ private:
     void ResizeListColumns();
     void setStatus(const QString& text);
     void showListStatus();
-    void showPreviewControls(bool on);
     std::vector<bool> selectedRows() const;
     ScanOptions scanOptions(bool recurse, bool attributeFilter) const;
     bool foldersOnly() const;
@@ -209,14 +215,7 @@ private:
     QString mode_ = ModeList;
     QString savedFilter_;
 
-    // Instant preview state.
-    QTimer delayTimer_;
-    QTimer overloadTimer_;
-    int overloadSecs_ = 0;
-    bool overloadAsked_ = false;
-    bool previewCompleted_ = false;
-    int previewRuns_ = 0;
-    std::unique_ptr<WindowProgressSink> previewSink_;
+    InstantPreviewRunner* preview_ = nullptr;
 
     // Brings the folder tree to the folder of the folder box.
     FolderTreeReveal* folderReveal_ = nullptr;
@@ -233,6 +232,12 @@ private:
     QMenu* helpMenu_ = nullptr;
 
     QSplitter* rulesSplitter_ = nullptr;
+    // Splitter positions as read (twips) and whether the user moved them since.
+    int storedResizer1Left_ = 0;
+    int storedResizer2Top_ = 0;
+    bool treeSplitterMoved_ = false;
+    bool rulesSplitterMoved_ = false;
+    bool splittersPlacedShown_ = false;
     QSplitter* treeSplitter_ = nullptr;
     QStackedWidget* itemArea_ = nullptr;
     QWidget* scanArea_ = nullptr;
@@ -265,23 +270,13 @@ private:
     QPushButton* cmdEditID3_ = nullptr;
     QList<QPushButton*> listButtons_;  // Select, Check, Sort by..., Remove
     QList<QPushButton*> moveButtons_;
-    QWidget* previewPanel_ = nullptr;
-    QPushButton* cmdStop_ = nullptr;
-    QLabel* lblProgress_ = nullptr;
-    QProgressBar* prgItem_ = nullptr;
-    QProgressBar* prgTotal_ = nullptr;
-    QLabel* lblPercent_ = nullptr;
-    QLabel* lblTimeLeft_ = nullptr;
     QLabel* statusText_ = nullptr;
     QLabel* statusTip_ = nullptr;
     RulesPanel* rulesPanel_ = nullptr;
 
     // The renaming road, start-up and shutdown.
-    class RenamingHost;
-    void renameFromMainList();
-    void openPreviewWindow();
-    bool askToRenameMainList();
-    std::unique_ptr<RenamingHost> renamingHost_;
+    friend class MainRenaming;
+    std::unique_ptr<MainRenaming> renaming_;
     QPushButton* cmdUndo_ = nullptr;
     std::function<bool()> closeHandler_;
     /// Set while an undo switches the mode: the switch asks nothing.

@@ -3,17 +3,17 @@
 #include "base/EventLog.h"
 #include "base/UserPrompt.h"
 #include "engine/NameValidation.h"
+#include "base/PromptShortcuts.h"
 #include "engine/RuleLine.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
+#include "ui/WindowPreparation.h"
 
 #include <algorithm>
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFile>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,15 +37,30 @@ constexpr int FontBold = 700;
 constexpr int FontRegular = 400;
 constexpr int NumberBoxChars = 7;
 
-// A range a number box must keep when "&OK" is pressed, and the value that
-// replaces one out of it.
-struct RangeCheck {
-    QLineEdit* box;
+// The values the number boxes take, each range written once.
+struct NumberRange {
     int minimum;
     int maximum;
-    int below;      // replaces a value under the minimum
-    int above;      // replaces a value over the maximum
-    QString message;
+};
+constexpr NumberRange SizeLimitRange{100, 10000};   // KB
+constexpr NumberRange TipPeriodRange{1, 60};        // seconds
+constexpr int TipPeriodOutOfRange = 30;             // what a period out of its range becomes
+constexpr NumberRange StoredNumberRange{0, 32767};  // what options.ini holds: overload, delay, tip period
+
+int Bounded(int value, NumberRange range)
+{
+    return std::clamp(value, range.minimum, range.maximum);
+}
+
+// A number box checked when "&OK" is pressed: a value out of its range is
+// corrected; with a message the window stays open to show it.
+struct RangeCheck {
+    QLineEdit* box;
+    bool counts;          // the box is in use
+    NumberRange range;
+    int below;            // replaces a value under the minimum
+    int above;            // replaces a value over the maximum
+    QString message;      // empty: corrected silently
 };
 
 QCheckBox* Box(const QString& text, const char* name)
@@ -87,8 +102,6 @@ frmOptions::frmOptions(Settings& settings, UserPrompt& prompt, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral(" Options"));
-    if (settings_.AlwaysOnTop)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
     services_.askColor = [](const QColor& initial, QWidget* owner) -> std::optional<QColor> {
         const QColor chosen = QColorDialog::getColor(initial, owner);
         return chosen.isValid() ? std::optional(chosen) : std::nullopt;
@@ -134,7 +147,7 @@ frmOptions::frmOptions(Settings& settings, UserPrompt& prompt, QWidget* parent)
     layout->addWidget(tabs_);
     layout->addLayout(buttons);
 
-    ApplyUserFont(this, settings_);
+    PrepareWindow(this, settings_);
     load();
 }
 
@@ -429,8 +442,7 @@ void frmOptions::replacementEdited(const QString& text)
 {
     if (text.isEmpty() || !ForbiddenInNames(text.front()))
         return;
-    prompt_.ask({QStringLiteral("The character is not valid in filenames!"), OptionsCaption, PromptIcon::Error,
-                 PromptButtons::Ok, PromptAnswer::Ok});
+    Inform(prompt_, QStringLiteral("The character is not valid in filenames!"), OptionsCaption, PromptIcon::Error);
     txtReplaceWith_->setText(QStringLiteral("_"));
 }
 
@@ -451,14 +463,8 @@ void frmOptions::viewLog()
 
 void frmOptions::clearLogs()
 {
-    if (prompt_.ask({QStringLiteral("Clear all log files?"), QStringLiteral("Clear logs"), PromptIcon::Question,
-                     PromptButtons::YesNo, PromptAnswer::No}) != PromptAnswer::Yes)
-        return;
-    CloseLog();
-    const QDir folder(LogFolder());
-    for (const QString& name : folder.entryList({QStringLiteral("events*.log")}, QDir::Files))
-        QFile::remove(folder.filePath(name));
-    OpenLog();
+    if (AskYesNo(prompt_, QStringLiteral("Clear all log files?"), QStringLiteral("Clear logs")))
+        ClearLogFiles();
 }
 
 void frmOptions::changeFont()
@@ -478,28 +484,28 @@ void frmOptions::changeFont()
 
 bool frmOptions::checkRanges()
 {
+    const auto between = [](const char* what, NumberRange range, const char* unit) {
+        return QStringLiteral("The %1 must be between %2 and %3 %4.")
+            .arg(QLatin1String(what)).arg(range.minimum).arg(range.maximum).arg(QLatin1String(unit));
+    };
     const RangeCheck checks[] = {
-        {txtSizeLimit_, 100, 10000, 100, 10000,
-         QStringLiteral("The size limit of the log must be between 100 and 10000 KB.")},
-        {txtCycleTips_, 1, 60, 30, 30, QStringLiteral("The tip period must be between 1 and 60 seconds.")},
-        {txtOverload_, 0, 32767, 0, 32767,
-         QStringLiteral("The overload sensor timeout must be between 0 and 32767 seconds.")},
-        {txtDelay_, 0, 32767, 0, 32767,
-         QStringLiteral("The preview delay must be between 0 and 32767 milliseconds.")},
+        {txtSizeLimit_, chkEnableLogging_->isChecked() && optMaximum_->isChecked(), SizeLimitRange,
+         SizeLimitRange.minimum, SizeLimitRange.maximum, between("size limit of the log", SizeLimitRange, "KB")},
+        {txtCycleTips_, chkCycleTips_->isChecked(), TipPeriodRange, TipPeriodOutOfRange, TipPeriodOutOfRange, {}},
+        {txtOverload_, chkOverload_->isChecked(), StoredNumberRange, StoredNumberRange.minimum,
+         StoredNumberRange.maximum, between("overload sensor timeout", StoredNumberRange, "seconds")},
+        {txtDelay_, chkDelay_->isChecked(), StoredNumberRange, StoredNumberRange.minimum, StoredNumberRange.maximum,
+         between("preview delay", StoredNumberRange, "milliseconds")},
     };
     for (const RangeCheck& check : checks) {
-        const bool counts = (check.box == txtSizeLimit_ && chkEnableLogging_->isChecked() && optMaximum_->isChecked())
-            || (check.box == txtCycleTips_ && chkCycleTips_->isChecked())
-            || (check.box == txtOverload_ && chkOverload_->isChecked())
-            || (check.box == txtDelay_ && chkDelay_->isChecked());
-        if (!counts)
-            continue;
         const int value = NumberIn(check.box);
-        if (value >= check.minimum && value <= check.maximum)
+        if (!check.counts || (value >= check.range.minimum && value <= check.range.maximum))
             continue;
-        check.box->setText(QString::number(value < check.minimum ? check.below : check.above));
-        prompt_.ask({check.message + QStringLiteral("\r\n\r\nThe value has been corrected; press OK again to keep it."),
-                     OptionsCaption, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok});
+        check.box->setText(QString::number(value < check.range.minimum ? check.below : check.above));
+        if (check.message.isEmpty())
+            continue;
+        Inform(prompt_, check.message + QStringLiteral("\r\n\r\nThe value has been corrected; press OK again to keep it."),
+               OptionsCaption, PromptIcon::Warning);
         for (int page = 0; page < tabs_->count(); ++page)
             if (tabs_->widget(page)->isAncestorOf(check.box))
                 tabs_->setCurrentIndex(page);
@@ -523,8 +529,8 @@ Settings frmOptions::editedSettings() const
     s.ConfirmRuleDeletion = chkConfirmRuleDeletion_->isChecked();
     s.RulesHelpMode = chkRulesHelpMode_->isChecked();
     s.AlwaysOnTop = chkAlwaysOnTop_->isChecked();
-    s.OverloadTimeout = qint16(chkOverload_->isChecked() ? qMin(NumberIn(txtOverload_), 32767) : 0);
-    s.DelayPreview = qint16(chkDelay_->isChecked() ? qMin(NumberIn(txtDelay_), 32767) : 0);
+    s.OverloadTimeout = qint16(chkOverload_->isChecked() ? Bounded(NumberIn(txtOverload_), StoredNumberRange) : 0);
+    s.DelayPreview = qint16(chkDelay_->isChecked() ? Bounded(NumberIn(txtDelay_), StoredNumberRange) : 0);
     s.MarkWithColors = chkMarkWithColors_->isChecked();
     s.ValidColor = BgrFromColor(cmdValidColor_->property("color").value<QColor>());
     s.InvalidColor = BgrFromColor(cmdInvalidColor_->property("color").value<QColor>());
@@ -536,7 +542,7 @@ Settings frmOptions::editedSettings() const
     s.LongnameMode = chkLongnameMode_->isChecked();
     s.AutoNumberDuplicated = chkAutoNumberDuplicated_->isChecked() ? txtFormat_->text() : QString();
     s.EnableLogging = chkEnableLogging_->isChecked();
-    s.SizeLimit = optUnlimited_->isChecked() ? 0 : std::clamp(NumberIn(txtSizeLimit_), 100, 10000);
+    s.SizeLimit = optUnlimited_->isChecked() ? 0 : Bounded(NumberIn(txtSizeLimit_), SizeLimitRange);
     s.WhenReachMax = optOverwrite_->isChecked() ? 1 : 2;
     // An empty box keeps the character the settings had.
     if (!txtReplaceWith_->text().isEmpty())
@@ -544,7 +550,7 @@ Settings frmOptions::editedSettings() const
     s.FontName = pendingFontName_;
     s.FontStyle = pendingFontStyle_;
     s.FontCharSet = pendingFontCharSet_;
-    s.CycleTips = qint16(qMin(NumberIn(txtCycleTips_), 32767));
+    s.CycleTips = qint16(Bounded(NumberIn(txtCycleTips_), StoredNumberRange));
     return s;
 }
 

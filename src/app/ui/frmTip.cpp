@@ -3,6 +3,7 @@
 #include "app/Tips.h"
 #include "base/Settings.h"
 #include "ui/UserFont.h"
+#include "ui/WindowPreparation.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -39,9 +40,6 @@ frmTip::frmTip(Settings& settings, QWidget* parent, QRandomGenerator* random)
 {
     setObjectName(QStringLiteral("frmTip"));
     setWindowTitle(QStringLiteral(" Tip of the Day"));
-    if (settings_.AlwaysOnTop)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-
     auto* icon = new QLabel;
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
     auto* title = new QLabel(QStringLiteral("Did you know..."));
@@ -88,7 +86,8 @@ frmTip::frmTip(Settings& settings, QWidget* parent, QRandomGenerator* random)
     connect(ok, &QPushButton::clicked, this, &frmTip::accept);
     connect(chkShowTips_, &QCheckBox::clicked, this, [this](bool on) { store_(on ? 1 : 0); });
 
-    ApplyUserFont(this, settings_);
+    PrepareWindow(this, settings_);
+    CentreOnParentWhenShown(this);
     showNextTip();
 }
 

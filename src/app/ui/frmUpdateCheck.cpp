@@ -2,7 +2,7 @@
 
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
-#include "ui/UserFont.h"
+#include "ui/WindowPreparation.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -33,8 +33,6 @@ frmUpdateCheck::frmUpdateCheck(const Settings& settings, UserPrompt& prompt, QWi
 {
     setObjectName(QStringLiteral("frmUpdateCheck"));
     setWindowTitle(QStringLiteral("Check for new version..."));
-    if (settings.AlwaysOnTop)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
     openUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
     const auto field = [this](const char* name) {
@@ -86,7 +84,7 @@ frmUpdateCheck::frmUpdateCheck(const Settings& settings, UserPrompt& prompt, QWi
     layout->addWidget(info, 1);
     layout->addWidget(status);
     layout->addLayout(buttons);
-    ApplyUserFont(this, settings);
+    PrepareWindow(this, settings);
 }
 
 frmUpdateCheck::~frmUpdateCheck()

@@ -4,7 +4,8 @@
 #include "attributes/ui/frmSetDateBy.h"
 #include "attributes/ui/frmUpdateResults.h"
 #include "base/Settings.h"
-#include "renaming/ui/RunWindowSupport.h"
+#include "ui/PlainLabel.h"
+#include "ui/WindowPreparation.h"
 #include "ui/BusyGuard.h"
 #include "ui/UserFont.h"
 #include "ui/WindowProgressSink.h"
@@ -132,7 +133,7 @@ frmCollectionAttributes::frmCollectionAttributes(std::vector<CollectionItem> ite
         frmUpdateResults report(result, withDocument, settings_, this);
         report.exec();
     };
-    PrepareRunWindow(this, settings);
+    PrepareWindow(this, settings);
 }
 
 frmCollectionAttributes::~frmCollectionAttributes() = default;

@@ -1,6 +1,6 @@
 #include "attributes/ui/frmSetDateBy.h"
 
-#include "renaming/ui/RunWindowSupport.h"
+#include "ui/WindowPreparation.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -65,7 +65,7 @@ frmSetDateBy::frmSetDateBy(SetByMode current, const Settings& settings, QWidget*
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    PrepareRunWindow(this, settings);
+    PrepareWindow(this, settings);
 }
 
 } // namespace quelt

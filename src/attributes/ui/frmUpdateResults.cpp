@@ -1,7 +1,8 @@
 #include "attributes/ui/frmUpdateResults.h"
 
 #include "attributes/ui/UpdateRowsItemModel.h"
-#include "renaming/ui/RunWindowSupport.h"
+#include "ui/PlainLabel.h"
+#include "ui/WindowPreparation.h"
 #include "ui/UserFont.h"
 
 #include <QDialogButtonBox>
@@ -61,7 +62,7 @@ frmUpdateResults::frmUpdateResults(const CollectionRunResult& result, bool withD
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     resize(fontMetrics().averageCharWidth() * 90, fontMetrics().height() * 25);
-    PrepareRunWindow(this, settings);
+    PrepareWindow(this, settings);
 }
 
 } // namespace quelt

@@ -1,62 +1,45 @@
 #include "automation/ui/frmSilentPreview.h"
 
-#include "app/ScanFolder.h"
+#include "engine/ScanFolder.h"
 #include "automation/ConsoleStart.h"
 #include "base/Settings.h"
 #include "engine/PreviewEngine.h"
-#include "renaming/ui/RunWindowSupport.h"
 #include "renaming/ui/frmRenaming.h"
 #include "renaming/ui/frmReport.h"
-#include "ui/UserFont.h"
+#include "ui/BusyPointer.h"
+#include "ui/ProgressPanel.h"
+#include "ui/WindowPreparation.h"
 
-#include <QCloseEvent>
-#include <QGridLayout>
-#include <QLabel>
+#include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
+#include <QVBoxLayout>
 
 namespace quelt {
 
 frmSilentPreview::frmSilentPreview(QuickRenameRequest& request, const Settings& settings, UserPrompt& prompt,
                                    QWidget* parent)
-    : QDialog(parent), request_(request), settings_(settings), prompt_(prompt)
+    : RunDialog(parent), request_(request), settings_(settings), prompt_(prompt)
 {
     setObjectName(QStringLiteral("frmSilentPreview"));
     setWindowTitle(QStringLiteral(" Generating new names..."));
-    auto* layout = new QGridLayout(this);
-    auto* action = new QLabel(QStringLiteral("Preparing..."));
-    action->setObjectName(QStringLiteral("lblProgress"));
-    action->setTextFormat(Qt::PlainText);
-    action->setMinimumWidth(fontMetrics().averageCharWidth() * 50);
-    MarkUserFont(action);
-    auto* timeLeft = new QLabel(QStringLiteral("Estimating..."));
-    timeLeft->setObjectName(QStringLiteral("lblTimeLeft"));
-    auto* percent = new QLabel(QStringLiteral("0%"));
-    percent->setObjectName(QStringLiteral("lblPercent"));
-    QProgressBar* bars[2];
-    const char* names[] = {"prgItem", "prgTotal"};
-    for (int i = 0; i < 2; ++i) {
-        bars[i] = new QProgressBar;
-        bars[i]->setObjectName(QString::fromLatin1(names[i]));
-        bars[i]->setTextVisible(false);
-        bars[i]->setToolTip(QStringLiteral("Click to stop the preview"));
-    }
+    auto* layout = new QVBoxLayout(this);
+    progress_ = new ProgressPanel(ProgressPanel::Shape::Bars, QStringLiteral("Preparing..."));
+    progress_->keepRoomForNames();
+    progress_->grid()->setContentsMargins(0, 0, 0, 0);
+    for (QProgressBar* bar : {progress_->itemBar(), progress_->totalBar()})
+        bar->setToolTip(QStringLiteral("Click to stop the preview"));
+    layout->addWidget(progress_);
     auto* stop = new QPushButton(QStringLiteral("&Stop"));
     stop->setObjectName(QStringLiteral("cmdStop"));
     stop->setToolTip(QStringLiteral("Click to stop the instant preview."));
     stop->setDefault(true);
-    layout->addWidget(action, 0, 0);
-    layout->addWidget(timeLeft, 0, 1, Qt::AlignRight);
-    layout->addWidget(bars[0], 1, 0, 1, 2);
-    layout->addWidget(bars[1], 2, 0);
-    layout->addWidget(percent, 2, 1, Qt::AlignRight);
-    layout->addWidget(stop, 3, 1, Qt::AlignRight);
-    layout->setColumnStretch(0, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(stop);
+    layout->addLayout(buttons);
     connect(stop, &QPushButton::clicked, this, &frmSilentPreview::stop);
-    sink_ = std::make_unique<WindowProgressSink>(
-        WindowProgressSink::Controls{action, bars[0], bars[1], percent, timeLeft});
-    PrepareRunWindow(this, settings_);
+    PrepareWindow(this, settings_);
 }
 
 frmSilentPreview::~frmSilentPreview() = default;
@@ -65,7 +48,7 @@ ProgressSink& frmSilentPreview::current()
 {
     if (renaming_)
         return renaming_->progress();
-    return *sink_;
+    return progress_->sink();
 }
 
 void frmSilentPreview::stop()
@@ -76,28 +59,24 @@ void frmSilentPreview::stop()
 
 void frmSilentPreview::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
     CentreOnScreen(this);
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, &frmSilentPreview::run);
+    RunDialog::showEvent(event);
 }
 
-void frmSilentPreview::run()
+void frmSilentPreview::startRun()
 {
-    sink_->setBusy(true);
-    sink_->yield();
-    SilentRenamingHost host{prompt_, *this, *this};
-    host.beforeRenaming = [this] { openRenamingWindow(); };
-    outcome_ = SilentRenaming(request_, host);
-    sink_->setBusy(false);
-    done_ = true;
+    {
+        BusyPointer busy;
+        progress_->sink().yield();
+        SilentRenamingHost host{prompt_, *this, *this};
+        host.beforeRenaming = [this] { openRenamingWindow(); };
+        outcome_ = SilentRenaming(request_, host);
+    }
     if (renaming_) {
         renaming_->finishedRenaming();
         renaming_.reset();
     }
-    accept();
+    finishRun();
 }
 
 void frmSilentPreview::openRenamingWindow()
@@ -127,22 +106,11 @@ void frmSilentPreview::finishedRenaming()
         renaming_->finishedRenaming();
 }
 
-void frmSilentPreview::closeEvent(QCloseEvent* event)
+bool frmSilentPreview::closeRequested(bool byEscape)
 {
-    if (done_) {
-        QDialog::closeEvent(event);
-        return;
-    }
+    (void)byEscape;
     stop();
-    event->ignore();
-}
-
-void frmSilentPreview::reject()
-{
-    if (done_)
-        QDialog::reject();
-    else
-        stop();
+    return false;
 }
 
 int ExitStatusOf(SilentOutcome outcome)

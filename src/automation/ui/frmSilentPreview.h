@@ -5,21 +5,20 @@
 // "&Stop" and the close box stop the scan and the preview.
 
 #include "automation/SilentRenaming.h"
+#include "base/Progress.h"
 #include "renaming/RenameResult.h"
-#include "ui/WindowProgressSink.h"
-
-#include <QDialog>
-#include <QPointer>
+#include "ui/RunDialog.h"
 
 #include <memory>
 
 namespace quelt {
 
 struct Settings;
+class ProgressPanel;
 class UserPrompt;
 class frmRenaming;
 
-class frmSilentPreview : public QDialog, public ProgressSink, public RenameHost {
+class frmSilentPreview : public RunDialog, public ProgressSink, public RenameHost {
     Q_OBJECT
 public:
     frmSilentPreview(QuickRenameRequest& request, const Settings& settings, UserPrompt& prompt,
@@ -45,22 +44,20 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    void startRun() override;
+    /// The close box and Escape stop the scan and the preview.
+    bool closeRequested(bool byEscape) override;
 
 private:
     ProgressSink& current();
-    void run();
     void stop();
     void openRenamingWindow();
 
     QuickRenameRequest& request_;
     const Settings& settings_;
     UserPrompt& prompt_;
-    bool started_ = false;
-    bool done_ = false;
     SilentOutcome outcome_ = SilentOutcome::Incomplete;
-    std::unique_ptr<WindowProgressSink> sink_;
+    ProgressPanel* progress_ = nullptr;
     std::unique_ptr<frmRenaming> renaming_;
 };
 

@@ -3,10 +3,10 @@
 #include "base/Settings.h"
 #include "properties/ui/PicturePreviewWidget.h"
 #include "properties/ui/frmPictureViewer.h"
-#include "renaming/ui/RunWindowSupport.h"
+#include "ui/BusyPointer.h"
+#include "ui/WindowPreparation.h"
 #include "ui/UserFont.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -118,7 +118,7 @@ frmProperties::frmProperties(ItemNavigator& navigator, UserPrompt& prompt, const
         LoadProperties(item->folder, item->name);
     updateStepButtons();
     resize(fontMetrics().averageCharWidth() * 80, fontMetrics().height() * 30);
-    PrepareRunWindow(this, settings);
+    PrepareWindow(this, settings);
 }
 
 QWidget* frmProperties::buildGeneralPage()
@@ -221,7 +221,7 @@ QWidget* frmProperties::buildDocumentPage()
 
 void frmProperties::LoadProperties(const QString& folder, const QString& name)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyPointer busy;
     QWidget* before = tabs_->currentWidget();
     data_ = quelt::LoadProperties(folder, name, foldersOnly_);
     txtPath_->setText(folder);
@@ -264,7 +264,6 @@ void frmProperties::LoadProperties(const QString& folder, const QString& name)
     fillDetails();
     const int again = tabs_->indexOf(before);
     tabs_->setCurrentIndex(again >= 0 ? again : 0);
-    QApplication::restoreOverrideCursor();
 }
 
 void frmProperties::fillDetails()

@@ -1,32 +1,27 @@
 #include "renaming/ui/frmPreview.h"
 
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
-#include "base/UserPrompt.h"
 #include "engine/PreviewEngine.h"
+#include "renaming/ConfirmRename.h"
 #include "renaming/RenameRun.h"
 #include "renaming/ui/PreviewRowsModel.h"
-#include "renaming/ui/RunWindowSupport.h"
 #include "renaming/ui/frmRenaming.h"
 #include "ui/BusyGuard.h"
+#include "ui/BusyPointer.h"
 #include "ui/CheckBoxKeys.h"
+#include "ui/ColumnShares.h"
+#include "ui/PlainLabel.h"
+#include "ui/ProgressPanel.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
+#include "ui/WindowPreparation.h"
 
-#include <algorithm>
-
-#include <QApplication>
-#include <QCloseEvent>
-#include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStyle>
-#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -38,23 +33,21 @@ const QString HelpText = QStringLiteral(
     "names and uncheck items you want to skip. On the most right column, you can see the validation column. A "
     "validation event occurs whenever a rule or more could not be completed successfully. Invalid items will be "
     "unchecked automatically.");
-const QString RenameCaption = QStringLiteral("Rename");
+const QString NoItemsSelected =
+    QStringLiteral("No items selected. Please select at least one item and then try again...");
 // Shares of the row list's width: Path, Old name, New name, Validation.
-constexpr double ColumnShares[] = {0.19, 0.38, 0.38, 0.05};
-
-QProgressBar* Bar(const QString& name)
-{
-    auto* bar = new QProgressBar;
-    bar->setObjectName(name);
-    bar->setTextVisible(false);
-    return bar;
-}
+const std::vector<double> PreviewColumnShares = {0.19, 0.38, 0.38, 0.05};
+/// Widths of the window at first, in average characters and lines.
+constexpr int FirstWidthInCharacters = 130;
+constexpr int FirstHeightInLines = 30;
+/// Room the help text keeps around its words, in pixels.
+constexpr int HelpMargin = 6;
 
 } // namespace
 
 frmPreview::frmPreview(const ItemList& items, const std::vector<RuleLine>& rules, bool foldersOnly,
                        const PreviewWindowServices& services, QWidget* parent)
-    : QDialog(parent), items_(items), rules_(rules), foldersOnly_(foldersOnly), settings_(services.settings),
+    : RunDialog(parent), items_(items), rules_(rules), foldersOnly_(foldersOnly), settings_(services.settings),
       prompt_(services.prompt), mainList_(services.mainList)
 {
     setObjectName(QStringLiteral("frmPreview"));
@@ -66,7 +59,7 @@ frmPreview::frmPreview(const ItemList& items, const std::vector<RuleLine>& rules
     lblHelp_ = PlainLabel(QString(), QStringLiteral("lblHelp"));
     lblHelp_->setWordWrap(true);
     lblHelp_->setFrameShape(QFrame::StyledPanel);
-    lblHelp_->setMargin(6);
+    lblHelp_->setMargin(HelpMargin);
     layout->addWidget(lblHelp_);
 
     model_ = new PreviewRowsModel(ThePreviewArray(), this);
@@ -81,33 +74,17 @@ frmPreview::frmPreview(const ItemList& items, const std::vector<RuleLine>& rules
     lvwPreview_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwPreview_->setToolTip(QStringLiteral("Preview of filenames. Only checked files will be renamed."));
     lvwPreview_->header()->setSectionsClickable(false);
-    lvwPreview_->header()->setStretchLastSection(true);
     // The columns share the list's width; long texts are elided and have tooltips.
-    lvwPreview_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The vertical scroll bar appears once the rows fill the list and narrows it.
-    connect(lvwPreview_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { resizeColumns(); });
+    new ColumnShares(lvwPreview_, PreviewColumnShares, PreviewRowsModel::ValidationColumn);
     lvwPreview_->setContextMenuPolicy(Qt::CustomContextMenu);
     ToggleChecksWithSpace(lvwPreview_, PreviewRowsModel::PathColumn);
     MarkUserFont(lvwPreview_);
     layout->addWidget(lvwPreview_, 1);
 
-    auto* status = new QFrame;
-    status->setObjectName(QStringLiteral("fraStatus"));
-    status->setFrameShape(QFrame::StyledPanel);
-    auto* statusLayout = new QGridLayout(status);
-    lblProgress_ = PlainLabel(QStringLiteral("Current: Preparing to generate preview..."), QStringLiteral("lblProgress"));
-    MarkUserFont(lblProgress_);
-    lblTimeLeft_ = PlainLabel(QStringLiteral("Estimating..."), QStringLiteral("lblTimeLeft"));
-    lblPercent_ = PlainLabel(QStringLiteral("0%"), QStringLiteral("lblPercent"));
-    prgItem_ = Bar(QStringLiteral("prgItem"));
-    prgTotal_ = Bar(QStringLiteral("prgTotal"));
-    statusLayout->addWidget(lblProgress_, 0, 0);
-    statusLayout->addWidget(lblTimeLeft_, 0, 1, Qt::AlignRight);
-    statusLayout->addWidget(prgItem_, 1, 0, 1, 2);
-    statusLayout->addWidget(prgTotal_, 2, 0);
-    statusLayout->addWidget(lblPercent_, 2, 1, Qt::AlignRight);
-    statusLayout->setColumnStretch(0, 1);
-    layout->addWidget(status);
+    progress_ = new ProgressPanel(ProgressPanel::Shape::Bars, QStringLiteral("Current: Preparing to generate preview..."));
+    progress_->setObjectName(QStringLiteral("fraStatus"));
+    progress_->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(progress_);
 
     auto* buttons = new QHBoxLayout;
     cmdClose_ = new QPushButton(QStringLiteral("&Close"));
@@ -127,17 +104,16 @@ frmPreview::frmPreview(const ItemList& items, const std::vector<RuleLine>& rules
     buttons->addWidget(cmdRename_);
     layout->addLayout(buttons);
 
-    sink_ = std::make_unique<WindowProgressSink>(
-        WindowProgressSink::Controls{lblProgress_, prgItem_, prgTotal_, lblPercent_, lblTimeLeft_});
-    sink_->setDoAction([this] { DoAction(); });
+    progress_->sink().setDoAction([this] { DoAction(); });
     buildCheckMenu();
     connect(cmdClose_, &QPushButton::clicked, this, &frmPreview::reject);
     connect(cmdRename_, &QPushButton::clicked, this, &frmPreview::renameClicked);
     connect(lvwPreview_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { checkMenu_->exec(lvwPreview_->viewport()->mapToGlobal(pos)); });
 
-    PrepareRunWindow(this, settings_);
-    const QSize wanted(fontMetrics().averageCharWidth() * 130, fontMetrics().height() * 30);
+    PrepareWindow(this, settings_);
+    const QSize wanted(fontMetrics().averageCharWidth() * FirstWidthInCharacters,
+                       fontMetrics().height() * FirstHeightInLines);
     resize(wanted.expandedTo(MinimumSize));
 }
 
@@ -176,38 +152,7 @@ std::vector<int> frmPreview::selectedRows() const
     return rows;
 }
 
-void frmPreview::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    resizeColumns();
-    if (started_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, &frmPreview::generate);
-}
-
-void frmPreview::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    resizeColumns();
-}
-
-void frmPreview::resizeColumns()
-{
-    // "Validation" takes its share but never less than its caption; the other
-    // three share the rest in their proportions, so no scroll bar appears.
-    const int w = lvwPreview_->viewport()->width();
-    QHeaderView* header = lvwPreview_->header();
-    const int caption = header->sectionSizeHint(PreviewRowsModel::ValidationColumn);
-    const int validation = std::max({int(ColumnShares[PreviewRowsModel::ValidationColumn] * w), caption,
-                                     header->minimumSectionSize()});
-    const int rest = std::max(0, w - validation);
-    const double shares = ColumnShares[0] + ColumnShares[1] + ColumnShares[2];
-    for (int c = 0; c < PreviewRowsModel::ValidationColumn; ++c)
-        lvwPreview_->setColumnWidth(c, int(ColumnShares[c] / shares * rest));
-}
-
-void frmPreview::generate()
+void frmPreview::startRun()
 {
     lblHelp_->setText(HelpText);
     model_->clear();
@@ -215,23 +160,27 @@ void frmPreview::generate()
     generating_ = true;
     {
         BusyGuard guard(this, {cmdClose_});
-        count_ = GeneratePreview(items_, rules_, *sink_, EngineControl, foldersOnly_);
+        count_ = GeneratePreview(items_, rules_, progress_->sink(), EngineControl, foldersOnly_);
     }
     generating_ = false;
-    sink_->setBusy(false);
+    progress_->sink().setBusy(false);
     if (closeAfterGeneration_) {
         QDialog::reject();
         return;
     }
-    // A busy pointer while the rows are made (the model takes them in one reset).
-    sink_->setBusy(true);
+    fillRows();
+    cmdRename_->setEnabled(true);
+    lvwPreview_->setFocus();
+}
+
+void frmPreview::fillRows()
+{
+    // The model takes the rows in one reset.
+    BusyPointer busy;
     model_->fill(count_);
     PreviewArray& array = ThePreviewArray();
     for (int row = 0; row < model_->rowCount(); ++row)
         array[std::size_t(model_->itemOf(row))].selected = model_->isChecked(row);
-    sink_->setBusy(false);
-    cmdRename_->setEnabled(true);
-    lvwPreview_->setFocus();
 }
 
 void frmPreview::DoAction()
@@ -239,8 +188,9 @@ void frmPreview::DoAction()
     closeAfterGeneration_ = true;
 }
 
-bool frmPreview::mayClose()
+bool frmPreview::closeRequested(bool byEscape)
 {
+    (void)byEscape;
     if (!generating_)
         return true;
     const PromptAnswer answer = prompt_.ask({QStringLiteral("Abort operation?"), windowTitle(), PromptIcon::Warning,
@@ -254,50 +204,22 @@ bool frmPreview::mayClose()
     return false;
 }
 
-void frmPreview::closeEvent(QCloseEvent* event)
-{
-    if (mayClose())
-        QDialog::closeEvent(event);
-    else
-        event->ignore();
-}
-
-void frmPreview::reject()
-{
-    if (mayClose())
-        QDialog::reject();
-}
-
 bool frmPreview::confirmRename()
 {
     if (model_->rowCount() == 0 || !model_->anyChecked()) {
-        prompt_.ask({QStringLiteral("No items selected. Please select at least one item and then try again..."),
-                     windowTitle().trimmed(), PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt_, NoItemsSelected, windowTitle().trimmed());
         return false;
     }
-    if (!settings_.WarnBeforeRename)
-        return true;
-    if (!model_->anyCheckedInvalid())
-        return prompt_.ask({QStringLiteral("Rename the selected item(s)?"), RenameCaption, PromptIcon::Warning,
-                            PromptButtons::YesNo, PromptAnswer::No})
-            == PromptAnswer::Yes;
-    const PromptAnswer answer = prompt_.ask(
-        {QStringLiteral("One or more items are marked as invalid, continue renaming anyway?\r\n\r\n"
-                        "Press 'Yes' to continue anyway...\r\nPress 'No' to unmark the invalid items and "
-                        "continue...\r\nPress 'Cancel' to stop the process..."),
-         RenameCaption, PromptIcon::Warning, PromptButtons::YesNoCancel, PromptAnswer::Cancel});
-    if (answer == PromptAnswer::Cancel)
-        return false;
-    if (answer == PromptAnswer::No) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto uncheckInvalid = [this] {
+        BusyPointer busy;
         PreviewArray& array = ThePreviewArray();
         for (qsizetype item : model_->uncheckInvalid()) {
             array[std::size_t(item)].included = false;
             array[std::size_t(item)].selected = false;
         }
-        QApplication::restoreOverrideCursor();
-    }
-    return true;
+    };
+    return ConfirmRename(prompt_, settings_, model_->anyCheckedInvalid(), uncheckInvalid)
+        != RenameConfirmation::Cancelled;
 }
 
 void frmPreview::renameClicked()

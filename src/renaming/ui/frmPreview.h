@@ -6,16 +6,12 @@
 
 #include "base/ItemList.h"
 #include "engine/RuleLine.h"
-#include "ui/WindowProgressSink.h"
+#include "ui/RunDialog.h"
 
-#include <QDialog>
-
-#include <memory>
 #include <vector>
 
 class QLabel;
 class QMenu;
-class QProgressBar;
 class QPushButton;
 class QTreeView;
 
@@ -24,6 +20,7 @@ namespace quelt {
 struct Settings;
 class MainListHost;
 class PreviewRowsModel;
+class ProgressPanel;
 class UserPrompt;
 
 struct PreviewWindowServices {
@@ -33,7 +30,7 @@ struct PreviewWindowServices {
     MainListHost* mainList = nullptr;
 };
 
-class frmPreview : public QDialog {
+class frmPreview : public RunDialog {
     Q_OBJECT
 public:
     static constexpr QSize MinimumSize{450, 250};
@@ -61,20 +58,17 @@ Q_SIGNALS:
     void renamingAboutToStart();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-    void resizeEvent(QResizeEvent* event) override;
+    /// Generates the preview.
+    void startRun() override;
+    /// "Abort operation?" while generating; true when the window may close now.
+    bool closeRequested(bool byEscape) override;
 
 private:
-    void generate();
-    /// "Abort operation?" while generating; true when the window may close now.
-    bool mayClose();
+    void fillRows();
     void renameClicked();
     bool confirmRename();
     std::vector<int> selectedRows() const;
     void buildCheckMenu();
-    void resizeColumns();
 
     const ItemList& items_;
     const std::vector<RuleLine>& rules_;
@@ -82,7 +76,6 @@ private:
     Settings& settings_;
     UserPrompt& prompt_;
     MainListHost* mainList_;
-    bool started_ = false;
     bool generating_ = false;
     bool closeAfterGeneration_ = false;
     bool renamed_ = false;
@@ -92,14 +85,9 @@ private:
     QTreeView* lvwPreview_ = nullptr;
     QMenu* checkMenu_ = nullptr;
     QLabel* lblHelp_ = nullptr;
-    QLabel* lblProgress_ = nullptr;
-    QProgressBar* prgItem_ = nullptr;
-    QProgressBar* prgTotal_ = nullptr;
-    QLabel* lblTimeLeft_ = nullptr;
-    QLabel* lblPercent_ = nullptr;
+    ProgressPanel* progress_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
     QPushButton* cmdRename_ = nullptr;
-    std::unique_ptr<WindowProgressSink> sink_;
 };
 
 } // namespace quelt

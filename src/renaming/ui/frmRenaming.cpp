@@ -1,57 +1,43 @@
 #include "renaming/ui/frmRenaming.h"
 
 #include "base/Settings.h"
-#include "renaming/ui/RunWindowSupport.h"
 #include "renaming/ui/frmReport.h"
-#include "ui/UserFont.h"
+#include "ui/ProgressPanel.h"
+#include "ui/WindowPreparation.h"
 
-#include <QCloseEvent>
-#include <QGridLayout>
-#include <QLabel>
-#include <QProgressBar>
+#include <QHBoxLayout>
 #include <QPushButton>
-#include <QTimer>
+#include <QVBoxLayout>
 
 namespace quelt {
 
 frmRenaming::frmRenaming(const Settings& settings, std::function<void(frmRenaming&)> run, QWidget* parent)
-    : QDialog(parent), settings_(settings), run_(std::move(run))
+    : RunDialog(parent), settings_(settings), run_(std::move(run))
 {
     setObjectName(QStringLiteral("frmRenaming"));
     setWindowTitle(QStringLiteral(" Renaming..."));
     setModal(true);
-    auto* layout = new QGridLayout(this);
-    lblAction_ = new QLabel(QStringLiteral("Preparing..."));
-    lblAction_->setObjectName(QStringLiteral("lblAction"));
-    lblAction_->setTextFormat(Qt::PlainText);
-    lblAction_->setMinimumWidth(fontMetrics().averageCharWidth() * 50);
-    MarkUserFont(lblAction_);
-    lblTimeLeft_ = new QLabel(QStringLiteral("Estimating..."));
-    lblTimeLeft_->setObjectName(QStringLiteral("lblTimeLeft"));
-    prgProgress_ = new QProgressBar;
-    prgProgress_->setObjectName(QStringLiteral("pbrProgress"));
-    prgProgress_->setTextVisible(false);
-    lblPercent_ = new QLabel(QStringLiteral("0%"));
-    lblPercent_->setObjectName(QStringLiteral("lblPercent"));
+    auto* layout = new QVBoxLayout(this);
+    progress_ = new ProgressPanel(ProgressPanel::Shape::Labelled, QStringLiteral("Preparing..."));
+    layout->addWidget(progress_);
     cmdStop_ = new QPushButton(QStringLiteral("S&top!"));
     cmdStop_->setObjectName(QStringLiteral("cmdStop"));
     cmdStop_->setToolTip(QStringLiteral("Stop the current scan."));
     cmdStop_->setDefault(true);
-    layout->addWidget(new QLabel(QStringLiteral("Action:")), 0, 0);
-    layout->addWidget(lblAction_, 0, 1, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Time Left:")), 1, 0);
-    layout->addWidget(lblTimeLeft_, 1, 1, 1, 2);
-    layout->addWidget(prgProgress_, 2, 0, 1, 2);
-    layout->addWidget(lblPercent_, 2, 2);
-    layout->addWidget(cmdStop_, 3, 2, Qt::AlignRight);
-    layout->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdStop_);
+    layout->addLayout(buttons);
     connect(cmdStop_, &QPushButton::clicked, this, [] { RequestStop(); });
-    sink_ = std::make_unique<WindowProgressSink>(
-        WindowProgressSink::Controls{lblAction_, prgProgress_, nullptr, lblPercent_, lblTimeLeft_});
-    PrepareRunWindow(this, settings_);
+    PrepareWindow(this, settings_);
 }
 
 frmRenaming::~frmRenaming() = default;
+
+ProgressSink& frmRenaming::progress()
+{
+    return progress_->sink();
+}
 
 void frmRenaming::setStopEnabled(bool enabled)
 {
@@ -66,35 +52,20 @@ void frmRenaming::showReport(const RenameResult& result, bool folders)
 
 void frmRenaming::finishedRenaming()
 {
-    finished_ = true;
-    accept();
+    finishRun();
 }
 
-void frmRenaming::showEvent(QShowEvent* event)
+void frmRenaming::startRun()
 {
-    QDialog::showEvent(event);
-    if (started_ || !run_)
-        return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] { run_(*this); });
+    if (run_)
+        run_(*this);
 }
 
-void frmRenaming::closeEvent(QCloseEvent* event)
+bool frmRenaming::closeRequested(bool byEscape)
 {
-    // Only the run closes the window.
-    if (!finished_)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
-}
-
-void frmRenaming::reject()
-{
-    // Escape is the Stop button's key (it is the cancel button).
-    if (finished_)
-        QDialog::reject();
-    else if (cmdStop_->isEnabled())
+    if (byEscape && cmdStop_->isEnabled())
         RequestStop();
+    return false;
 }
 
 void RunRenamingWindow(PreviewArray& items, int count, RunOrigin origin, const RenameRunContext& context,

@@ -4,22 +4,18 @@
 // to be closed by the user; the run's finishedRenaming closes it.
 
 #include "renaming/RenameRun.h"
-#include "ui/WindowProgressSink.h"
-
-#include <QDialog>
+#include "ui/RunDialog.h"
 
 #include <functional>
-#include <memory>
 
-class QLabel;
-class QProgressBar;
 class QPushButton;
 
 namespace quelt {
 
 struct Settings;
+class ProgressPanel;
 
-class frmRenaming : public QDialog, public RenameHost {
+class frmRenaming : public RunDialog, public RenameHost {
     Q_OBJECT
 public:
     /// `run` is started once, when the window is first shown; without one the
@@ -27,8 +23,7 @@ public:
     frmRenaming(const Settings& settings, std::function<void(frmRenaming&)> run, QWidget* parent = nullptr);
     ~frmRenaming() override;
 
-    ProgressSink& progress() { return *sink_; }
-    bool finished() const { return finished_; }
+    ProgressSink& progress();
 
     // RenameHost
     void setStopEnabled(bool enabled) override;
@@ -37,21 +32,15 @@ public:
     void finishedRenaming() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    void startRun() override;
+    /// Escape is the Stop button's key (it is the cancel button).
+    bool closeRequested(bool byEscape) override;
 
 private:
     const Settings& settings_;
     std::function<void(frmRenaming&)> run_;
-    bool started_ = false;
-    bool finished_ = false;
-    QLabel* lblAction_ = nullptr;
-    QLabel* lblTimeLeft_ = nullptr;
-    QProgressBar* prgProgress_ = nullptr;
-    QLabel* lblPercent_ = nullptr;
+    ProgressPanel* progress_ = nullptr;
     QPushButton* cmdStop_ = nullptr;
-    std::unique_ptr<WindowProgressSink> sink_;
 };
 
 /// Opens the renaming window modally over `parent` and runs the rename of the

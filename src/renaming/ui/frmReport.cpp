@@ -2,9 +2,11 @@
 
 #include "base/Settings.h"
 #include "renaming/RenameReport.h"
-#include "renaming/ui/RunWindowSupport.h"
+#include "ui/ColumnShares.h"
+#include "ui/PlainLabel.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
+#include "ui/WindowPreparation.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,8 +26,11 @@ namespace {
 
 constexpr int ExpandedTwips = 8190;
 // Shares of the failure list's width: Path, Name, Error, Date, Time.
-constexpr double ColumnShares[] = {0.10, 0.56, 0.08, 0.14, 0.12};
+const std::vector<double> FailureColumnShares = {0.10, 0.56, 0.08, 0.14, 0.12};
 const char* const FailureColumns[] = {"Path", "Name", "Error", "Date", "Time"};
+constexpr int TimeColumn = 4;
+/// The window's width at first, in average characters.
+constexpr int FirstWidthInCharacters = 110;
 
 QLabel* DescriptionLabel(const QString& name)
 {
@@ -188,7 +193,7 @@ frmReport::frmReport(const RenameResult& result, bool folders, const Settings& s
     connect(lvwErrors_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { showExplanation(current); });
 
-    PrepareRunWindow(this, settings);
+    PrepareWindow(this, settings);
     fraErrors_->hide();
     fraDescription_->hide();
     if (summary.success) {
@@ -197,25 +202,10 @@ frmReport::frmReport(const RenameResult& result, bool folders, const Settings& s
         lvwErrors_->setCurrentIndex(proxy_->index(0, 0));
         showExplanation(proxy_->index(0, 0));
     }
-    // The columns share the list's width; a long name is elided and has its tooltip.
-    lvwErrors_->header()->setStretchLastSection(true);
-    lvwErrors_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    resize(fontMetrics().averageCharWidth() * 110, sizeHint().height());
-}
-
-void frmReport::resizeColumns()
-{
-    // The shares of the list's width; the last column takes what is left.
-    const int w = lvwErrors_->viewport()->width() - lvwErrors_->frameWidth();
-    for (int c = 0; c + 1 < int(std::size(ColumnShares)); ++c)
-        lvwErrors_->setColumnWidth(c, int(ColumnShares[c] * w));
-}
-
-void frmReport::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    if (expanded_)
-        resizeColumns();
+    // The columns share the list's width; a long name is elided and has its
+    // tooltip, the time ("12:34:56 UTC") is always shown whole.
+    columnShares_ = new ColumnShares(lvwErrors_, FailureColumnShares, TimeColumn);
+    resize(fontMetrics().averageCharWidth() * FirstWidthInCharacters, sizeHint().height());
 }
 
 void frmReport::toggleDetails()
@@ -230,7 +220,7 @@ void frmReport::toggleDetails()
                                  : minimumSizeHint().height();
     resize(width(), height);
     layout()->activate();
-    resizeColumns();
+    columnShares_->apply();
     CentreOnScreen(this, true);
 }
 

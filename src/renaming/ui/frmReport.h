@@ -18,6 +18,7 @@ class QTreeView;
 namespace quelt {
 
 struct Settings;
+class ColumnShares;
 
 /// The failures of a run as rows: "Path", "Name", "Error", "Date", "Time".
 class FailureListModel : public QAbstractTableModel {
@@ -44,12 +45,8 @@ public:
     bool expanded() const { return expanded_; }
     QTreeView* failureView() const { return lvwErrors_; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void toggleDetails();
-    void resizeColumns();
     void showExplanation(const QModelIndex& index);
     void sortBy(int column);
     void copyFailures();
@@ -63,6 +60,7 @@ private:
     QGroupBox* fraErrors_ = nullptr;
     QGroupBox* fraDescription_ = nullptr;
     QTreeView* lvwErrors_ = nullptr;
+    ColumnShares* columnShares_ = nullptr;
     QPushButton* cmdDetails_ = nullptr;
     QLabel* lblError_ = nullptr;
     QLabel* lblReason_ = nullptr;

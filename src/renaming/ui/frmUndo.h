@@ -3,24 +3,18 @@
 // shows its progress and closes itself at the end. It has no Stop button and
 // refuses to be closed by the user.
 
-#include "renaming/Undo.h"
 #include "renaming/RenameResult.h"
-#include "ui/WindowProgressSink.h"
-
-#include <QDialog>
-
-#include <memory>
-
-class QLabel;
-class QProgressBar;
+#include "renaming/Undo.h"
+#include "ui/RunDialog.h"
 
 namespace quelt {
 
 struct Settings;
 class MainListHost;
+class ProgressPanel;
 class UserPrompt;
 
-class frmUndo : public QDialog, public RenameHost {
+class frmUndo : public RunDialog, public RenameHost {
     Q_OBJECT
 public:
     frmUndo(UndoRecord& record, UserPrompt& prompt, MainListHost* mainList, const Settings& settings,
@@ -31,18 +25,14 @@ public:
     void finishedRenaming() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    void startRun() override;
 
 private:
     UndoRecord& record_;
     UserPrompt& prompt_;
     MainListHost* mainList_;
-    bool started_ = false;
-    bool finished_ = false;
     UndoOutcome outcome_;
-    std::unique_ptr<WindowProgressSink> sink_;
+    ProgressPanel* progress_ = nullptr;
 };
 
 /// The launcher RestoreFromDR and UndoLastRun take: shows the undo window modally

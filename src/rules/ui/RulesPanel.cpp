@@ -6,7 +6,7 @@
 #include "platform/ProgramFiles.h"
 #include "rules/RuleListFile.h"
 #include "rules/RulesList.h"
-#include "rules/ui/DialogFilter.h"
+#include "ui/DialogFilter.h"
 #include "rules/ui/RulesListModel.h"
 #include "rules/ui/frmRuleEditor.h"
 #include "ui/BalloonTip.h"
@@ -40,22 +40,6 @@ namespace {
 // Column widths as parts of the list's width: "Category", "Rule", the rest "Comment".
 constexpr double CategoryShare = 0.15;
 constexpr double RuleShare = 0.65;
-
-// Answers the append question of an import with Yes, passes everything else on:
-// an import that adds to the list without asking.
-class AppendWithoutAsking : public UserPrompt {
-public:
-    explicit AppendWithoutAsking(UserPrompt& prompt) : prompt_(prompt) {}
-    PromptAnswer ask(const PromptRequest& request) override
-    {
-        if (request.text == ImportAppendQuestion && request.caption == ImportRulesCaption)
-            return PromptAnswer::Yes;
-        return prompt_.ask(request);
-    }
-
-private:
-    UserPrompt& prompt_;
-};
 
 // Counts what a RulesList tells while it lives.
 class ChangeCounter : public RulesListObserver {
@@ -395,11 +379,12 @@ void RulesPanel::setEditorContext(EditorContextSource source)
     editorContext_ = std::move(source);
 }
 
-frmRuleEditor::Context RulesPanel::editorContext() const
+frmRuleEditor::Context RulesPanel::editorContext()
 {
-    if (editorContext_)
-        return editorContext_();
-    return {AppScanState().GetFolders != 0, AppScanState().Folder, {}};
+    frmRuleEditor::Context context =
+        editorContext_ ? editorContext_() : frmRuleEditor::Context{AppScanState().GetFolders != 0, AppScanState().Folder, {}};
+    context.numberingChoice = &numberingChoice_;
+    return context;
 }
 
 void RulesPanel::duplicateRule()
@@ -499,8 +484,7 @@ bool RulesPanel::importRulesFile(const QString& path, bool askToAppend)
         return false;
     }
     ChangeCounter counter(rules_);
-    AppendWithoutAsking appendQuietly(prompt_);
-    ImportRulesFile(path, rules_, askToAppend ? prompt_ : appendQuietly, caption);
+    ImportRulesFile(path, rules_, prompt_, caption, askToAppend ? ExistingRules::Ask : ExistingRules::Append);
     if (counter.changed)
         Q_EMIT rulesChanged();
     return counter.inserted > 0;

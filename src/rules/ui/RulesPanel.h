@@ -102,7 +102,7 @@ private:
     void forgetRuleDetails();
     bool handleDrop(QEvent* event);
     QString askFileName(const FileRequest& request);
-    frmRuleEditor::Context editorContext() const;
+    frmRuleEditor::Context editorContext();
 
     RulesList& rules_;
     UserPrompt& prompt_;
@@ -115,6 +115,7 @@ private:
     bool editingEnabled_ = true;
     FileNameAsker askFileName_;
     EditorContextSource editorContext_;
+    NumberingChoice numberingChoice_;
 
     QPushButton *add_, *edit_, *remove_, *select_, *check_, *import_, *export_;
     QToolButton *moveTop_, *moveUp_, *moveDown_, *moveBottom_;

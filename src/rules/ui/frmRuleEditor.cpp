@@ -1,12 +1,14 @@
 #include "rules/ui/frmRuleEditor.h"
 
 #include "base/Settings.h"
+#include "engine/NumberingTypes.h"
 #include "platform/FileSystem.h"
 #include "rules/VariablesMenu.h"
-#include "rules/ui/DialogFilter.h"
+#include "ui/DialogFilter.h"
 #include "rules/ui/ParamListItemModel.h"
 #include "ui/BalloonTip.h"
 #include "ui/UserFont.h"
+#include "ui/WindowPreparation.h"
 
 #include <algorithm>
 
@@ -14,6 +16,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,34 +46,6 @@ constexpr int DescriptionKeepTime = 15000;  // ms
 // The list shows the longest parameter names and a few words of their values.
 constexpr int ParamListWidthChars = 44;
 constexpr int EditorAreaWidthChars = 30;
-
-const QString NumberingTypeName = QStringLiteral("Numbering Type");
-
-// Numbering rules: parameters 2, 3 and 4 (Start With, Increment By, Minimum
-// Width) take the key filters of the numbering type in parameter 1.
-struct NumberingFilters {
-    QStringView type;
-    QStringView startWith;
-    std::array<KeyFilter, 3> filters;
-};
-constexpr NumberingFilters NumberingTypes[] = {
-    {u"Decimal", u"1", {KeyFilter::DigitsOnly, KeyFilter::DigitsOnly, KeyFilter::DigitsOnly}},
-    {u"Hexadecimal", u"1", {KeyFilter::HexDigits, KeyFilter::HexDigits, KeyFilter::DigitsOnly}},
-    {u"Alphabetical", u"A", {KeyFilter::UpperLetters, KeyFilter::DigitsOnly, KeyFilter::DigitsOnly}},
-};
-
-const NumberingFilters* NumberingTypeOf(const QString& value)
-{
-    for (const NumberingFilters& type : NumberingTypes) {
-        if (type.type == value)
-            return &type;
-    }
-    return nullptr;
-}
-
-// The option last picked for a "Numbering Type" parameter, kept from one
-// editor to the next; -1 before the first.
-int LastNumberingChoice = -1;
 
 QLabel* StepPicture(int step, const QString& tip)
 {
@@ -105,8 +80,6 @@ frmRuleEditor::frmRuleEditor(Mode mode, Settings& settings, const Context& conte
 {
     setObjectName(QStringLiteral("frmRuleEditor"));
     setWindowTitle(mode == Mode::Add ? QStringLiteral(" Add New Rule") : QStringLiteral(" Edit Selected Rule"));
-    if (settings_.AlwaysOnTop)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
     askFile_ = [this](const QString& startFolder) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Browse for file..."), startFolder,
                                             DialogFilter(QStringLiteral("All files (*.*)|*.*")));
@@ -114,11 +87,12 @@ frmRuleEditor::frmRuleEditor(Mode mode, Settings& settings, const Context& conte
 
     buildControls();
     buildLayout();
+    sizeForTheLargestPage();
     buildVariablesMenu();
 
     for (QWidget* marked : std::initializer_list<QWidget*>{txtComment_, lvwParams_, cboValue_, txtValue_})
         MarkUserFont(marked);
-    ApplyUserFont(this, settings_);
+    PrepareWindow(this, settings_);
 
     for (QStringView category : Categories())
         cboCategory_->addItem(category.toString());
@@ -211,10 +185,10 @@ void frmRuleEditor::buildControls()
 
 void frmRuleEditor::buildLayout()
 {
-    auto* valueRow = new QHBoxLayout;
-    valueRow->addWidget(txtValue_, 1);
-    valueRow->addWidget(cmdVariables_);
-    valueRow->addWidget(cmdBrowse_);
+    valueRow_ = new QHBoxLayout;
+    valueRow_->addWidget(txtValue_, 1);
+    valueRow_->addWidget(cmdVariables_);
+    valueRow_->addWidget(cmdBrowse_);
 
     auto* editor = new QVBoxLayout;
     auto* setValue = new QHBoxLayout;
@@ -222,10 +196,11 @@ void frmRuleEditor::buildLayout()
     setValue->addWidget(new QLabel(QStringLiteral("Set Value:")), 1);
     editor->addLayout(setValue);
     editor->addWidget(lblParamName_);
-    editor->addLayout(valueRow);
+    editor->addLayout(valueRow_);
     editor->addWidget(cboValue_);
+    // An option takes clicks on its indicator and caption: it is as wide as they are.
     for (QRadioButton* option : optValue_)
-        editor->addWidget(option);
+        editor->addWidget(option, 0, Qt::AlignLeft);
     editor->addStretch();
 
     auto* params = new QHBoxLayout(fraParams_);
@@ -278,6 +253,37 @@ void frmRuleEditor::buildLayout()
     setTabOrder(txtComment_, chkAdvanced_);
     setTabOrder(chkAdvanced_, cmdOK_);
     setTabOrder(cmdOK_, cmdCancel_);
+}
+
+void frmRuleEditor::sizeForTheLargestPage()
+{
+    // The value editors take the width of the widest parameter name, option and
+    // list entry of the whole catalogue, so picking a rule or a parameter never
+    // changes the window's size (a layout grows a window but never shrinks it).
+    QRadioButton* option = optValue_[0];
+    const QString shownText = option->text();
+    int widest = 0;
+    for (const RuleSpec& rule : Catalogue()) {
+        for (const ParamSpec& param : rule.params) {
+            const QString name = u'(' + param.name.trimmed().toString() + u')';
+            widest = std::max(widest, lblParamName_->fontMetrics().horizontalAdvance(name));
+            for (const QString& value : SplitAllowedValues(param.allowedValues)) {
+                option->setText(LiteralMenuCaption(value));
+                widest = std::max(widest, option->sizeHint().width());
+                cboValue_->addItem(value);
+            }
+        }
+    }
+    option->setText(shownText);
+    widest = std::max(widest, cboValue_->sizeHint().width());
+    cboValue_->clear();
+    // The text box with the wider of its buttons beside it.
+    const int buttons = std::max(cmdBrowse_->sizeHint().width(), cmdVariables_->sizeHint().width());
+    widest = std::max(widest, txtValue_->minimumWidth() + valueRow_->spacing() + buttons);
+    for (QWidget* editor : std::initializer_list<QWidget*>{lblParamName_, cboValue_}) {
+        editor->setSizePolicy(QSizePolicy::Ignored, editor->sizePolicy().verticalPolicy());
+        editor->setMinimumWidth(widest);
+    }
 }
 
 void frmRuleEditor::buildVariablesMenu()
@@ -454,10 +460,10 @@ void frmRuleEditor::showEditor(int row)
             if (values[i] == value)
                 shown = i;
         }
-        if (NumberingTypeOf(rows_.front().value)) {
-            applyNumberingFilters();
-            if (param.name == NumberingTypeName)
-                LastNumberingChoice = shown;
+        if (const NumberingType* type = NumberingTypeOf(rows_)) {
+            ApplyNumberingFilters(*type, table_);
+            if (param.name == NumberingTypeParam)
+                numberingChoice().shown(shown);
         }
         break;
     }
@@ -497,26 +503,17 @@ void frmRuleEditor::optionPicked(int option)
 {
     const QString value = optValue_[std::size_t(option)]->property("value").toString();
     storeValue(current_, value);
-    if (const NumberingFilters* type = NumberingTypeOf(rows_.front().value)) {
-        applyNumberingFilters();
-        if (table_.params[std::size_t(current_)].name == NumberingTypeName && option != LastNumberingChoice
-            && rows_.size() >= 4) {
-            rows_[1].value = type->startWith.toString();
-            rows_[2].value = QStringLiteral("1");
-            rows_[3].value = QStringLiteral("2");
-            LastNumberingChoice = option;
-        }
+    if (const NumberingType* type = NumberingTypeOf(rows_)) {
+        ApplyNumberingFilters(*type, table_);
+        if (table_.params[std::size_t(current_)].name == NumberingTypeParam && numberingChoice().picked(option))
+            ResetNumberingValues(*type, rows_);
     }
     refreshParameters();
 }
 
-void frmRuleEditor::applyNumberingFilters()
+NumberingChoice& frmRuleEditor::numberingChoice()
 {
-    const NumberingFilters* type = NumberingTypeOf(rows_.front().value);
-    if (!type || table_.params.size() < 4)
-        return;
-    for (std::size_t i = 0; i < type->filters.size(); ++i)
-        table_.params[i + 1].filter = type->filters[i];
+    return context_.numberingChoice ? *context_.numberingChoice : ownNumberingChoice_;
 }
 
 void frmRuleEditor::refreshParameters()
@@ -535,9 +532,10 @@ void frmRuleEditor::popUpVariablesMenu()
     chosenVariable_.clear();
     const QPoint below = txtValue_->mapToGlobal(QPoint(0, txtValue_->height()));
     variablesMenu_->exec(below);
+    // Coming back from the menu is not entering the box: its text stays unselected.
+    txtValue_->setFocus(Qt::PopupFocusReason);
     if (!chosenVariable_.isEmpty())
         insertVariable(chosenVariable_);
-    txtValue_->setFocus();
 }
 
 void frmRuleEditor::insertVariable(const QString& variable)
@@ -626,6 +624,11 @@ bool frmRuleEditor::eventFilter(QObject* watched, QEvent* event)
         && table_.params[std::size_t(current_)].editor == EditorKind::VariableText;
     switch (event->type()) {
     case QEvent::FocusIn: {
+        // Entering the box selects its text; the focus coming back from a popup
+        // (the variables menu) or from another window leaves the caret where it was.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            break;
         auto* box = static_cast<QLineEdit*>(watched);
         QTimer::singleShot(0, box, [box] { box->selectAll(); });
         break;

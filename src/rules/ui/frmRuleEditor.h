@@ -6,6 +6,7 @@
 // or updates the selected rule (" Edit Selected Rule"). The rules list itself
 // changes in the caller, from rule().
 
+#include "engine/NumberingTypes.h"
 #include "engine/RuleCatalogue.h"
 #include "engine/RuleLine.h"
 
@@ -17,6 +18,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -42,6 +44,9 @@ public:
         QString scanFolder;       ///< where "&Browse" starts
         /// F1: shows a page of the user manual ("rules.html", "variables.html").
         std::function<void(const QString& page)> showHelp;
+        /// The last Numbering Type choice, kept by the owner of the editors
+        /// (without one, the editor keeps its own).
+        NumberingChoice* numberingChoice = nullptr;
     };
 
     /// In add mode the first category and its first rule are picked; in edit mode
@@ -88,6 +93,7 @@ protected:
 private:
     void buildControls();
     void buildLayout();
+    void sizeForTheLargestPage();
     void buildVariablesMenu();
     void connectSignals();
 
@@ -98,7 +104,7 @@ private:
     void valueEdited(const QString& text);
     void storeValue(int row, const QString& value);
     void optionPicked(int option);
-    void applyNumberingFilters();
+    NumberingChoice& numberingChoice();
     void refreshParameters();
     void browse();
     bool handleValueDrop(QEvent* event);
@@ -111,6 +117,7 @@ private:
     int current_ = -1;
     QString chosenVariable_;
     FileAsker askFile_;
+    NumberingChoice ownNumberingChoice_;
 
     QGroupBox* fraRule_;
     QComboBox* cboCategory_;
@@ -119,6 +126,7 @@ private:
     QTreeView* lvwParams_;
     ParamListItemModel* paramsModel_;
     QLabel* lblParamName_;
+    QHBoxLayout* valueRow_;
     QLineEdit* txtValue_;
     QToolButton* cmdVariables_;
     QPushButton* cmdBrowse_;

@@ -1,6 +1,6 @@
 // The order in which a scan retrieves items, and the program's own files, which
 // no scan retrieves.
-#include "app/ScanFolder.h"
+#include "engine/ScanFolder.h"
 
 #include "platform/NameCodec.h"
 

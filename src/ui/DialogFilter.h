@@ -1,8 +1,9 @@
 #pragma once
 // File dialog filters written as "Text|*.x|Text|*.y;*.z" become Qt's
 // "Text (*.x);;Text (*.y *.z)". A text that already ends in its patterns in
-// parentheses ("All files (*.*)") keeps only one copy of them, and "*.*" is
-// written "*", which matches every file here as it does on Windows.
+// parentheses ("All files (*.*)", "HTML Files (*.htm; *.html)") shows them once,
+// as Qt writes them, and "*.*" is written "*", which matches every file here as
+// it does on Windows.
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/ScanFolder.h"
+#include "engine/ScanFolder.h"
 
 #include "platform/FileSystem.h"
 #include "platform/ListingOrder.h"

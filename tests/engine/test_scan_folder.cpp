@@ -1,4 +1,4 @@
-#include "app/ScanFolder.h"
+#include "engine/ScanFolder.h"
 
 #include "platform/NameCodec.h"
 

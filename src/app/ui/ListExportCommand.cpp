@@ -1,9 +1,9 @@
-#include "app/ui/ListExportDialog.h"
+#include "app/ui/ListExportCommand.h"
 
 #include "app/ListExport.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
-#include "rules/ui/DialogFilter.h"
+#include "ui/DialogFilter.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,0 +1,40 @@
+#pragma once
+// Columns of a list that share its width in fixed proportions, so no horizontal
+// scroll bar appears: applied now and whenever the list's viewport changes its
+// width (the window is resized, or the vertical scroll bar comes or goes). The
+// last column stretches to the edge. One column may be kept whole: it is never
+// narrower than its caption and its widest visible text, and the other columns
+// share what is left in their proportions.
+
+#include <QObject>
+
+#include <vector>
+
+class QTreeView;
+
+namespace quelt {
+
+class ColumnShares : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int NoWholeColumn = -1;
+
+    /// Belongs to `view`. `shares[c]` is column c's part of the width.
+    ColumnShares(QTreeView* view, std::vector<double> shares, int wholeColumn = NoWholeColumn);
+
+    void setShares(std::vector<double> shares, int wholeColumn = NoWholeColumn);
+    /// Sets the widths for the viewport's present width.
+    void apply();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int wholeColumnWidth() const;
+
+    QTreeView* view_;
+    std::vector<double> shares_;
+    int wholeColumn_;
+};
+
+} // namespace quelt
