@@ -340,10 +340,11 @@ TEST_F(UndoTest, RestoreQuestionShowsTheRecordedDateAndTimeAndCancelKeepsTheOffe
     prompt = ScriptedPrompt({PromptAnswer::Cancel});
     EXPECT_FALSE(UndoLastRun(prompt, undoWindow()));
     ASSERT_EQ(prompt.asked.size(), 1u);
+    // The question as it stands, then what the file would restore.
     EXPECT_EQ(prompt.asked[0].text,
               "You have asked to restore names using Disaster Recovery data.\r\n\r\nLast recorded renaming task: "
               "\r\nDate: 1/2/26\r\nTime: 10:00:00\r\n\r\nAre you sure you want to restore? (changes cannot be "
-              "undone!)");
+              "undone!)\r\n\r\nFolder: " + dir() + "\r\nNames recorded: 1\r\nRecorded at: 1/2/26 10:00:00");
     EXPECT_EQ(prompt.asked[0].caption, "Disaster Recovery");
     EXPECT_EQ(prompt.asked[0].buttons, PromptButtons::OkCancel);
     EXPECT_EQ(prompt.asked[0].safeAnswer, PromptAnswer::Cancel);
