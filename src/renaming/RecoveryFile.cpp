@@ -490,6 +490,7 @@ RecoveryFileContent ParseRecoveryFile(QByteArrayView bytes)
         content.status = Status::Unreadable;
         content.items.clear();
         content.checks.clear();
+        content.tornTail = false;
     }
     return content;
 }
