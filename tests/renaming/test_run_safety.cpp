@@ -42,7 +42,7 @@ struct SyncWatch {
         const bool isJournal = target == journal;
         if (isJournal) {
             // Time for a rename that went ahead of its record to show.
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
             worstExcess = std::max(worstExcess, RenamedOnDisk() - syncedTriples);
         }
         const int result = ::fdatasync(fd);
