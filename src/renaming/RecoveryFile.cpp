@@ -10,6 +10,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 
 #include <cerrno>
@@ -139,8 +140,9 @@ int SyncFile(int fd) { return SyncFunction(fd); }
 // The check an identity line carries of its triple.
 quint16 TripleCheck(QByteArrayView folder, QByteArrayView oldName, QByteArrayView newName)
 {
-    QByteArray joined;
-    joined.reserve(folder.size() + oldName.size() + newName.size() + 2);
+    // One buffer per thread: the journal's thread checks a triple per step.
+    thread_local QByteArray joined;
+    joined.resize(0);
     joined.append(folder).append('\0').append(oldName).append('\0').append(newName);
     return qChecksum(joined);
 }
@@ -179,11 +181,16 @@ void SetRecoveryFileSync(FileSync sync) { SyncFunction = sync ? sync : ::fdatasy
 void AppendIdentityLine(QByteArray& out, const platform::ItemIdentity& identity, QByteArrayView folder,
                         QByteArrayView oldName, QByteArrayView newName)
 {
-    out += QByteArray::number(identity.device);
+    const auto appendNumber = [&out](auto value, int base) {
+        char digits[24];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value, base);
+        out.append(digits, written.ptr - digits);
+    };
+    appendNumber(identity.device, 10);
     out += ' ';
-    out += QByteArray::number(identity.inode);
+    appendNumber(identity.inode, 10);
     out += ' ';
-    out += QByteArray::number(TripleCheck(folder, oldName, newName), 16);
+    appendNumber(TripleCheck(folder, oldName, newName), 16);
     out += LineEnd;
 }
 
