@@ -1,6 +1,7 @@
 // Any bytes as a recovery file: the reader never crashes or reads past the
-// buffer, returns only item paths within the count, and what it returns, written
-// again, reads back the same.
+// buffer, returns only normalised item paths within the count, and what it
+// returns, written again, reads back the same. The same bytes as the identities
+// beside it give one identity per item, never more.
 #include "FuzzChecks.h"
 #include "renaming/RecoveryFile.h"
 
@@ -24,10 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Check(qsizetype(content.items.size()) <= std::max(content.itemCount, 0));
+    RecoveryFileContent withIdentities = content;
+    quelt::ParseRecoveryIdentities(bytes, withIdentities);
+    Check(withIdentities.identities.size() == content.items.size());
 
     QByteArray written = quelt::RecoveryFileStart(content.itemCount);
     for (const quelt::PreviewItem& item : content.items) {
         Check(item.folder.startsWith(u'/') && item.folder.endsWith(u'/'));
+        Check(!item.folder.contains(u"//") && !item.folder.contains(u"/./") && !item.folder.contains(u"/../"));
         Check(!item.oldName.isEmpty() && !item.oldName.contains(u'/'));
         Check(!item.newName.isEmpty() && !item.newName.contains(u'/'));
         Check(item.renameDone && item.selected && item.included && !item.restoreDone);

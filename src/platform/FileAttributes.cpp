@@ -174,15 +174,30 @@ ItemPresence ReadItemPresence(const QString& path)
     return internal::PresenceAt(AT_FDCWD, SystemPath(path).constData());
 }
 
+ItemIdentity ReadItemIdentity(const QString& path)
+{
+    struct stat st {};
+    if (::fstatat(AT_FDCWD, SystemPath(path).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+}
+
 namespace internal {
 
 ItemPresence PresenceAt(int folder, const char* path)
 {
+    // The entry itself gives its identity; only a symbolic link is stat'ed again
+    // for its target's read-only bit (a link whose target cannot be reached is
+    // there, and has no read-only bit).
     struct stat st {};
-    if (::fstatat(folder, path, &st, 0) == 0)
-        return {true, ReadOnlyByPermissions(st)};
-    // A symlink whose target cannot be reached is there, and has no read-only bit.
-    return {::fstatat(folder, path, &st, AT_SYMLINK_NOFOLLOW) == 0, false};
+    if (::fstatat(folder, path, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    const ItemIdentity identity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+    if (!S_ISLNK(st.st_mode))
+        return {true, ReadOnlyByPermissions(st), identity};
+    struct stat target {};
+    const bool reached = ::fstatat(folder, path, &target, 0) == 0;
+    return {true, reached && ReadOnlyByPermissions(target), identity};
 }
 
 } // namespace internal

@@ -103,10 +103,28 @@ struct AttributeInfo {
 /// Reads read-only (owner's write permission), hidden (leading "." or the FAT
 /// hidden bit), system and archive (FAT only), directory.
 AttributeInfo ReadAttributes(const QString& path);
-/// What a rename checks first, from one stat (and an lstat only when that fails).
+/// Which file an entry of a folder is: its device and inode, as lstat gives them
+/// (a symbolic link is itself, not its target). Zero: unknown.
+struct ItemIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool known() const { return inode != 0; }
+    friend bool operator==(const ItemIdentity&, const ItemIdentity&) = default;
+};
+
+/// The identity of the entry at `path` (not following a last symbolic link), or
+/// an unknown one.
+ItemIdentity ReadItemIdentity(const QString& path);
+
+/// The identities of the folder at `folder` (symbolic links followed) and of every
+/// folder above it up to "/"; empty when it cannot be opened.
+std::vector<ItemIdentity> FolderAndParents(const QString& folder);
+
+/// What a rename checks first, from one lstat (and a stat only for a symbolic link).
 struct ItemPresence {
     bool exists = false;   // something is at the path (a dangling symlink is)
     bool readOnly = false; // the AttrReadOnly bit ReadAttributes reports
+    ItemIdentity identity; // of the entry itself, when it exists
 };
 
 /// Whether an item exists and is read-only, with the results of PathExists and of
@@ -119,12 +137,15 @@ struct FileTimes;
 
 /// A folder opened once for calls on many of its items by name: each call looks
 /// up one name instead of walking the folder's whole path again. Names are given
-/// as their bytes (EncodeName). The results are those of ReadItemPresence,
-/// ReadFileTimes and RenameNoReplace on folder + name; a name that is not a
-/// single path component, a path too long for the system, and every failed
-/// rename go through those functions on the full paths. The
-/// handle stays on the folder it opened, also when that folder is renamed: open a
-/// new one after renaming a folder above it.
+/// as their bytes (EncodeName). The folder is opened one component at a time, none
+/// of them followed when it is a symbolic link, so a folder swapped for a link
+/// opens nothing. The results are those of ReadItemPresence, ReadFileTimes and
+/// RenameNoReplace on folder + name; presence and times of a name that is not a
+/// single path component, of a path too long for the system, or in a folder that
+/// could not be opened are read by the full path. A rename goes only through the
+/// open folder, never by a path: without it, it fails with the reason the folder
+/// could not be opened. The handle stays on the folder it opened, also when that
+/// folder is renamed: open a new one after renaming a folder above it.
 class FolderHandle {
 public:
     FolderHandle() = default;
@@ -138,6 +159,9 @@ public:
     FolderHandle& operator=(const FolderHandle&) = delete;
 
     const QString& folder() const { return folder_; }
+    /// Whether the folder is open; else openError() is the errno of the failure.
+    bool isOpen() const { return fd_ >= 0; }
+    int openError() const { return openError_; }
     /// The folder path as its bytes.
     const QByteArray& folderBytes() const { return folderBytes_; }
     ItemPresence presence(const QByteArray& name) const;
@@ -149,6 +173,7 @@ private:
     QString folder_;
     QByteArray folderBytes_;
     int fd_ = -1;
+    int openError_ = 0;
 };
 
 /// Sets the bits of `mask` to their value in `attributes`; others stay. A bit that

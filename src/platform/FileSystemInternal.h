@@ -31,6 +31,16 @@ bool IsCaseChangeOfSameItem(const QByteArray& from, const QByteArray& to);
 /// its old name.
 OpResult RenameThroughTemporary(const QByteArray& from, const QByteArray& to);
 
+/// The same pieces relative to the open folder `folder` (AT_FDCWD: the working
+/// folder), for single names in it.
+OpResult RenameWithoutNoReplaceFlagAt(int folder, const QByteArray& from, const QByteArray& to);
+OpResult RenameByLinkAt(int folder, const QByteArray& from, const QByteArray& to);
+OpResult RenameAfterCheckAt(int folder, const QByteArray& from, const QByteArray& to);
+bool IsCaseChangeOfSameItemAt(int folder, const QByteArray& from, const QByteArray& to);
+OpResult RenameThroughTemporaryAt(int folder, const QByteArray& from, const QByteArray& to);
+/// RenameNoReplace of `from` to `to` relative to the open folder `folder`.
+OpResult RenameNoReplaceAt(int folder, const QByteArray& from, const QByteArray& to);
+
 /// ReadItemPresence of `path`, taken relative to the open folder `folder`
 /// (AT_FDCWD: the working folder).
 ItemPresence PresenceAt(int folder, const char* path);

@@ -23,12 +23,12 @@ namespace {
 // Fresh temporary names tried before a case change gives up.
 constexpr int TemporaryNameAttempts = 16;
 
-int RenameAt2NoReplace(const char* from, const char* to)
+int RenameAt2NoReplace(int folder, const char* from, const char* to)
 {
 #if defined(__GLIBC__) && __GLIBC_PREREQ(2, 28)
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    return ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
 #else
-    return int(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
+    return int(::syscall(SYS_renameat2, folder, from, folder, to, RENAME_NOREPLACE));
 #endif
 }
 
@@ -45,13 +45,13 @@ qsizetype LastSlash(const QByteArray& path)
 }
 
 // One rename with the flag, or its fallback where the file system refuses it.
-OpResult RenameOnce(const QByteArray& from, const QByteArray& to)
+OpResult RenameOnce(int folder, const QByteArray& from, const QByteArray& to)
 {
-    if (RenameAt2NoReplace(from.constData(), to.constData()) == 0)
+    if (RenameAt2NoReplace(folder, from.constData(), to.constData()) == 0)
         return {};
     const int err = errno;
     if (err == EINVAL || err == ENOSYS)
-        return internal::RenameWithoutNoReplaceFlag(from, to);
+        return internal::RenameWithoutNoReplaceFlagAt(folder, from, to);
     return ResultFromErrno(err);
 }
 
@@ -66,44 +66,58 @@ QByteArray TemporaryNameBeside(const QByteArray& path)
 
 namespace internal {
 
-OpResult RenameAfterCheck(const QByteArray& from, const QByteArray& to)
+OpResult RenameAfterCheckAt(int folder, const QByteArray& from, const QByteArray& to)
 {
     struct stat st {};
-    if (::lstat(to.constData(), &st) == 0)
+    if (::fstatat(folder, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return ResultFromErrno(EEXIST);
     if (errno != ENOENT)
         return ResultFromErrno(errno);
-    if (::rename(from.constData(), to.constData()) != 0)
+    if (::renameat(folder, from.constData(), folder, to.constData()) != 0)
         return ResultFromErrno(errno);
     return {};
 }
 
-OpResult RenameByLink(const QByteArray& from, const QByteArray& to)
+OpResult RenameAfterCheck(const QByteArray& from, const QByteArray& to) { return RenameAfterCheckAt(AT_FDCWD, from, to); }
+
+OpResult RenameByLinkAt(int folder, const QByteArray& from, const QByteArray& to)
 {
     // linkat without AT_SYMLINK_FOLLOW links a symlink itself, not its target.
-    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) != 0) {
+    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0) {
         const int err = errno;
         if (LinkUnsupported(err))
-            return RenameAfterCheck(from, to);
+            return RenameAfterCheckAt(folder, from, to);
         return ResultFromErrno(err);
     }
-    if (::unlink(from.constData()) != 0) {
+    if (::unlinkat(folder, from.constData(), 0) != 0) {
         const int err = errno;
-        ::unlink(to.constData());
+        ::unlinkat(folder, to.constData(), 0);
         return ResultFromErrno(err);
     }
     return {};
+}
+
+OpResult RenameByLink(const QByteArray& from, const QByteArray& to) { return RenameByLinkAt(AT_FDCWD, from, to); }
+
+OpResult RenameWithoutNoReplaceFlagAt(int folder, const QByteArray& from, const QByteArray& to)
+{
+    struct stat st {};
+    if (::fstatat(folder, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return ResultFromErrno(errno);
+    return S_ISDIR(st.st_mode) ? RenameAfterCheckAt(folder, from, to) : RenameByLinkAt(folder, from, to);
 }
 
 OpResult RenameWithoutNoReplaceFlag(const QByteArray& from, const QByteArray& to)
 {
-    struct stat st {};
-    if (::lstat(from.constData(), &st) != 0)
-        return ResultFromErrno(errno);
-    return S_ISDIR(st.st_mode) ? RenameAfterCheck(from, to) : RenameByLink(from, to);
+    return RenameWithoutNoReplaceFlagAt(AT_FDCWD, from, to);
 }
 
 bool IsCaseChangeOfSameItem(const QByteArray& from, const QByteArray& to)
+{
+    return IsCaseChangeOfSameItemAt(AT_FDCWD, from, to);
+}
+
+bool IsCaseChangeOfSameItemAt(int folder, const QByteArray& from, const QByteArray& to)
 {
     const qsizetype fromSlash = LastSlash(from);
     const qsizetype toSlash = LastSlash(to);
@@ -116,24 +130,30 @@ bool IsCaseChangeOfSameItem(const QByteArray& from, const QByteArray& to)
         return false;
     struct stat a {};
     struct stat b {};
-    return ::lstat(from.constData(), &a) == 0 && ::lstat(to.constData(), &b) == 0
-        && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return ::fstatat(folder, from.constData(), &a, AT_SYMLINK_NOFOLLOW) == 0
+        && ::fstatat(folder, to.constData(), &b, AT_SYMLINK_NOFOLLOW) == 0 && a.st_dev == b.st_dev
+        && a.st_ino == b.st_ino;
 }
 
 OpResult RenameThroughTemporary(const QByteArray& from, const QByteArray& to)
+{
+    return RenameThroughTemporaryAt(AT_FDCWD, from, to);
+}
+
+OpResult RenameThroughTemporaryAt(int folder, const QByteArray& from, const QByteArray& to)
 {
     QByteArray temporary;
     OpResult moved = ResultFromErrno(EEXIST);
     for (int attempt = 0; attempt < TemporaryNameAttempts && moved.code == FailureAlreadyExists; ++attempt) {
         temporary = TemporaryNameBeside(to);
-        moved = RenameOnce(from, temporary);
+        moved = RenameOnce(folder, from, temporary);
     }
     if (!moved.ok())
         return moved;
-    const OpResult result = RenameOnce(temporary, to);
+    const OpResult result = RenameOnce(folder, temporary, to);
     if (result.ok())
         return result;
-    const OpResult back = RenameOnce(temporary, from);
+    const OpResult back = RenameOnce(folder, temporary, from);
     if (!back.ok()) {
         return {result.code, result.description + QStringLiteral("; the item was left as \"")
                                  + DecodeName(temporary) + QStringLiteral("\"")};
@@ -152,10 +172,19 @@ OpResult RenameNoReplace(const QString& from, const QString& to)
         struct stat st {};
         return ::lstat(source.constData(), &st) == 0 ? OpResult{} : ResultFromErrno(errno);
     }
-    const OpResult result = RenameOnce(source, target);
-    if (result.code == FailureAlreadyExists && internal::IsCaseChangeOfSameItem(source, target))
-        return internal::RenameThroughTemporary(source, target);
+    return internal::RenameNoReplaceAt(AT_FDCWD, source, target);
+}
+
+namespace internal {
+
+OpResult RenameNoReplaceAt(int folder, const QByteArray& from, const QByteArray& to)
+{
+    const OpResult result = RenameOnce(folder, from, to);
+    if (result.code == FailureAlreadyExists && IsCaseChangeOfSameItemAt(folder, from, to))
+        return RenameThroughTemporaryAt(folder, from, to);
     return result;
 }
+
+} // namespace internal
 
 } // namespace quelt::platform

@@ -4,17 +4,17 @@
 #include "platform/FileSystemInternal.h"
 #include "platform/NameCodec.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <limits.h>
 #include <stdio.h>
 #include <unistd.h>
 
+#include <QList>
+
 #include <cstring>
 #include <utility>
-
-#ifndef RENAME_NOREPLACE
-#define RENAME_NOREPLACE (1 << 0)
-#endif
 
 namespace quelt::platform {
 namespace {
@@ -34,13 +34,39 @@ bool FitsPathLimit(const QByteArray& folder, const QByteArray& name)
     return folder.size() + name.size() < PATH_MAX;
 }
 
+// Opens an absolute folder path one component at a time from "/", following no
+// symbolic link on the way; the descriptor, or -1 with errno set.
+int OpenWithoutLinks(const QByteArray& path)
+{
+    if (!path.startsWith('/')) {
+        errno = EINVAL;
+        return -1;
+    }
+    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (const QByteArray& component : path.split('/')) {
+        if (fd < 0)
+            return -1;
+        if (component.isEmpty() || component == ".")
+            continue;
+        const int next = ::openat(fd, component.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int err = errno;
+        ::close(fd);
+        fd = next;
+        errno = err;
+    }
+    return fd;
+}
+
 } // namespace
 
 FolderHandle::FolderHandle(const QString& folder)
     : folder_(folder), folderBytes_(EncodeName(folder))
 {
-    if (folder.endsWith(u'/') && !folder.contains(QChar(0)))
-        fd_ = ::open(folderBytes_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    openError_ = EINVAL;
+    if (!folder.endsWith(u'/') || folder.contains(QChar(0)))
+        return;
+    fd_ = OpenWithoutLinks(folderBytes_);
+    openError_ = fd_ < 0 ? errno : 0;
 }
 
 FolderHandle::~FolderHandle()
@@ -51,7 +77,7 @@ FolderHandle::~FolderHandle()
 
 FolderHandle::FolderHandle(FolderHandle&& other) noexcept
     : folder_(std::move(other.folder_)), folderBytes_(std::move(other.folderBytes_)),
-      fd_(std::exchange(other.fd_, -1))
+      fd_(std::exchange(other.fd_, -1)), openError_(other.openError_)
 {
 }
 
@@ -63,6 +89,7 @@ FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept
         folder_ = std::move(other.folder_);
         folderBytes_ = std::move(other.folderBytes_);
         fd_ = std::exchange(other.fd_, -1);
+        openError_ = other.openError_;
     }
     return *this;
 }
@@ -83,15 +110,45 @@ FileTimes FolderHandle::times(const QByteArray& name) const
     return times;
 }
 
+// Never by the path: after the folder was swapped for a symbolic link, the path
+// leads somewhere else, the open folder does not.
 OpResult FolderHandle::renameNoReplace(const QByteArray& from, const QByteArray& to) const
 {
-    if (fd_ >= 0 && from != to && IsSingleName(from) && IsSingleName(to)
-        && ::renameat2(fd_, from.constData(), fd_, to.constData(), RENAME_NOREPLACE) == 0)
-        return {};
-    // A failed call changed nothing: the full-path rename gives the failure, or
-    // takes the way round it that a file system without the flag, or a change of
-    // letter case on a case-insensitive one, needs.
-    return RenameNoReplace(folder_ + DecodeName(from), folder_ + DecodeName(to));
+    if (fd_ < 0)
+        return ResultFromErrno(openError_);
+    // A name that is no single entry names nothing in this folder.
+    if (!IsSingleName(from) || !IsSingleName(to))
+        return ResultFromErrno(ENOENT);
+    if (from == to) {
+        // Nothing to do, and nothing replaced; but the item must exist.
+        struct stat st {};
+        return ::fstatat(fd_, from.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? OpResult{} : ResultFromErrno(errno);
+    }
+    // The way round a file system without the flag, or a change of letter case on
+    // a case-insensitive one, goes through the open folder too.
+    return internal::RenameNoReplaceAt(fd_, from, to);
+}
+
+std::vector<ItemIdentity> FolderAndParents(const QString& folder)
+{
+    std::vector<ItemIdentity> chain;
+    int fd = ::open(EncodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    while (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            break;
+        const ItemIdentity identity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+        // "/" is its own parent.
+        if (!chain.empty() && chain.back() == identity)
+            break;
+        chain.push_back(identity);
+        const int parent = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = parent;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return chain;
 }
 
 } // namespace quelt::platform

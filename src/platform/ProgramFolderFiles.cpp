@@ -11,7 +11,8 @@
 namespace quelt::platform {
 namespace {
 
-constexpr std::array<QStringView, 4> FixedNames = {u"options.ini", u"events.log", u"drinfo.dat", u"tasks.dat"};
+constexpr std::array<QStringView, 5> FixedNames = {u"options.ini", u"events.log", u"drinfo.dat", u"drinfo.ids",
+                                                    u"tasks.dat"};
 // Prefix of the temporary files WriteFileAtomically makes.
 constexpr QStringView TemporaryPrefix = u".quelt-tmp-";
 constexpr QStringView LogBackupPrefix = u"events";

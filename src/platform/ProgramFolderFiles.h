@@ -14,7 +14,7 @@ struct DirEntry;
 
 /// True for the names of the files the program keeps in its folder: "options.ini",
 /// "events.log" and its numbered backups "events0.log", "events1.log", ...,
-/// "drinfo.dat", "tasks.dat", and the temporary files of an atomic replace.
+/// "drinfo.dat" and "drinfo.ids", "tasks.dat", and the temporary files of an atomic replace.
 bool IsProgramFileName(QStringView name);
 
 /// The program folder, known by device and inode, so that every path that leads to

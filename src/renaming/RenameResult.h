@@ -2,6 +2,7 @@
 // Outcome and history of a rename run, and the window that hosts it.
 
 #include "base/PreviewItem.h"
+#include "platform/FileSystem.h"
 
 #include <QString>
 #include <vector>
@@ -42,12 +43,15 @@ struct RenameResult {
 /// One rename as it was made: the folder the item had at that moment, its old and
 /// its new name. The recovery file holds these triples in the order of the run.
 /// A cycle (a swap) adds a step to and one from a temporary name; `item` is the
-/// index of the item the step belongs to (-1: unknown).
+/// index of the item the step belongs to (-1: unknown). `identity`: the file the
+/// step renames (under its old name before the step), so recovery renames back
+/// only that file; unknown in files written without it.
 struct RecoveryEntry {
     QString folder;
     QString oldName;
     QString newName;
     int item = -1;
+    platform::ItemIdentity identity{};
     friend bool operator==(const RecoveryEntry& a, const RecoveryEntry& b)
     {
         return a.folder == b.folder && a.oldName == b.oldName && a.newName == b.newName;
@@ -72,6 +76,9 @@ struct UndoRecord {
     std::vector<RecoveryEntry> journal;
     /// Filled by the undo: which journal steps were restored.
     std::vector<bool> journalRestored;
+    /// From a recovery file of a run that was cut short: its last triples may be
+    /// intents that were never carried out.
+    bool journalMayHoldIntents = false;
 };
 
 /// What a window hosting a rename or undo run offers the run besides its

@@ -20,6 +20,8 @@ namespace quelt {
 namespace {
 
 const QString NotFoundDescription = QStringLiteral("File not found!");
+const QString ProgramFolderDescription =
+    QStringLiteral("The program folder, or a folder that holds it, is never renamed");
 
 bool Processed(const PreviewItem& item) { return item.included && item.selected; }
 
@@ -63,6 +65,10 @@ private:
 Outcome RenameStep(const platform::FolderHandle& folder, const QByteArray& from, const QByteArray& to,
                    bool renameReadOnly, bool check = true, const platform::ItemPresence* known = nullptr)
 {
+    // Renames go only through the folder opened for them.
+    if (!folder.isOpen())
+        return Outcome::Failed(platform::ResultFromErrno(folder.openError()).code,
+                               platform::ResultFromErrno(folder.openError()).description);
     // One stat answers both the read-only and the existence question; when
     // read-only items may be renamed, the rename itself tells a missing item.
     if (check && !renameReadOnly) {
@@ -288,6 +294,9 @@ struct Step {
     QByteArray toBytes;
     // A single step's target is its new name without a trailing period.
     bool dropsPeriod = false;
+    // The step's source as it was when the block was built: the file it renames
+    // (recorded in the journal) and, for a single step, its read-only check.
+    platform::ItemPresence presence;
 };
 
 // The bytes of the names of one block's steps, each followed by a NUL, in large
@@ -327,7 +336,7 @@ struct Block {
     qsizetype first = 0;
     qsizetype end = 0;
     std::vector<Step> steps;
-    QByteArray triples;
+    JournalBlock journal;
     NameStore names;
 };
 
@@ -358,7 +367,9 @@ public:
 
 private:
     Block build(qsizetype position);
-    void addStep(Block& block, int item, Step::Role role, QStringView from, QStringView to);
+    // `source`: the file the step moves, when it is not the one under `from` now.
+    void addStep(Block& block, int item, Step::Role role, QStringView from, QStringView to,
+                 const platform::ItemPresence* source = nullptr);
     // Carries out a block; false when the user stopped the run.
     bool execute(const Block& block);
     qsizetype renameStretch(const Block& block, qsizetype position, std::size_t next);
@@ -366,13 +377,15 @@ private:
     qsizetype executeOne(const Block& block, qsizetype position, std::size_t& next);
     void showProgress(qsizetype position, int item);
     void renameSingle(const Step& step);
+    // Carries out one step (`check`: the read-only and existence checks apply).
+    Outcome renameStep(const Step& step, bool check);
     void settleSingle(const Step& step, const Outcome& outcome);
     const CheckedItem* checkedEntry(int item) const;
-    const platform::ItemPresence* checkedPresence(int item) const;
     void renameCycle(const Step* steps, int members);
     bool confirmStop();
     void recordDone(const Step& step);
-    void recordSingle(int item);
+    void recordSingle(const Step& step);
+    bool isProgramFolder(const Step& step) const;
     void fillDeferredEntries();
     bool runBlocks();
     void succeed(PreviewItem& item, QStringView target, const platform::FolderHandle& folder,
@@ -388,6 +401,8 @@ private:
     RecoveryJournal& journal_;
     const Settings& settings_;
     FolderIndex folders_;
+    // The program folder and the folders above it: never renamed.
+    const std::vector<platform::ItemIdentity> programFolders_ = platform::FolderAndParents(platform::ProgramFolder());
     ProgressMeter progress_;
     CurrentFolder current_;
     CurrentFolder building_;
@@ -401,14 +416,18 @@ private:
     bool journalFailed_ = false;
 };
 
-void RenamingPhase::addStep(Block& block, int item, Step::Role role, QStringView from, QStringView to)
+void RenamingPhase::addStep(Block& block, int item, Step::Role role, QStringView from, QStringView to,
+                            const platform::ItemPresence* source)
 {
     const QString& folder = items_[std::size_t(item)].folder;
     if (folder != encodedFolder_ || encodedFolderBytes_.isEmpty()) {
         encodedFolder_ = folder;
         encodedFolderBytes_ = platform::EncodeName(folder);
     }
-    Step step{item, role, {}, {}, {}, {}};
+    Step step;
+    step.item = item;
+    step.role = role;
+    const CheckedItem* checked = nullptr;
     if (role != Step::Single) {
         step.from = from.toString();
         step.to = to.toString();
@@ -416,13 +435,21 @@ void RenamingPhase::addStep(Block& block, int item, Step::Role role, QStringView
     } else {
         step.dropsPeriod = to.size() != items_[std::size_t(item)].newName.size();
         // The checks made before the run already hold the old name's bytes.
-        const CheckedItem* checked = checkedEntry(item);
+        checked = checkedEntry(item);
         step.fromBytes = checked ? context_.checked->bytesOf(std::size_t(item)) : block.names.add(from);
     }
     step.toBytes = block.names.add(to);
-    AppendEscapedLine(block.triples, encodedFolderBytes_);
-    AppendEscapedLine(block.triples, step.fromBytes);
-    AppendEscapedLine(block.triples, step.toBytes);
+    if (source)
+        step.presence = *source;
+    else if (checked)
+        step.presence = checked->presence;
+    else
+        step.presence = building_.of(items_[std::size_t(item)].folder).presence(step.fromBytes);
+    AppendEscapedLine(block.journal.triples, encodedFolderBytes_);
+    AppendEscapedLine(block.journal.triples, step.fromBytes);
+    AppendEscapedLine(block.journal.triples, step.toBytes);
+    AppendIdentityLine(block.journal.identities, step.presence.identity, encodedFolderBytes_, step.fromBytes,
+                       step.toBytes);
     block.steps.push_back(std::move(step));
 }
 
@@ -440,12 +467,14 @@ Block RenamingPhase::build(qsizetype position)
             const PreviewItem& head = items_[std::size_t(first)];
             const QString temporary = TemporaryName(building_.of(head.folder));
             addStep(block, first, Step::ToTemporary, head.oldName, temporary);
+            // The step from the temporary name moves the file the first step moved there.
+            const platform::ItemPresence moved = block.steps.back().presence;
             for (int m = 1; m < members; ++m) {
                 const int i = plan_.order[std::size_t(position + m)];
                 const PreviewItem& item = items_[std::size_t(i)];
                 addStep(block, i, Step::Member, item.oldName, RenameTarget(item.newName));
             }
-            addStep(block, first, Step::FromTemporary, temporary, RenameTarget(head.newName));
+            addStep(block, first, Step::FromTemporary, temporary, RenameTarget(head.newName), &moved);
             position += members;
             taken += members;
             // Folders renamed in a cycle move the items inside them.
@@ -484,21 +513,29 @@ bool RenamingPhase::confirmStop()
 
 void RenamingPhase::recordDone(const Step& step)
 {
-    state_.undo.journal.push_back({items_[std::size_t(step.item)].folder, step.from, step.to, step.item});
+    state_.undo.journal.push_back(
+        {items_[std::size_t(step.item)].folder, step.from, step.to, step.item, step.presence.identity});
+}
+
+bool RenamingPhase::isProgramFolder(const Step& step) const
+{
+    const platform::ItemIdentity& identity = step.presence.identity;
+    return identity.known() && std::find(programFolders_.begin(), programFolders_.end(), identity) != programFolders_.end();
 }
 
 // Outside folder mode an item's folder and old name stay as they are and its new
 // name becomes the target, so the entry of a single step is filled from the item
 // after the run, in one pass, instead of in the loop of renames.
-void RenamingPhase::recordSingle(int i)
+void RenamingPhase::recordSingle(const Step& step)
 {
+    const int i = step.item;
     const PreviewItem& item = items_[std::size_t(i)];
     if (context_.folderMode) {
-        state_.undo.journal.push_back({item.folder, item.oldName, RenameTarget(item.newName), i});
+        state_.undo.journal.push_back({item.folder, item.oldName, RenameTarget(item.newName), i, step.presence.identity});
         return;
     }
     deferred_.push_back(state_.undo.journal.size());
-    state_.undo.journal.push_back({{}, {}, {}, i});
+    state_.undo.journal.push_back({{}, {}, {}, i, step.presence.identity});
 }
 
 void RenamingPhase::fillDeferredEntries()
@@ -552,17 +589,18 @@ const CheckedItem* RenamingPhase::checkedEntry(int i) const
     return same ? entry : nullptr;
 }
 
-const platform::ItemPresence* RenamingPhase::checkedPresence(int i) const
-{
-    const CheckedItem* entry = checkedEntry(i);
-    return entry ? &entry->presence : nullptr;
-}
-
 void RenamingPhase::renameSingle(const Step& step)
 {
+    settleSingle(step, renameStep(step, true));
+}
+
+Outcome RenamingPhase::renameStep(const Step& step, bool check)
+{
+    if (isProgramFolder(step))
+        return Outcome::Failed(platform::FailureCannotAccess, ProgramFolderDescription);
     const PreviewItem& item = items_[std::size_t(step.item)];
-    settleSingle(step, RenameStep(current_.of(item.folder), step.fromBytes, step.toBytes, settings_.RenameReadOnly,
-                                  true, checkedPresence(step.item)));
+    return RenameStep(current_.of(item.folder), step.fromBytes, step.toBytes, settings_.RenameReadOnly, check,
+                      step.role == Step::Single ? &step.presence : nullptr);
 }
 
 void RenamingPhase::settleSingle(const Step& step, const Outcome& outcome)
@@ -572,7 +610,7 @@ void RenamingPhase::settleSingle(const Step& step, const Outcome& outcome)
         fail(item, outcome);
         return;
     }
-    recordSingle(step.item);
+    recordSingle(step);
     // The names' texts are not read here: the loop keeps to the bytes of the step.
     const QStringView target = step.dropsPeriod ? TargetView(item.newName) : QStringView(item.newName);
     succeed(item, target, current_.of(item.folder), step.fromBytes, step.toBytes);
@@ -589,8 +627,7 @@ void RenamingPhase::renameCycle(const Step* steps, int members)
     for (; done < stepCount; ++done) {
         const Step& step = steps[done];
         const PreviewItem& item = items_[std::size_t(step.item)];
-        const Outcome outcome = RenameStep(current_.of(item.folder), step.fromBytes, step.toBytes,
-                                           settings_.RenameReadOnly, step.role != Step::FromTemporary);
+        const Outcome outcome = renameStep(step, step.role != Step::FromTemporary);
         if (!outcome.renamed) {
             failure = outcome;
             break;
@@ -661,11 +698,8 @@ qsizetype RenamingPhase::renameStretch(const Block& block, qsizetype position, s
     while (position < block.end && plan_.cycleLength[std::size_t(position)] == 0) {
         const PreviewItem& item = items_[std::size_t(plan_.order[std::size_t(position)])];
         ++position;
-        if (Processed(item)) {
-            const Step& step = block.steps[next++];
-            outcomes_.push_back(RenameStep(current_.of(item.folder), step.fromBytes, step.toBytes,
-                                           settings_.RenameReadOnly, true, checkedPresence(step.item)));
-        }
+        if (Processed(item))
+            outcomes_.push_back(renameStep(block.steps[next++], true));
         if (state_.control.pollStop() || progress_.due())
             break;
     }
@@ -740,7 +774,7 @@ bool RenamingPhase::runBlocks()
     deferred_.reserve(context_.folderMode ? 0 : plan_.order.size());
     const qsizetype positions = qsizetype(plan_.order.size());
     Block block = build(0);
-    bool written = journal_.submit(block.triples) && journal_.waitWritten();
+    bool written = journal_.submit(block.journal) && journal_.waitWritten();
     while (written) {
         const bool ahead = !context_.folderMode && block.end < positions;
         Block next;
@@ -748,10 +782,10 @@ bool RenamingPhase::runBlocks()
             // The journal's thread builds the next block from the items and writes
             // it while this one is renamed: the build reads only items of the next
             // block, which the renames of this one leave alone.
-            written = journal_.submit([this, &next, from = block.end] {
+            written = journal_.submit(std::function<JournalBlock()>([this, &next, from = block.end] {
                 next = build(from);
-                return next.triples;
-            });
+                return next.journal;
+            }));
         }
         // An item's read-only check is made at its turn unless the checks made
         // ahead (RenameRunContext::checked) have reached it by then.
@@ -765,7 +799,7 @@ bool RenamingPhase::runBlocks()
             break;
         if (!ahead) {
             next = build(block.end);
-            written = journal_.submit(next.triples);
+            written = journal_.submit(next.journal);
         }
         written = written && journal_.waitWritten();
         block = std::move(next);
@@ -1034,7 +1068,7 @@ void RunRename(PreviewArray& items, int count, RunOrigin origin, ProgressSink& v
     if (state.undo.journal.empty() && !ctx.silent) {
         // A journal without a single rename offers nothing to restore.
         journal.close();
-        platform::DeletePath(RecoveryFilePath());
+        DeleteRecoveryFile(RecoveryFilePath());
     } else {
         state.recoveryFileCurrent = journal.finish(phase.complete(), journalCount, state.undo.journal);
         if (!state.recoveryFileCurrent)
@@ -1042,6 +1076,8 @@ void RunRename(PreviewArray& items, int count, RunOrigin origin, ProgressSink& v
                      QStringLiteral("Disaster Recovery: Unable to write \"%1\"; it still holds every rename of the run.")
                          .arg(RecoveryFilePath().trimmed()));
     }
+
+    state.recoveryFile = platform::ReadItemIdentity(RecoveryFilePath());
 
     view.setBusy(false);
     view.setAction(QStringLiteral("Done!"));

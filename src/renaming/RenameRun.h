@@ -132,6 +132,9 @@ struct RenameRunState {
     /// The last run left drinfo.dat holding exactly its renames (a silent run then
     /// need not write it again).
     bool recoveryFileCurrent = false;
+    /// drinfo.dat as the last run left it (unknown: it left none). A newer run,
+    /// also one of another process, replaces the file, and with it this identity.
+    platform::ItemIdentity recoveryFile;
     /// The state of the "&Undo" button: a run renamed something that was not undone
     /// yet (or UndoFromRecoveryFile is set).
     bool undoEnabled = false;

@@ -7,6 +7,10 @@
 #include "renaming/RenameRun.h"
 #include "renaming/RunShared.h"
 
+#include <QSet>
+#include <QStringList>
+
+#include <cerrno>
 #include <numeric>
 
 namespace quelt {
@@ -14,6 +18,13 @@ namespace quelt {
 namespace {
 
 const QString UndoCaption = QStringLiteral("Undo Changes");
+
+// drinfo.dat is still the file the last run of this process left.
+bool RecoveryFileIsTheLastRuns()
+{
+    const platform::ItemIdentity left = RenameState().recoveryFile;
+    return left.known() && platform::ReadItemIdentity(RecoveryFilePath()) == left;
+}
 const QString RecoveryCaption = QStringLiteral("Disaster Recovery");
 
 void Tell(UserPrompt& prompt, const QString& text, const QString& caption, PromptIcon icon)
@@ -78,12 +89,33 @@ void RestorePhase(UndoRecord& record, int count, ProgressSink& view, UndoOutcome
     }
 }
 
+// Whether the file that `entry` renamed is to be renamed back: only when the file
+// under its new name is that file. When it is under the old name, the step was
+// never made (or is back already); when it is under neither, a journal of a run
+// cut short may hold the step as an intent that was never carried out (its file
+// moved or removed since), else the file is gone.
+platform::OpResult RestoreByIdentity(const RecoveryEntry& entry, const QString& current, const QString& target,
+                                     bool mayBeIntent, bool& made)
+{
+    made = false;
+    if (platform::ReadItemIdentity(current) == entry.identity) {
+        const platform::OpResult r = platform::RenameNoReplace(current, target);
+        made = r.ok();
+        return r;
+    }
+    if (mayBeIntent || platform::ReadItemIdentity(target) == entry.identity)
+        return {};
+    return platform::ResultFromErrno(ENOENT);
+}
+
 // The undo walks the record's journal backwards, the steps of a cycle through its
-// temporary name included. A step whose new name is gone while its old name is
-// there was never made (or is back already): restored without a disk operation.
-// From the recovery file the run may have been cut short after writing triples it
-// never carried out: until the walk meets a step that was made, a step whose two
-// names both exist is one of those.
+// temporary name included. A step that recorded the file it renames is undone by
+// that file (RestoreByIdentity). For a step without one (files written before
+// identities were kept): a step whose new name is gone while its old name is
+// there was never made (or is back already): restored without a disk operation;
+// and from the recovery file the run may have been cut short after writing
+// triples it never carried out: until the walk meets a step that was made, a step
+// whose two names both exist is one of those.
 void RestoreJournal(UndoRecord& record, int count, ProgressSink& view, RunControl& control, UndoOutcome& outcome)
 {
     PreviewArray& items = record.items;
@@ -117,7 +149,9 @@ void RestoreJournal(UndoRecord& record, int count, ProgressSink& view, RunContro
         const QString current = entry.folder + entry.newName;
         platform::OpResult r;
         bool made = false;
-        if (current != target) {
+        if (current != target && entry.identity.known()) {
+            r = RestoreByIdentity(entry, current, target, fromFile && record.journalMayHoldIntents, made);
+        } else if (current != target) {
             r = platform::RenameNoReplace(current, target);
             made = r.ok();
             if (!r.ok() && platform::PathExists(target)
@@ -168,13 +202,42 @@ void TellUnopenable(UserPrompt& prompt)
     Tell(prompt, QStringLiteral("Disaster Recovery data could not be opened!"), RecoveryCaption, PromptIcon::Error);
 }
 
+// The folders of the recorded names, the first few by name, so a user can tell
+// one run from another.
+QString FoldersLine(const PreviewArray& items)
+{
+    constexpr qsizetype Shown = 3;
+    QStringList folders;
+    qsizetype more = 0;
+    QSet<QString> seen;
+    for (const PreviewItem& item : items) {
+        if (seen.contains(item.folder))
+            continue;
+        seen.insert(item.folder);
+        if (folders.size() < Shown)
+            folders.append(item.folder);
+        else
+            ++more;
+    }
+    if (folders.isEmpty())
+        return QStringLiteral("Folder: (none)");
+    QString line = (folders.size() == 1 ? QStringLiteral("Folder: ") : QStringLiteral("Folders: "))
+        + folders.join(QStringLiteral(", "));
+    if (more > 0)
+        line += QStringLiteral(" and %1 more").arg(more);
+    return line;
+}
+
 bool ConfirmRestore(UserPrompt& prompt, const RecoveryFileContent& content)
 {
     const QString text = QStringLiteral(
                              "You have asked to restore names using Disaster Recovery data.\r\n\r\n"
                              "Last recorded renaming task: \r\nDate: %1\r\nTime: %2\r\n\r\n"
                              "Are you sure you want to restore? (changes cannot be undone!)")
-                             .arg(content.date, content.time);
+                             .arg(content.date, content.time)
+        + QStringLiteral("\r\n\r\n") + FoldersLine(content.items)
+        + QStringLiteral("\r\nNames recorded: %1").arg(content.items.size())
+        + QStringLiteral("\r\nRecorded at: %1 %2").arg(content.date, content.time);
     return prompt.ask({text, RecoveryCaption, PromptIcon::Warning, PromptButtons::OkCancel, PromptAnswer::Cancel})
         == PromptAnswer::Ok;
 }
@@ -189,7 +252,7 @@ void KeepWhatWasNotRestored(const UndoRecord& record, int itemCount, const QStri
             left.push_back(record.journal[k]);
     }
     if (left.empty()) {
-        platform::DeletePath(path);
+        DeleteRecoveryFile(path);
         return;
     }
     if (!WriteRecoveryFile(path, itemCount, left))
@@ -228,8 +291,9 @@ UndoOutcome RunUndo(UndoRecord& record, ProgressSink& view, RenameHost& host, Us
         RestoreJournal(record, count, view, control, outcome);
     if (rebuild)
         RebuildPhase(record, count, view, mainList->itemList());
-    if (record.origin != RunOrigin::FromRecoveryFile)
-        platform::DeletePath(RecoveryFilePath());
+    // The file goes with the run it records: a newer run's journal stays.
+    if (record.origin != RunOrigin::FromRecoveryFile && RecoveryFileIsTheLastRuns())
+        DeleteRecoveryFile(RecoveryFilePath());
 
     view.setBusy(false);
     TellOutcome(prompt, outcome);
@@ -262,7 +326,7 @@ bool SaveUndoToFile(const UndoRecord& record, const QString& path)
     if (entries.empty()) {
         for (const PreviewItem& item : record.items) {
             if (item.renameDone)
-                entries.push_back({item.folder, item.oldName, item.newName});
+                entries.push_back({item.folder, item.oldName, item.newName, -1, {}});
         }
     }
     // The file is replaced atomically: a failure leaves the one before, which the
@@ -284,11 +348,26 @@ bool OfferRecoveryFileAtStart()
     return true;
 }
 
+// The recovery file belongs to the newest run: only a run writes it. The run
+// left its record there at its end; it is written again only when the run could
+// not, and never over a file some newer run (of this or another process) wrote.
 void SaveUndoAtExit()
 {
     const RenameRunState& state = RenameState();
-    if (state.undoEnabled && !state.UndoFromRecoveryFile)
-        SaveUndoToFile();
+    if (!state.undoEnabled || state.UndoFromRecoveryFile)
+        return;
+    if (platform::PathExists(RecoveryFilePath()) && (state.recoveryFileCurrent || !RecoveryFileIsTheLastRuns()))
+        return;
+    SaveUndoToFile();
+}
+
+UndoRecord UndoRecordFromFile(const RecoveryFileContent& content)
+{
+    UndoRecord record = UndoRecordFromFile(content.items);
+    for (std::size_t k = 0; k < record.journal.size() && k < content.identities.size(); ++k)
+        record.journal[k].identity = content.identities[k];
+    record.journalMayHoldIntents = !content.finished;
+    return record;
 }
 
 UndoRecord UndoRecordFromFile(const PreviewArray& items)
@@ -303,7 +382,7 @@ UndoRecord UndoRecordFromFile(const PreviewArray& items)
     std::iota(record.order.begin(), record.order.end(), 0);
     record.journal.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
-        record.journal.push_back({items[i].folder, items[i].oldName, items[i].newName, int(i)});
+        record.journal.push_back({items[i].folder, items[i].oldName, items[i].newName, int(i), {}});
     return record;
 }
 
@@ -340,7 +419,7 @@ bool RestoreFromDR(UserPrompt& prompt, const UndoWindowLauncher& showUndoWindow,
     if (content.itemCount <= 0)
         return false;
 
-    UndoRecord record = UndoRecordFromFile(content.items);
+    UndoRecord record = UndoRecordFromFile(content);
     showUndoWindow(record);
     RenameRunState& state = RenameState();
     state.UndoFromRecoveryFile = false;

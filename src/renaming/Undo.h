@@ -60,12 +60,16 @@ bool RestoreFromDR(UserPrompt& prompt, const UndoWindowLauncher& showUndoWindow,
 /// Start-up: when drinfo.dat exists, the "&Undo" button stands for it
 /// (UndoFromRecoveryFile and undoEnabled set). Returns whether it exists.
 bool OfferRecoveryFileAtStart();
-/// Exit: writes drinfo.dat from the undo record when the "&Undo" button is
-/// enabled for the record (not for the file, which stays untouched).
+/// Exit: when the "&Undo" button is enabled for the record (not for the file,
+/// which stays untouched) and the run could not leave its record in drinfo.dat
+/// itself, writes it from the record; never over a file a newer run wrote.
 void SaveUndoAtExit();
 
 /// The record of the undo of a recovery file: its items in file order, origin
 /// FromRecoveryFile, folder mode off.
 UndoRecord UndoRecordFromFile(const PreviewArray& items);
+/// The same with the identities read beside the file.
+struct RecoveryFileContent;
+UndoRecord UndoRecordFromFile(const RecoveryFileContent& content);
 
 } // namespace quelt

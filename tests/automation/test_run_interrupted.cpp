@@ -185,6 +185,79 @@ TEST_F(RunInterrupted, KilledRunIsRestoredWhereverTheKillLands)
     EXPECT_GT(midRun, 0) << "no kill landed while the run was renaming";
 }
 
+// A run made only of swaps and three-cycles writes, ahead of its renames, steps
+// into and out of temporary names. kill -9 anywhere in it, then recovery: each
+// file is under its first name again, and no pair the run never reached is
+// swapped by the recovery.
+TEST_F(RunInterrupted, KilledRunOfSwapsAndCyclesIsRestoredExactly)
+{
+    constexpr int Swaps = 4000;
+    constexpr int Cycles = 4000;
+    const auto makeFile = [this](const QByteArray& name) {
+        quelt::test::WriteBytes(Bytes(folder) + name.toStdString(), name);
+        original << QString::fromLatin1(name);
+    };
+    for (int i = 0; i < Swaps; ++i) {
+        const QByteArray number = QByteArray::number(i).rightJustified(5, '0');
+        makeFile("s" + number + "a.txt");
+        makeFile("s" + number + "b.txt");
+    }
+    for (int i = 0; i < Cycles; ++i) {
+        const QByteArray number = QByteArray::number(i).rightJustified(5, '0');
+        for (const char* end : {"c.txt", "d.txt", "e.txt"})
+            makeFile("t" + number + end);
+    }
+    original.sort();
+    // a <-> b; c -> d -> e -> c.
+    writeRules({{"a", "X"}, {"b", "a"}, {"X", "b"}, {"c", "Y"}, {"e", "c"}, {"d", "e"}, {"Y", "d"}});
+    const int delaysMs[] = {0, 1, 2, 4, 8, 15, 30, 60, 120, 250};
+    int midRun = 0;
+    for (int delay : delaysMs) {
+        SCOPED_TRACE(delay);
+        QProcess p;
+        start(p, quick());
+        const bool started = waitForGrowth(p, recoveryFile(), JournalStarted);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        ::kill(pid_t(p.processId()), SIGKILL);
+        finish(p);
+        ASSERT_TRUE(started) << "the run never wrote its journal";
+        int moved = 0;
+        for (const QString& name : names())
+            moved += quelt::test::ReadBytes(Bytes(folder + name)) != name.toLatin1();
+        midRun += moved > 0 && moved < Swaps * 2 + Cycles * 3;
+
+        const Finished restored = recover();
+        EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+        expectAllRestored();
+        EXPECT_FALSE(QFile::exists(recoveryFile()));
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(midRun, 0) << "no kill landed while the run was renaming";
+}
+
+// The program folder inside the renamed tree, folder mode: neither it nor the
+// folders that hold it are renamed, with a clear reason; the journal stays.
+TEST_F(RunInterrupted, ProgramFolderAndItsParentsAreNeverRenamed)
+{
+    home = folder + QStringLiteral("fhome/fprogram/");
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("fother")));
+    writeRules({{"f", "g"}});
+    const QStringList arguments = quick() << QStringLiteral("includesubfolders=on") << QStringLiteral("renamefolders=on");
+    const Finished r = run(arguments);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(QDir(home).exists());
+    EXPECT_TRUE(QDir(folder + QStringLiteral("gother")).exists());
+    const QByteArray log = quelt::test::ReadBytes(Bytes(home + QStringLiteral("events.log")));
+    EXPECT_TRUE(log.contains("is never renamed")) << log.toStdString();
+    ASSERT_TRUE(QFile::exists(recoveryFile()));
+    const Finished restored = recover();
+    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    EXPECT_TRUE(QDir(folder + QStringLiteral("fother")).exists());
+    EXPECT_TRUE(QDir(home).exists());
+}
+
 // SIGTERM, SIGINT and SIGHUP stop the run between two steps: it ends normally,
 // says so, and its record restores every name.
 TEST_F(RunInterrupted, StopSignalEndsTheRunCleanlyAndItIsRestored)

@@ -316,3 +316,37 @@ TEST_F(Rename, FolderHandleStaysOnItsFolderWhenTheFolderIsRenamed)
     EXPECT_TRUE(handle.renameNoReplace("x", "y").ok());
     EXPECT_EQ(content("moved/y"), "X");
 }
+
+// The folder swapped for a symbolic link after the handle was opened: a rename
+// that fails in the open folder is not tried again by the path, which now leads
+// into the other folder.
+TEST_F(Rename, FolderHandleNeverRenamesThroughTheSwappedPath)
+{
+    folder("sub");
+    folder("other");
+    file("sub/x", "X");
+    file("other/y", "Y");
+    const FolderHandle handle(dir_.file("sub/"));
+    ASSERT_TRUE(RenameNoReplace(path("sub"), path("moved")).ok());
+    ASSERT_EQ(::symlink(raw("other").c_str(), raw("sub").c_str()), 0);
+    EXPECT_EQ(handle.renameNoReplace("y", "z").code, 53);
+    EXPECT_EQ(content("other/y"), "Y");
+    EXPECT_TRUE(handle.renameNoReplace("x", "w").ok());
+    EXPECT_EQ(content("moved/w"), "X");
+}
+
+// A folder path through a symbolic link opens nothing: its renames fail, and
+// nothing behind the link is renamed.
+TEST_F(Rename, FolderHandleFollowsNoLinkOnTheWay)
+{
+    folder("real");
+    file("real/a", "A");
+    ASSERT_EQ(::symlink(raw("real").c_str(), raw("link").c_str()), 0);
+    for (const char* through : {"link/", "link/../real/"}) {
+        const FolderHandle handle(dir_.file(through));
+        EXPECT_FALSE(handle.isOpen()) << through;
+        EXPECT_FALSE(handle.renameNoReplace("a", "b").ok()) << through;
+    }
+    EXPECT_EQ(content("real/a"), "A");
+    EXPECT_TRUE(FolderHandle(dir_.file("real/")).isOpen());
+}

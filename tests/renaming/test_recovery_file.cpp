@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,7 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"EmptyName", Start + "1\r\n/a/\r\n\r\ny\r\n", Status::BadTriple, 1, 0},
         ParseCase{"NameWithSlash", Start + "1\r\n/a/\r\nx\r\n../y\r\n", Status::BadTriple, 1, 0},
         ParseCase{"DotDotName", Start + "1\r\n/a/\r\n..\r\ny\r\n", Status::BadTriple, 1, 0},
-        ParseCase{"NulInName", Start + "1\r\n/a/\r\n" + QByteArray("x\0y", 3) + "\r\ny\r\n", Status::BadTriple, 1, 0}),
+        ParseCase{"NulInName", Start + "1\r\n/a/\r\n" + QByteArray("x\0y", 3) + "\r\ny\r\n", Status::BadTriple, 1, 0},
+        // Folders the program never records: not normalised.
+        ParseCase{"DotDotInFolder", Start + "1\r\n/a/../etc/\r\nx\r\ny\r\n", Status::BadTriple, 1, 0},
+        ParseCase{"DotDotFolderEnd", Start + "1\r\n/a/../\r\nx\r\ny\r\n", Status::BadTriple, 1, 0},
+        ParseCase{"DotInFolder", Start + "1\r\n/a/./b/\r\nx\r\ny\r\n", Status::BadTriple, 1, 0},
+        ParseCase{"EmptyComponent", Start + "1\r\n/a//b/\r\nx\r\ny\r\n", Status::BadTriple, 1, 0},
+        ParseCase{"DoubleSlashRoot", Start + "1\r\n//\r\nx\r\ny\r\n", Status::BadTriple, 1, 0},
+        ParseCase{"RootFolder", Start + "1\r\n/\r\nx\r\ny\r\n", Status::Ok, 1, 1},
+        ParseCase{"DotsInAName", Start + "1\r\n/a/..b/.c/\r\nx\r\ny\r\n", Status::Ok, 1, 1},
+        // A line longer than any the program writes.
+        ParseCase{"OverlongName", Start + "2\r\n" + T1 + "/a/\r\n" + QByteArray(20000, 'x') + "\r\ny\r\n",
+                  Status::Unreadable, 2, 0},
+        ParseCase{"OverlongDate", "#Quelt Disaster Recovery File v1.0\r\n" + QByteArray(20000, '1') + "\r\nt\r\n1\r\n",
+                  Status::Unreadable, 0, 0},
+        ParseCase{"LongestFolder", Start + "1\r\n/" + QByteArray(8190, 'a') + "/\r\nx\r\ny\r\n", Status::Ok, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseRecoveryFile, KeepsFieldsAndBytesThatAreNotUtf8)
@@ -248,6 +263,71 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"Backslashes", "/a\\b/", "\\n", "\\\\r\\"},
                       EscapeCase{"NotUtf8", "/\xff/", "\x80\n", "\\\xfe"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A long line is refused where it starts, without copies of it: a file of one
+// 200 MB line reads no more than the file itself.
+TEST(ParseRecoveryFile, HugeLineIsRefusedWithoutCopies)
+{
+    const QByteArray bytes = Start + "1\r\n/a/\r\n" + QByteArray(200 * 1000 * 1000, 'x') + "\r\ny\r\n";
+    const RecoveryFileContent content = ParseRecoveryFile(bytes);
+    EXPECT_EQ(content.status, Status::Unreadable);
+    EXPECT_TRUE(content.items.empty());
+}
+
+// The identities beside the file belong to it: written with its triples, read
+// back per triple; a file beside another journal, or a line that is not its
+// triple's, gives no identity.
+TEST(RecoveryFile, IdentitiesAreReadOnlyBesideTheirOwnTriples)
+{
+    TempDir dir;
+    const QString path = dir.file("drinfo.dat");
+    const platform::ItemIdentity one{7, 11}, two{7, 12};
+    ASSERT_TRUE(WriteRecoveryFile(path, 2, {{"/a/", "1", "2", 0, one}, {"/a/", "3", "4", 1, two}}));
+    RecoveryFileContent content = ReadRecoveryFile(path);
+    ASSERT_EQ(content.identities.size(), 2u);
+    EXPECT_EQ(content.identities[0], one);
+    EXPECT_EQ(content.identities[1], two);
+    EXPECT_TRUE(content.finished);
+
+    // drinfo.dat written by another program (without identities) beside them.
+    const QByteArray foreign = ReadBytes(Native(path)).replace("\r\n2\r\n", "\r\n 2\r\n");
+    WriteBytes(Native(path), foreign);
+    content = ReadRecoveryFile(path);
+    ASSERT_EQ(content.items.size(), 2u);
+    EXPECT_FALSE(content.identities[0].known());
+    EXPECT_FALSE(content.finished);
+
+    // The same start lines, other triples: no line matches its triple.
+    ASSERT_TRUE(WriteRecoveryFile(path, 2, {{"/a/", "1", "2", 0, one}, {"/a/", "3", "4", 1, two}}));
+    const QByteArray other = ReadBytes(Native(path)).replace("\r\n3\r\n4\r\n", "\r\n5\r\n6\r\n");
+    WriteBytes(Native(path), other);
+    content = ReadRecoveryFile(path);
+    EXPECT_EQ(content.identities[0], one);
+    EXPECT_FALSE(content.identities[1].known());
+}
+
+// A journal cut short is not finished; one that ends complete is.
+TEST(RecoveryJournal, IdentitiesGoWithTheirBlockAndTheEndMarksTheRunFinished)
+{
+    TempDir dir;
+    const QString path = dir.file("drinfo.dat");
+    RecoveryJournal journal;
+    ASSERT_TRUE(journal.begin(path, 2));
+    JournalBlock block;
+    block.triples = RecoveryFileTriple("/a/", "1", "2");
+    AppendIdentityLine(block.identities, {3, 4}, "/a/", "1", "2");
+    ASSERT_TRUE(journal.submit(block));
+    ASSERT_TRUE(journal.waitWritten());
+    RecoveryFileContent content = ReadRecoveryFile(path);
+    ASSERT_EQ(content.identities.size(), 1u);
+    EXPECT_EQ(content.identities[0], (platform::ItemIdentity{3, 4}));
+    EXPECT_FALSE(content.finished);
+    ASSERT_TRUE(journal.finish(true, 2, {}));
+    EXPECT_TRUE(ReadRecoveryFile(path).finished);
+    DeleteRecoveryFile(path);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(RecoveryIdentitiesPath(path)));
+}
 
 TEST(RecoveryFile, AFileWithoutEscapesReadsAsBefore)
 {

@@ -340,10 +340,11 @@ TEST_F(UndoTest, RestoreQuestionShowsTheRecordedDateAndTimeAndCancelKeepsTheOffe
     prompt = ScriptedPrompt({PromptAnswer::Cancel});
     EXPECT_FALSE(UndoLastRun(prompt, undoWindow()));
     ASSERT_EQ(prompt.asked.size(), 1u);
+    // The question as it stands, then what the file would restore.
     EXPECT_EQ(prompt.asked[0].text,
               "You have asked to restore names using Disaster Recovery data.\r\n\r\nLast recorded renaming task: "
               "\r\nDate: 1/2/26\r\nTime: 10:00:00\r\n\r\nAre you sure you want to restore? (changes cannot be "
-              "undone!)");
+              "undone!)\r\n\r\nFolder: " + dir() + "\r\nNames recorded: 1\r\nRecorded at: 1/2/26 10:00:00");
     EXPECT_EQ(prompt.asked[0].caption, "Disaster Recovery");
     EXPECT_EQ(prompt.asked[0].buttons, PromptButtons::OkCancel);
     EXPECT_EQ(prompt.asked[0].safeAnswer, PromptAnswer::Cancel);
@@ -427,6 +428,123 @@ TEST_F(UndoTest, RecoveryKeepsExactlyWhatItCouldNotRestore)
     EXPECT_EQ(lastMessage(), Success);
     EXPECT_EQ(names(), (QStringList{"a", "d", "e", "x"}));
     EXPECT_FALSE(recoveryFileExists());
+}
+
+// After a finished run a new file takes the old name of an item: its restore
+// fails, is reported, and its triple is kept, the last item of the run as any
+// other.
+TEST_F(UndoTest, OldNameTakenSinceTheRunFailsAndIsKeptForTheLastItemToo)
+{
+    for (const char* taken : {"a", "e"}) { // the first and the last item of the run
+        SCOPED_TRACE(taken);
+        for (const char* name : {"a", "c", "e"})
+            makeFile(name, QByteArray("old ") + name);
+        PreviewArray items{item("", "a", "b"), item("", "c", "d"), item("", "e", "f")};
+        run(items);
+        ASSERT_EQ(RenameState().result.renamedCount, 3);
+        makeFile(taken, "newcomer");
+
+        restart();
+        prompt = ScriptedPrompt({PromptAnswer::Ok});
+        EXPECT_TRUE(RestoreFromDR(prompt, undoWindow()));
+        EXPECT_EQ(lastUndo.failed, 1);
+        EXPECT_EQ(lastUndo.restored, 2);
+        EXPECT_NE(lastMessage(), Success);
+        EXPECT_EQ(content(taken), "newcomer");
+        const RecoveryFileContent left = ReadRecoveryFile(recoveryFile());
+        ASSERT_EQ(left.status, RecoveryFileContent::Status::Ok);
+        ASSERT_EQ(left.items.size(), 1u);
+        EXPECT_EQ(left.items[0].oldName, taken);
+
+        // The newcomer moves away: the next recovery brings the item back.
+        ASSERT_EQ(::rename(Native(path(taken)).c_str(), Native(path("newcomer")).c_str()), 0);
+        restart();
+        prompt = ScriptedPrompt({PromptAnswer::Ok});
+        EXPECT_TRUE(RestoreFromDR(prompt, undoWindow()));
+        EXPECT_EQ(lastMessage(), Success);
+        EXPECT_EQ(content(taken), QByteArray("old ") + taken);
+        EXPECT_FALSE(recoveryFileExists());
+        ::unlink(Native(path("newcomer")).c_str());
+        for (const char* name : {"a", "c", "e"})
+            ::unlink(Native(path(name)).c_str());
+    }
+}
+
+// A file the run never renamed, put under a recorded new name, is not renamed
+// by the recovery: only the file the step renamed is.
+TEST_F(UndoTest, RecoveryRenamesBackOnlyTheFileTheRunRenamed)
+{
+    makeFile("a", "A");
+    PreviewArray items{item("", "a", "b")};
+    run(items);
+    ASSERT_EQ(::rename(Native(path("b")).c_str(), Native(path("elsewhere")).c_str()), 0);
+    makeFile("b", "stranger");
+    restart();
+    prompt = ScriptedPrompt({PromptAnswer::Ok});
+    EXPECT_TRUE(RestoreFromDR(prompt, undoWindow()));
+    EXPECT_EQ(lastUndo.failed, 1);
+    EXPECT_EQ(content("b"), "stranger");
+    EXPECT_FALSE(exists("a"));
+    EXPECT_TRUE(recoveryFileExists());
+}
+
+// A run in the window (A), then a quick rename of another folder by another
+// process (B), then the window closes: the file stays B's, the question says so,
+// and the recovery restores B and leaves A alone.
+TEST_F(UndoTest, ExitOfAWindowKeepsTheJournalOfANewerRun)
+{
+    makeFolder("A");
+    makeFolder("B");
+    makeFile("A/1", "A1");
+    makeFile("B/1", "B1");
+    makeFile("B/2", "B2");
+    PreviewArray runA{item("A/", "1", "one")};
+    run(runA);
+    ASSERT_TRUE(RenameState().undoEnabled);
+    const RenameRunState window = RenameState();
+
+    // The other process: its own state, the same program folder.
+    restart();
+    silent = true;
+    PreviewArray runB{item("B/", "1", "uno"), item("B/", "2", "dos")};
+    run(runB);
+    silent = false;
+    ASSERT_EQ(RenameState().result.renamedCount, 2);
+    const QByteArray journalB = test::ReadBytes(Native(recoveryFile()));
+
+    RenameState() = window;
+    SaveUndoAtExit();
+    EXPECT_EQ(test::ReadBytes(Native(recoveryFile())), journalB);
+
+    restart();
+    ASSERT_TRUE(OfferRecoveryFileAtStart());
+    prompt = ScriptedPrompt({PromptAnswer::Ok});
+    EXPECT_TRUE(UndoLastRun(prompt, undoWindow()));
+    ASSERT_FALSE(prompt.asked.empty());
+    const QString question = prompt.asked.front().text;
+    EXPECT_TRUE(question.startsWith(QStringLiteral("You have asked to restore names using Disaster Recovery data.")));
+    EXPECT_TRUE(question.contains(QStringLiteral("\r\n\r\nFolder: ") + path("B/") + QStringLiteral("\r\n")))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("\r\nNames recorded: 2\r\n"))) << question.toStdString();
+    EXPECT_EQ(lastMessage(), Success);
+    EXPECT_EQ(names("B"), (QStringList{"1", "2"}));
+    EXPECT_EQ(names("A"), QStringList{"one"});
+}
+
+// The question names the first folders of the file and how many more there are.
+TEST_F(UndoTest, RestoreQuestionNamesTheFirstFoldersAndTheCount)
+{
+    QByteArray file = recoveryStart(5);
+    for (const char* folder : {"p/", "q/", "p/", "r/", "s/"})
+        file += triple(folder, "x", "y");
+    writeRecoveryFile(file);
+    prompt = ScriptedPrompt({PromptAnswer::Cancel});
+    EXPECT_FALSE(RestoreFromDR(prompt, undoWindow()));
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_TRUE(prompt.asked[0].text.endsWith(QStringLiteral("\r\n\r\nFolders: ") + path("p/") + ", " + path("q/")
+                                              + ", " + path("r/") + " and 1 more\r\nNames recorded: 5\r\n"
+                                              + "Recorded at: 1/2/26 10:00:00"))
+        << prompt.asked[0].text.toStdString();
 }
 
 // A journal cut short holds triples the run never carried out: their new name is
