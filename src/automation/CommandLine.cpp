@@ -9,7 +9,7 @@ namespace quelt {
 namespace {
 
 enum class Switch { Help, Folder, RulesFile, DisasterRecovery, QuickRename, DryRun, Json, Console, Yes,
-                    Rules, Filter, IncludeSubFolders, RenameFolders, ShowReport };
+                    Rules, Filter, Task, IncludeSubFolders, RenameFolders, ShowReport };
 
 struct SwitchSpec {
     Switch id;
@@ -33,6 +33,7 @@ const QHash<QString, SwitchSpec>& Switches()
         {QStringLiteral("yes"), {Switch::Yes, false, false}},
         {QStringLiteral("rules"), {Switch::Rules, true, true}},
         {QStringLiteral("filter"), {Switch::Filter, true, true}},
+        {QStringLiteral("task"), {Switch::Task, true, true}},
         {QStringLiteral("include-subfolders"), {Switch::IncludeSubFolders, false, true}},
         {QStringLiteral("rename-folders"), {Switch::RenameFolders, false, true}},
         {QStringLiteral("show-report"), {Switch::ShowReport, false, true}},
@@ -93,6 +94,7 @@ QString SetQuickRenameParameter(QuickRenameRequest& request, const QString& key,
         {QStringLiteral("folder"), &QuickRenameRequest::folder},
         {QStringLiteral("rules"), &QuickRenameRequest::rulesFile},
         {QStringLiteral("filter"), &QuickRenameRequest::filter},
+        {QStringLiteral("task"), &QuickRenameRequest::task},
     };
     static const QHash<QString, SwitchField> switches = {
         {QStringLiteral("showreport"), &QuickRenameRequest::showReport},
@@ -107,7 +109,7 @@ QString SetQuickRenameParameter(QuickRenameRequest& request, const QString& key,
     const auto field = switches.constFind(k);
     if (field == switches.constEnd())
         return QStringLiteral("unknown quick-rename parameter \"%1\" (known: folder, rules, filter, "
-                              "includesubfolders, renamefolders, showreport)").arg(key.trimmed());
+                              "task, includesubfolders, renamefolders, showreport)").arg(key.trimmed());
     request.*(*field) = value == QLatin1String("on");
     if (value != QLatin1String("on") && value != QLatin1String("off"))
         return QStringLiteral("%1=\"%2\": the value must be \"on\" or \"off\"").arg(k, value);
@@ -220,6 +222,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         case Switch::Yes: line.yes = true; break;
         case Switch::Rules: line.request.rulesFile = value; break;
         case Switch::Filter: line.request.filter = value; break;
+        case Switch::Task: line.request.task = value; break;
         case Switch::IncludeSubFolders: line.request.includeSubFolders = true; break;
         case Switch::RenameFolders: line.request.renameFolders = true; break;
         case Switch::ShowReport: line.request.showReport = true; break;
@@ -230,6 +233,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         fail(QStringLiteral("--dry-run and --json go with /quickrename"));
     if (line.json && !line.dryRun)
         fail(QStringLiteral("--json goes with --dry-run"));
+    if (!line.request.task.isEmpty() && !line.request.rulesFile.isEmpty())
+        fail(QStringLiteral("task=\"...\" brings its own rules file: give task or rules, not both"));
     if (line.quickRename && line.disasterRecovery)
         fail(QStringLiteral("/disasterrecovery and /quickrename cannot be combined: run one, then the other"));
     // Files and folders named bare fill the main window's list; with a console command they would be ignored.
@@ -260,13 +265,17 @@ QString HelpText()
         QStringLiteral("folder=\"folder_name\" rules=\"rules_file\" [filter=\"filter\"] [includesubfolders=\"on/off\"] "
                        "[renamefolders=\"on/off\"] [showreport=\"on/off\"]"),
         QString(),
+        QStringLiteral("task=\"task_name\"\t    Instead of rules: runs the saved quick rename task so named (its rules file,"),
+        QStringLiteral("\t    filter and switches) on the folder, with or without a display"),
+        QStringLiteral("rules=\"$choose_task$\"\t    Opens the tasks window to choose a saved task (needs a display)"),
+        QString(),
         QStringLiteral("QuickRename example line:"),
         QStringLiteral("/quickrename folder=\"/home/user/My Songs\" rules=\"/home/user/rules/mp3.rls\" filter=\"*.mp3\" "
                        "includesubfolders=\"on\""),
         QString(),
         QStringLiteral("Every switch may also be written with two dashes:"),
         QStringLiteral("--folder=folder_name, --rulesfile=rules_file, --disasterrecovery, --quickrename, -h, --help"),
-        QStringLiteral("After /quickrename: --folder=folder_name --rules=rules_file --filter=filter"),
+        QStringLiteral("After /quickrename: --folder=folder_name --rules=rules_file --task=task_name --filter=filter"),
         QStringLiteral("    --include-subfolders --rename-folders --show-report"),
         QStringLiteral("--dry-run\t    With /quickrename: show the new names, rename nothing (--json: as JSON Lines)"),
         QStringLiteral("--console\t    Run without windows; --yes answers OK or Yes to every question"),
