@@ -19,9 +19,19 @@ void ShowError(UserPrompt& prompt, const QString& text)
 
 } // namespace
 
+template <class Change>
+void TaskList::change(Change&& apply)
+{
+    if (aboutToChange_)
+        aboutToChange_();
+    apply();
+    if (changed_callback_)
+        changed_callback_();
+}
+
 void TaskList::load()
 {
-    LoadTasks(path_, tasks_);
+    change([this] { LoadTasks(path_, tasks_); });
     changed_ = false;
 }
 
@@ -58,12 +68,14 @@ int TaskList::applyDialog(const TaskDialogValues& values, bool isNew, int select
     task.subFolders = Switch(values.subFolders);
     task.foldersMode = Switch(values.foldersMode);
     int row = selected;
-    if (isNew) {
-        row = hasSelection ? selected + 1 : int(tasks_.size());
-        tasks_.insert(tasks_.begin() + row, task);
-    } else {
-        tasks_[std::size_t(row)] = task;
-    }
+    change([&] {
+        if (isNew) {
+            row = hasSelection ? selected + 1 : int(tasks_.size());
+            tasks_.insert(tasks_.begin() + row, task);
+        } else {
+            tasks_[std::size_t(row)] = task;
+        }
+    });
     changed_ = true;
     return row;
 }
@@ -76,7 +88,7 @@ bool TaskList::remove(int row, UserPrompt& prompt)
                     PromptButtons::YesNo, PromptAnswer::No})
         != PromptAnswer::Yes)
         return false;
-    tasks_.erase(tasks_.begin() + row);
+    change([&] { tasks_.erase(tasks_.begin() + row); });
     changed_ = true;
     return true;
 }

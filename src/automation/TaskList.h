@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace quelt {
@@ -37,6 +38,13 @@ public:
     explicit TaskList(QString path = TasksFilePath()) : path_(std::move(path)) {}
 
     const std::vector<QuickRenameTask>& tasks() const { return tasks_; }
+
+    /// Called just before and just after every change of tasks() (views reset there).
+    void setObserver(std::function<void()> aboutToChange, std::function<void()> changed)
+    {
+        aboutToChange_ = std::move(aboutToChange);
+        changed_callback_ = std::move(changed);
+    }
     bool changed() const { return changed_; }
     const QString& path() const { return path_; }
 
@@ -71,6 +79,11 @@ public:
     TaskRunStep prepareRun(int row, const QString& folder, UserPrompt& prompt, QuickRenameRequest& request);
 
 private:
+    template <class Change>
+    void change(Change&& apply);
+
+    std::function<void()> aboutToChange_;
+    std::function<void()> changed_callback_;
     QString path_;
     std::vector<QuickRenameTask> tasks_;
     bool changed_ = false;

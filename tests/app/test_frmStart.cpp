@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -293,15 +294,25 @@ TEST_F(WindowStartTest, QuickRenameWithADisplayShowsItsWindowsAndEnds)
     EXPECT_FALSE(optionsIni().contains(Q("[State]"))); // and nothing was saved
 }
 
-TEST_F(WindowStartTest, ChoosingATaskSaysTasksAreNotAvailable)
+TEST_F(WindowStartTest, ChoosingATaskOpensTheTasksWindowAndTheProgramEndsAfterIt)
 {
     writeOptions();
     start_ = std::make_unique<WindowStart>(prompt);
+    QString shown;
+    // The tasks window is modal: look at it and press "&Cancel" once it is up.
+    QTimer::singleShot(200, [&shown] {
+        if (QWidget* window = QApplication::activeModalWidget()) {
+            shown = window->windowTitle();
+            if (auto* cancel = window->findChild<QPushButton*>(Q("cmdCancel")))
+                cancel->click();
+        }
+    });
     EXPECT_FALSE(start_->start({Q("/quickrename"), Q("folder=") + work_.path(), Q("rules=$choose_task$")}));
-    EXPECT_EQ(start_->exitStatus(), 2);
+    EXPECT_EQ(shown, Q(" QuickRename with Quelt"));
+    EXPECT_EQ(start_->exitStatus(), 0);
     ASSERT_EQ(prompt.asked.size(), 1u);
-    EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Error);
-    EXPECT_TRUE(prompt.asked[0].text.startsWith(Q("Saved tasks are not available")));
+    EXPECT_EQ(prompt.asked[0].text, Q("Tasks list is empty. To add a task, right-click ==> New Task"));
+    EXPECT_FALSE(start_->window()->isVisible()); // the main window never showed
 }
 
 TEST(SplashTest, AKeyClosesItAndOtherwiseItClosesItself)
