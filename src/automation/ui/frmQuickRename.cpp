@@ -89,6 +89,7 @@ frmQuickRename::frmQuickRename(QuickRenameRequest& request, const Settings& sett
     lvwTasks_->setMinimumSize(fontMetrics().averageCharWidth() * 80, fontMetrics().height() * 10);
     lvwTasks_->header()->setStretchLastSection(false);
     lvwTasks_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    lvwTasks_->header()->resizeSection(0, fontMetrics().averageCharWidth() * 24);
     frameLayout->addWidget(lvwTasks_);
     layout->addWidget(fraTasks, 1);
 
@@ -136,6 +137,8 @@ frmQuickRename::frmQuickRename(QuickRenameRequest& request, const Settings& sett
     tasks_.load();
     selectRow(0);
     MatchMenu();
+    // The keys of the list (arrows, Ctrl+N...) work from the start; Return still presses "&Rename".
+    lvwTasks_->setFocus();
     QApplication::restoreOverrideCursor();
     resize(sizeHint());
 }
