@@ -11,6 +11,7 @@
 #include "automation/SilentRenaming.h"
 #include "automation/ui/frmQuickRename.h"
 #include "automation/ui/frmSilentPreview.h"
+#include "automation/ui/frmWizard.h"
 #include "base/EventLog.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -174,9 +175,10 @@ void WindowStart::activate()
         frmTip tip(AppSettings(), window_.get());
         tip.exec();
     }
-    // The wizard is not part of this program yet: its step is passed over, and
-    // its flag says it was handled.
-    flags_.WizardShown = true;
+    if (!flags_.WizardShown && AppSettings().ShowWizard) {
+        flags_.WizardShown = true;
+        ShowWizard(*window_, AppSettings(), AppScanState(), prompt_);
+    }
     Q_EMIT commandLineDone();
 }
 
