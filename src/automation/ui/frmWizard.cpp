@@ -489,10 +489,12 @@ void frmWizard::next()
     case 1:
         ShowPage(1);
         toPage1();
+        tvwFiles_->setFocus();
         break;
     case 2:
         ShowPage(2);
         LoadCategories();
+        lstCategories_->setFocus();
         break;
     case 3:
         ShowPage(3);
@@ -670,7 +672,16 @@ void frmWizard::reject()
 
 void ShowWizard(frmMain& main, Settings& settings, ScanState& scanState, UserPrompt& prompt)
 {
+    // List mode: the scan state. Scan mode: its boxes, which the scan state takes only when the mode changes.
     WizardStart start{scanState.Folder, scanState.Filter, scanState.RecursiveScan != 0, main.foldersOnlyShown()};
+    if (main.mode() == ModeScan) {
+        if (const auto* folder = main.findChild<QLineEdit*>(QStringLiteral("txtFolder")))
+            start.folder = folder->text();
+        if (const auto* filter = main.findChild<QComboBox*>(QStringLiteral("cboFilter")))
+            start.filter = filter->currentText();
+        if (const auto* recurse = main.findChild<QCheckBox*>(QStringLiteral("chkIncludeSubfolders")))
+            start.includeSubFolders = recurse->isChecked();
+    }
     frmWizard wizard(start, settings, scanState, prompt, &main);
     wizard.setOnRenamed([&main] {
         main.fileList().clear();
