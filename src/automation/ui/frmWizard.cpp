@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -170,7 +171,11 @@ frmWizard::frmWizard(const WizardStart& start, Settings& settings, ScanState& sc
     if (platform::FolderExists(start.folder))
         setFolder(start.folder);
     PrepareRunWindow(this, settings_);
-    resize(sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 90, fontMetrics().height() * 30)));
+    // The pages' lists shrink to fit: the window never starts taller or wider than its screen.
+    QSize size(fontMetrics().averageCharWidth() * 90, fontMetrics().height() * 30);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableSize() * 9 / 10);
+    resize(size);
     ShowPage(0);
     matchNext();
 }
