@@ -209,8 +209,10 @@ QWidget* frmWizard::buildFolderPage()
         QMenu menu(this);
         QAction* refresh = menu.addAction(QStringLiteral("Refresh"));
         refresh->setObjectName(QStringLiteral("mnuRefresh"));
-        if (menu.exec(tvwFolders_->viewport()->mapToGlobal(position)) == refresh)
-            folderModel_->setRootPath(QString()), folderModel_->setRootPath(QStringLiteral("/"));
+        if (menu.exec(tvwFolders_->viewport()->mapToGlobal(position)) != refresh)
+            return;
+        folderModel_->setRootPath(QString());
+        folderModel_->setRootPath(QStringLiteral("/"));
     });
     connect(tvwFolders_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) {
