@@ -29,6 +29,15 @@ quelt \\- rename many files and folders at once
 .RI [ parameter ...]
 .RB [ \\-\\-verbose " | " \\-\\-dry\\-run " [" \\-\\-json ]]
 .br
+.B quelt /quickrename
+.BI folder= folder_name
+.BI task= task_name
+.RI [ parameter ...]
+.br
+.B quelt /quickrename
+.BI folder= folder_name
+.B rules=\\(dq\$choose_task\$\\(dq
+.br
 .B quelt /disasterrecovery
 .br
 .B quelt \\-\\-help
@@ -85,6 +94,18 @@ function roff(s) {
 }'
 
 cat <<'TAIL'
+.SH TASKS
+A quick rename task is a saved rule list file, name filter and the two switches
+\fBincludesubfolders\fR and \fBrenamefolders\fR, under a name. With a display,
+\fBrules="$choose_task$"\fR opens the window "QuickRename with Quelt", where tasks are
+made, changed, removed and saved, and the chosen one runs on the folder (the file
+managers' action "Quick rename with a task" does this). \fBtask=\fR\fIname\fR runs the
+saved task so named, with or without a display; an unknown name exits with status 2
+and lists the saved tasks.
+.PP
+The renaming wizard (the main window's \fBWizard\fR button, or at start-up) leads
+through one common renaming job in five pages: folder, items, a preset task, preview,
+rename.
 .SH EXIT STATUS
 .TP
 .B 0
@@ -112,6 +133,9 @@ The settings.
 .TP
 .I ~/.local/share/quelt/events.log
 The event log, when logging is on.
+.TP
+.I ~/.local/share/quelt/tasks.dat
+The saved quick rename tasks.
 .TP
 .I ~/.local/share/quelt/drinfo.dat
 The recovery file: the names of the last renaming, for \fB/disasterrecovery\fR.

@@ -9,7 +9,7 @@ namespace quelt {
 namespace {
 
 enum class Switch { Help, Version, Folder, RulesFile, DisasterRecovery, QuickRename, DryRun, Json, Console, Yes,
-                    Verbose, Rules, Filter, IncludeSubFolders, RenameFolders, ShowReport };
+                    Verbose, Rules, Filter, Task, IncludeSubFolders, RenameFolders, ShowReport };
 
 struct SwitchSpec {
     Switch id;
@@ -35,6 +35,7 @@ const QHash<QString, SwitchSpec>& Switches()
         {QStringLiteral("verbose"), {Switch::Verbose, false, true}},
         {QStringLiteral("rules"), {Switch::Rules, true, true}},
         {QStringLiteral("filter"), {Switch::Filter, true, true}},
+        {QStringLiteral("task"), {Switch::Task, true, true}},
         {QStringLiteral("include-subfolders"), {Switch::IncludeSubFolders, false, true}},
         {QStringLiteral("rename-folders"), {Switch::RenameFolders, false, true}},
         {QStringLiteral("show-report"), {Switch::ShowReport, false, true}},
@@ -102,6 +103,7 @@ QString SetQuickRenameParameter(QuickRenameRequest& request, const QString& key,
         {QStringLiteral("folder"), &QuickRenameRequest::folder},
         {QStringLiteral("rules"), &QuickRenameRequest::rulesFile},
         {QStringLiteral("filter"), &QuickRenameRequest::filter},
+        {QStringLiteral("task"), &QuickRenameRequest::task},
     };
     static const QHash<QString, SwitchField> switches = {
         {QStringLiteral("showreport"), &QuickRenameRequest::showReport},
@@ -116,7 +118,7 @@ QString SetQuickRenameParameter(QuickRenameRequest& request, const QString& key,
     const auto field = switches.constFind(k);
     if (field == switches.constEnd())
         return QStringLiteral("unknown quick-rename parameter \"%1\" (known: folder, rules, filter, "
-                              "includesubfolders, renamefolders, showreport)").arg(key.trimmed());
+                              "task, includesubfolders, renamefolders, showreport)").arg(key.trimmed());
     request.*(*field) = value == QLatin1String("on");
     if (value != QLatin1String("on") && value != QLatin1String("off"))
         return QStringLiteral("%1=\"%2\": the value must be \"on\" or \"off\"").arg(k, value);
@@ -238,6 +240,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         case Switch::Verbose: line.verbose = true; break;
         case Switch::Rules: line.request.rulesFile = value; break;
         case Switch::Filter: line.request.filter = value; break;
+        case Switch::Task: line.request.task = value; break;
         case Switch::IncludeSubFolders: line.request.includeSubFolders = true; break;
         case Switch::RenameFolders: line.request.renameFolders = true; break;
         case Switch::ShowReport: line.request.showReport = true; break;
@@ -251,6 +254,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         fail(QStringLiteral("--json goes with --dry-run"));
     if (line.verbose && line.dryRun)
         fail(QStringLiteral("--verbose goes with a renaming; --dry-run prints every item anyway"));
+    if (!line.request.task.isEmpty() && !line.request.rulesFile.isEmpty())
+        fail(QStringLiteral("task=\"...\" brings its own rules file: give task or rules, not both"));
     if (line.quickRename && line.disasterRecovery)
         fail(QStringLiteral("/disasterrecovery and /quickrename cannot be combined: run one, then the other"));
     // Files and folders named bare fill the main window's list; with a console command they would be ignored.
@@ -281,6 +286,10 @@ QString HelpText()
         QStringLiteral("folder=\"folder_name\" rules=\"rules_file\" [filter=\"filter\"] [includesubfolders=\"on/off\"] "
                        "[renamefolders=\"on/off\"] [showreport=\"on/off\"]"),
         QString(),
+        QStringLiteral("task=\"task_name\"\t    Instead of rules: runs the saved quick rename task so named (its rules file,"),
+        QStringLiteral("\t    filter and switches) on the folder, with or without a display"),
+        QStringLiteral("rules=\"$choose_task$\"\t    Opens the tasks window to choose a saved task (needs a display)"),
+        QString(),
         QStringLiteral("QuickRename example line:"),
         QStringLiteral("/quickrename folder=\"/home/user/My Songs\" rules=\"/home/user/rules/mp3.rls\" filter=\"*.mp3\" "
                        "includesubfolders=\"on\""),
@@ -288,7 +297,7 @@ QString HelpText()
         QStringLiteral("Every switch may also be written with two dashes:"),
         QStringLiteral("--folder=folder_name, --rulesfile=rules_file, --disasterrecovery, --quickrename, -h, --help"),
         QStringLiteral("-h, --help and --version print their text and end, also where a display is at hand"),
-        QStringLiteral("After /quickrename: --folder=folder_name --rules=rules_file --filter=filter"),
+        QStringLiteral("After /quickrename: --folder=folder_name --rules=rules_file --task=task_name --filter=filter"),
         QStringLiteral("    --include-subfolders --rename-folders --show-report"),
         QStringLiteral("--dry-run\t    With /quickrename: show the new names, rename nothing (--json: as JSON Lines)"),
         QStringLiteral("--verbose\t    With /quickrename: print each rename and a closing line with the counts"),

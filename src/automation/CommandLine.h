@@ -16,12 +16,13 @@ struct QuickRenameRequest {
     bool showReport = false;
     bool includeSubFolders = false;
     bool renameFolders = false;
+    QString task; // a saved task to run by its name ("task=NAME"), instead of the rules file
 };
 
 /// The rules value that lets the user choose a saved task.
 inline const QString ChooseTaskRules = QStringLiteral("$choose_task$");
 
-/// Stores one quick-rename parameter: keys "folder", "rules", "filter",
+/// Stores one quick-rename parameter: keys "folder", "rules", "filter", "task",
 /// "showreport", "includesubfolders", "renamefolders" (trimmed, any case); the
 /// three switches are on only for the value "on" exactly. Returns why the pair
 /// cannot be taken (an unknown key, a switch value other than "on" or "off"), or

@@ -3,6 +3,7 @@
 #include "base/Settings.h"
 #include "automation/ConsoleProgress.h"
 #include "automation/ConsolePrompt.h"
+#include "automation/QuickRenameTasks.h"
 #include "automation/SilentRenaming.h"
 #include "platform/FileSystem.h"
 #include "base/EventLog.h"
@@ -56,12 +57,19 @@ void StartUp()
 int QuickRename(const CommandLine& line, UserPrompt& prompt)
 {
     QuickRenameRequest request = line.request;
+    if (!request.task.isEmpty()) {
+        if (const QString problem = ApplyNamedTask(request); !problem.isEmpty()) {
+            PrintError(problem);
+            return ExitCannotRun;
+        }
+    }
     if (const QString problem = CheckQuickRenameRequest(request); !problem.isEmpty()) {
         PrintError(problem);
         return ExitCannotRun;
     }
     if (request.rulesFile == ChooseTaskRules) {
-        PrintError(QStringLiteral("choosing a saved task needs the tasks window, which needs a display"));
+        PrintError(QStringLiteral("choosing a saved task needs the tasks window, which needs a display; "
+                                  "name the task instead: task=\"NAME\""));
         return ExitCannotRun;
     }
     ConsoleProgress progress(request.showReport || line.dryRun ? request.showReport : false);

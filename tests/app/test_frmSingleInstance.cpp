@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         WriteBytes(platform::EncodeName(home_.file(Q("options.ini"))).toStdString(),
-                   "[General]\r\nSplashScreen=0\r\nAskOnExit=0\r\nShowTips=0\r\n");
+                   "[General]\r\nSplashScreen=0\r\nAskOnExit=0\r\nShowTips=0\r\nShowWizard=0\r\n");
         for (const char* name : {"a_1.txt", "b_2.txt"})
             WriteBytes(platform::EncodeName(work_.file(Q(name))).toStdString(), "x");
         rules_ = work_.file(Q("r.rls"));

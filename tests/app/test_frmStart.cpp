@@ -6,6 +6,7 @@
 #include "app/ui/frmMain.h"
 #include "app/ui/frmSplash.h"
 #include "app/ui/frmTip.h"
+#include "automation/ui/frmWizard.h"
 #include "base/EventLog.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -72,7 +74,8 @@ protected:
     void writeOptions(const QByteArray& extra = {})
     {
         WriteBytes(platform::EncodeName(home_.file(Q("options.ini"))).toStdString(),
-                   "[General]\r\nSplashScreen=0\r\nShowTips=0\r\n" + extra);
+                   "[General]\r\nSplashScreen=0\r\nShowTips=0\r\n"
+                       + (extra.contains("ShowWizard=") ? QByteArray() : QByteArray("ShowWizard=0\r\n")) + extra);
     }
 
     frmMain& startWith(const QStringList& arguments = {}, std::vector<PromptAnswer> answers = {})
@@ -112,9 +115,12 @@ TEST_F(WindowStartTest, FirstStartWithoutOptionsIniAndItsFirstExit)
     ActOnWindowLater<frmSplash>([](frmSplash* splash) { QTest::mouseClick(splash, Qt::LeftButton); }, splashShown);
     bool tipShown = false;
     ActOnWindowLater<frmTip>([](frmTip* tip) { tip->accept(); }, tipShown);
+    bool wizardShown = false;
+    ActOnWindowLater<frmWizard>([](frmWizard* wizard) { wizard->close(); }, wizardShown);
     frmMain& w = startWith({}, {PromptAnswer::Yes});
     EXPECT_TRUE(splashShown);
     EXPECT_TRUE(tipShown); // the tip of the day at a start without a command line
+    EXPECT_TRUE(wizardShown); // and the wizard after it
     EXPECT_EQ(w.mode(), ModeList);
     EXPECT_TRUE(child<QCheckBox>("chkInstantPreview")->isChecked());
     EXPECT_TRUE(AppSettings().EnableLogging);
@@ -302,15 +308,50 @@ TEST_F(WindowStartTest, QuickRenameWithADisplayShowsItsWindowsAndEnds)
     EXPECT_FALSE(optionsIni().contains(Q("[State]"))); // and nothing was saved
 }
 
-TEST_F(WindowStartTest, ChoosingATaskSaysTasksAreNotAvailable)
+TEST_F(WindowStartTest, ChoosingATaskOpensTheTasksWindowAndTheProgramEndsAfterIt)
 {
     writeOptions();
     start_ = std::make_unique<WindowStart>(prompt);
+    QString shown;
+    // The tasks window is modal: look at it and press "&Cancel" once it is up.
+    QTimer::singleShot(200, [&shown] {
+        if (QWidget* window = QApplication::activeModalWidget()) {
+            shown = window->windowTitle();
+            if (auto* cancel = window->findChild<QPushButton*>(Q("cmdCancel")))
+                cancel->click();
+        }
+    });
     EXPECT_FALSE(start_->start({Q("/quickrename"), Q("folder=") + work_.path(), Q("rules=$choose_task$")}));
-    EXPECT_EQ(start_->exitStatus(), 2);
+    EXPECT_EQ(shown, Q(" QuickRename with Quelt"));
+    EXPECT_EQ(start_->exitStatus(), 0);
     ASSERT_EQ(prompt.asked.size(), 1u);
-    EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Error);
-    EXPECT_TRUE(prompt.asked[0].text.startsWith(Q("Saved tasks are not available")));
+    EXPECT_EQ(prompt.asked[0].text, Q("Tasks list is empty. To add a task, right-click ==> New Task"));
+    EXPECT_FALSE(start_->window()->isVisible()); // the main window never showed
+}
+
+TEST_F(WindowStartTest, TheWizardIsOfferedAtStartOnlyWithoutACommandLine)
+{
+    writeOptions("ShowWizard=-1\r\n");
+    QString shown;
+    auto closeWizardLater = [&shown] {
+        QTimer::singleShot(100, [&shown] {
+            if (QWidget* window = QApplication::activeModalWidget()) {
+                shown = window->windowTitle();
+                window->close();
+            }
+        });
+    };
+    closeWizardLater();
+    startWith();
+    EXPECT_EQ(shown, Q("  Renaming Wizard"));
+    EXPECT_TRUE(start_->flags().WizardShown);
+    start_->window()->close();
+
+    shown.clear();
+    closeWizardLater();
+    startWith({Q("/folder"), work_.path()});
+    EXPECT_TRUE(shown.isEmpty()) << "a command line suppresses the wizard";
+    QTest::qWait(150);
 }
 
 TEST(SplashTest, AKeyClosesItAndOtherwiseItClosesItself)

@@ -7,8 +7,11 @@
 #include "app/ui/frmSplash.h"
 #include "app/ui/frmTip.h"
 #include "automation/ConsoleStart.h"
+#include "automation/QuickRenameTasks.h"
 #include "automation/SilentRenaming.h"
+#include "automation/ui/frmQuickRename.h"
 #include "automation/ui/frmSilentPreview.h"
+#include "automation/ui/frmWizard.h"
 #include "base/EventLog.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -115,19 +118,23 @@ bool WindowStart::start(const QStringList& arguments)
 bool WindowStart::quickRename(const CommandLine& line)
 {
     QuickRenameRequest request = line.request;
-    if (request.rulesFile == ChooseTaskRules && platform::FolderExists(request.folder)) {
-        prompt_.ask({QStringLiteral("Saved tasks are not available in this version of the program, so "
-                                    "rules=\"$choose_task$\" cannot be used.\r\n\r\nName a rule list file "
-                                    "instead: rules=\"FILE.rls\"."),
-                     ProgramTitle, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
-        PrintError(QStringLiteral("choosing a saved task needs the tasks window, which is not available"));
-        exitStatus_ = ExitCannotRun;
-        return false;
+    if (!request.task.isEmpty()) {
+        if (const QString problem = ApplyNamedTask(request); !problem.isEmpty()) {
+            // Started from a desktop or file manager, nobody reads stderr.
+            prompt_.ask({problem, ProgramTitle, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+            PrintError(problem);
+            exitStatus_ = ExitCannotRun;
+            return false;
+        }
     }
     if (const QString problem = CheckQuickRenameRequest(request); !problem.isEmpty()) {
         PrintError(problem);
         exitStatus_ = ExitCannotRun;
         return false;
+    }
+    if (request.rulesFile == ChooseTaskRules) {
+        exitStatus_ = ShowQuickRenameTasks(request, AppSettings(), prompt_);
+        return true;
     }
     frmSilentPreview window(request, AppSettings(), prompt_);
     window.exec();
@@ -167,9 +174,10 @@ void WindowStart::activate()
         frmTip tip(AppSettings(), window_.get());
         tip.exec();
     }
-    // The wizard is not part of this program yet: its step is passed over, and
-    // its flag says it was handled.
-    flags_.WizardShown = true;
+    if (!flags_.WizardShown && AppSettings().ShowWizard) {
+        flags_.WizardShown = true;
+        ShowWizard(*window_, AppSettings(), AppScanState(), prompt_);
+    }
     Q_EMIT commandLineDone();
 }
 

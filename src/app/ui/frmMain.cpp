@@ -19,6 +19,7 @@
 #include "app/ui/frmUpdateCheck.h"
 #include "automation/CommandLine.h"
 #include "automation/ui/frmCommandLineHelp.h"
+#include "automation/ui/frmWizard.h"
 #include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -599,6 +600,10 @@ QWidget* frmMain::buildMenuFrame()
         layout->addWidget(button);
         if (QLatin1StringView(name) == QLatin1StringView("cmdEditID3"))
             cmdEditID3_ = button;
+        if (QLatin1StringView(name) == QLatin1StringView("cmdWizard")) {
+            button->setEnabled(true);
+            connect(button, &QPushButton::clicked, this, [this] { ShowWizard(*this, settings_, scanState_, prompt_); });
+        }
     }
     layout->addStretch();
     helpMenu_ = new QMenu(this);

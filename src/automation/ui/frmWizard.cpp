@@ -1,0 +1,704 @@
+#include "automation/ui/frmWizard.h"
+
+#include "app/ListCommands.h"
+#include "app/ui/FileTreeItemModel.h"
+#include "app/ui/frmMain.h"
+#include "automation/WizardPresets.h"
+#include "base/Settings.h"
+#include "base/UserPrompt.h"
+#include "engine/PreviewEngine.h"
+#include "engine/RuleCatalogue.h"
+#include "platform/FileSystem.h"
+#include "renaming/RenameRun.h"
+#include "renaming/ui/PreviewRowsModel.h"
+#include "ui/BusyPointer.h"
+#include "ui/PlainLabel.h"
+#include "ui/WindowPreparation.h"
+#include "renaming/ui/frmReport.h"
+#include "ui/FolderBox.h"
+#include "ui/Units.h"
+#include "ui/WindowProgressSink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace quelt {
+namespace {
+
+const QString WizardCaption = QStringLiteral("  Renaming Wizard");
+const char* const PageTexts[] = {
+    "This wizard will help you to do a basic renaming task. First, select the folder where your files are placed "
+    "and press the Next button...",
+    "The selected folder contains the following files, please check the files you want to rename and press the "
+    "Next button...",
+    "Please follow steps one to three to select the desired renaming task and press the Next button when you're "
+    "done...",
+    "Here you can see the new look of your files! If you are sure you want to apply the new names press the Rename "
+    "button...",
+    "Finished renaming files... Look at the summary to get more details and then press the Finish button to close "
+    "the wizard...",
+};
+
+QCheckBox* Check(const QString& text, const QString& name, const QString& tip = {})
+{
+    auto* box = new QCheckBox(text);
+    box->setObjectName(name);
+    box->setToolTip(tip);
+    return box;
+}
+
+QPushButton* Button(const QString& text, const QString& name)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QProgressBar* Bar(const QString& name)
+{
+    auto* bar = new QProgressBar;
+    bar->setObjectName(name);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+QListWidget* List(const QString& name)
+{
+    auto* list = new QListWidget;
+    list->setObjectName(name);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    return list;
+}
+
+/// Fills a list and picks its first entry.
+void Fill(QListWidget* list, const QStringList& entries)
+{
+    list->clear();
+    list->addItems(entries);
+    if (list->count() > 0)
+        list->setCurrentRow(0);
+}
+
+QString Current(const QListWidget* list)
+{
+    return list->currentItem() ? list->currentItem()->text() : QString();
+}
+
+} // namespace
+
+frmWizard::frmWizard(const WizardStart& start, Settings& settings, ScanState& scanState, UserPrompt& prompt,
+                     QWidget* parent)
+    : QDialog(parent), settings_(settings), scanState_(scanState), prompt_(prompt)
+{
+    setObjectName(QStringLiteral("frmWizard"));
+    setWindowTitle(WizardCaption);
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* banner = new QHBoxLayout;
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("imgBanner"));
+    const int iconSize = style()->pixelMetric(QStyle::PM_LargeIconSize);
+    picture->setPixmap(QIcon::fromTheme(QStringLiteral("io.github.quelt.Quelt"),
+                                        style()->standardIcon(QStyle::SP_FileDialogContentsView))
+                           .pixmap(iconSize * 3 / 2));
+    lblDescription_ = PlainLabel(QString(), QStringLiteral("lblDescription"));
+    lblDescription_->setWordWrap(true);
+    banner->addWidget(picture);
+    banner->addWidget(lblDescription_, 1);
+    layout->addLayout(banner);
+
+    pages_ = new QStackedWidget;
+    pages_->setObjectName(QStringLiteral("stkPages"));
+    pages_->addWidget(buildFolderPage());
+    pages_->addWidget(buildItemsPage());
+    pages_->addWidget(buildTaskPage());
+    pages_->addWidget(buildPreviewPage());
+    pages_->addWidget(buildSummaryPage());
+    layout->addWidget(pages_, 1);
+
+    chkShowWizard_ = Check(QStringLiteral("Show wizard on startup"), QStringLiteral("chkShowWizard"));
+    chkShowWizard_->setChecked(settings_.ShowWizard);
+    cmdBack_ = Button(QStringLiteral("< &Back"), QStringLiteral("cmdBack"));
+    cmdBack_->setEnabled(false);
+    cmdNext_ = Button(QStringLiteral("&Next >"), QStringLiteral("cmdNext"));
+    cmdNext_->setDefault(true);
+    cmdCancel_ = Button(QStringLiteral("&Cancel"), QStringLiteral("cmdCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(chkShowWizard_);
+    buttons->addStretch();
+    buttons->addWidget(cmdBack_);
+    buttons->addWidget(cmdNext_);
+    buttons->addWidget(cmdCancel_);
+    layout->addLayout(buttons);
+
+    connect(chkShowWizard_, &QCheckBox::toggled, this, [this](bool on) { settings_.ShowWizard = on; });
+    connect(cmdNext_, &QPushButton::clicked, this, &frmWizard::next);
+    connect(cmdBack_, &QPushButton::clicked, this, &frmWizard::back);
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] {
+        EngineControl.requestStop();
+        reject();
+    });
+
+    // Opening: the main window's scan choices; the attribute filter of the scan state.
+    cboFilter_->addItems(StandardFilters());
+    cboFilter_->setCurrentText(start.filter.trimmed().isEmpty() ? QStringLiteral("*.*") : start.filter);
+    chkIncludeSubFolders_->setChecked(start.includeSubFolders);
+    chkFoldersOnly_->setChecked(start.foldersOnly);
+    chkFilterByAttributes_->setChecked(scanState_.EnableAttrFilter != 0);
+    cmdEditFilter_->setEnabled(chkFilterByAttributes_->isChecked());
+    if (platform::FolderExists(start.folder))
+        setFolder(start.folder);
+    PrepareWindow(this, settings_);
+    // The pages' lists shrink to fit: the window never starts taller or wider than its screen.
+    QSize size(fontMetrics().averageCharWidth() * 90, fontMetrics().height() * 30);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableSize() * 9 / 10);
+    resize(size);
+    ShowPage(0);
+    matchNext();
+}
+
+frmWizard::~frmWizard() = default;
+
+QWidget* frmWizard::buildFolderPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraPage0"));
+    auto* grid = new QGridLayout(page);
+    txtFolder_ = new QLineEdit;
+    txtFolder_->setObjectName(QStringLiteral("txtFolder"));
+    txtFolder_->setReadOnly(true);
+    txtFolder_->setToolTip(QStringLiteral("The root folder for scanning."));
+    AcceptFolderDrops(txtFolder_, [this](const QString& folder) { setFolder(folder); });
+    cboFilter_ = new QComboBox;
+    cboFilter_->setObjectName(QStringLiteral("cboFilter"));
+    cboFilter_->setEditable(true);
+    folderModel_ = new QFileSystemModel(this);
+    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folderModel_->setRootPath(QStringLiteral("/"));
+    tvwFolders_ = new QTreeView;
+    tvwFolders_->setObjectName(QStringLiteral("tvwFolders"));
+    tvwFolders_->setModel(folderModel_);
+    for (int column = 1; column < folderModel_->columnCount(); ++column)
+        tvwFolders_->hideColumn(column);
+    tvwFolders_->setHeaderHidden(true);
+    tvwFolders_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tvwFolders_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        QMenu menu(this);
+        QAction* refresh = menu.addAction(QStringLiteral("Refresh"));
+        refresh->setObjectName(QStringLiteral("mnuRefresh"));
+        if (menu.exec(tvwFolders_->viewport()->mapToGlobal(position)) != refresh)
+            return;
+        folderModel_->setRootPath(QString());
+        folderModel_->setRootPath(QStringLiteral("/"));
+    });
+    connect(tvwFolders_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                const QString path = folderModel_->filePath(index);
+                txtFolder_->setText(path);
+                matchNext();
+            });
+    chkIncludeSubFolders_ = Check(QStringLiteral("Include sub-folders"), QStringLiteral("chkIncludeSubFolders"),
+                                  QStringLiteral("Search in subfolders..."));
+    chkFoldersOnly_ = Check(QStringLiteral("Folders only"), QStringLiteral("chkFoldersOnly"),
+                            QStringLiteral("Check this box to scan for folders instead of files."));
+    connect(chkFoldersOnly_, &QCheckBox::toggled, this, &frmWizard::setFoldersOnly);
+    chkFilterByAttributes_ = Check(QStringLiteral("Filter by Attributes:"), QStringLiteral("chkFilterByAttributes"),
+                                   QStringLiteral("Show hidden files."));
+    cmdEditFilter_ = Button(QStringLiteral("&Edit Filter"), QStringLiteral("cmdEditFilter"));
+    connect(chkFilterByAttributes_, &QCheckBox::toggled, this, [this](bool on) {
+        scanState_.EnableAttrFilter = on ? 1 : 0;
+        cmdEditFilter_->setEnabled(on);
+    });
+    connect(cmdEditFilter_, &QPushButton::clicked, this, &frmWizard::editAttributeFilter);
+
+    auto* folderLabel = new QLabel(QStringLiteral("Folder:"));
+    folderLabel->setBuddy(txtFolder_);
+    auto* filterLabel = new QLabel(QStringLiteral("Filter:"));
+    filterLabel->setBuddy(cboFilter_);
+    grid->addWidget(folderLabel, 0, 0);
+    grid->addWidget(txtFolder_, 0, 1, 1, 2);
+    grid->addWidget(filterLabel, 1, 0);
+    grid->addWidget(cboFilter_, 1, 1, 1, 2);
+    grid->addWidget(tvwFolders_, 2, 0, 1, 3);
+    grid->addWidget(chkIncludeSubFolders_, 3, 0, 1, 2);
+    grid->addWidget(chkFoldersOnly_, 4, 0, 1, 2);
+    grid->addWidget(chkFilterByAttributes_, 5, 0, 1, 2);
+    grid->addWidget(cmdEditFilter_, 5, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    return page;
+}
+
+QWidget* frmWizard::buildItemsPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraPage1"));
+    auto* layout = new QVBoxLayout(page);
+    treeModel_ = new FileTreeItemModel(wizard_.tree(), this);
+    tvwFiles_ = new QTreeView;
+    tvwFiles_->setObjectName(QStringLiteral("tvwFiles"));
+    tvwFiles_->setModel(treeModel_);
+    tvwFiles_->setHeaderHidden(true);
+    tvwFiles_->setUniformRowHeights(true);
+    tvwFiles_->setToolTip(QStringLiteral("List of files to rename. Only checked files will be processed."));
+    connect(treeModel_, &FileTreeItemModel::checkStateEdited, this, &frmWizard::matchNext);
+    cmdCheck_ = Button(QStringLiteral("Check"), QStringLiteral("cmdCheck"));
+    cmdCheck_->setToolTip(QStringLiteral("Check all files. [CTRL+A]"));
+    auto* menu = new QMenu(cmdCheck_);
+    menu->setObjectName(QStringLiteral("mnuCheck"));
+    const struct {
+        const char* text;
+        const char* name;
+        int how; // 1 all, 0 none, -1 invert
+    } items[] = {{"&Check All", "mnuCheckAll", 1}, {"Uncheck &All", "mnuUncheckAll", 0},
+                 {"&Invert Check", "mnuInvertCheck", -1}};
+    for (const auto& item : items) {
+        QAction* action = menu->addAction(QString::fromUtf8(item.text));
+        action->setObjectName(QString::fromLatin1(item.name));
+        const int how = item.how;
+        connect(action, &QAction::triggered, this, [this, how] {
+            if (how < 0)
+                wizard_.tree().invertChecked();
+            else
+                wizard_.tree().checkAll(how == 1);
+            matchNext();
+        });
+        if (how == 1) {
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            page->addAction(action);
+        }
+    }
+    cmdCheck_->setMenu(menu);
+    layout->addWidget(tvwFiles_, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cmdCheck_);
+    layout->addLayout(row);
+    return page;
+}
+
+QWidget* frmWizard::buildTaskPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraPage2"));
+    auto* layout = new QVBoxLayout(page);
+    lstCategories_ = List(QStringLiteral("lstCategories"));
+    lstSubCategories_ = List(QStringLiteral("lstSubCategories"));
+    lstTasks_ = List(QStringLiteral("lstTasks"));
+    txtValue_ = new QLineEdit;
+    txtValue_->setObjectName(QStringLiteral("txtValue"));
+    txtValue_->hide();
+    connect(txtValue_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString kept = FilterKeys(KeyFilter::NameChars, text);
+        if (kept != text)
+            txtValue_->setText(kept);
+    });
+    const struct {
+        const char* text;
+        QListWidget* list;
+    } steps[] = {{"Select the main category of the task you want to accomplish:", lstCategories_},
+                 {"Select a sub-category in order to minimize the possible tasks:", lstSubCategories_},
+                 {"Select the desired task from the list below:", lstTasks_}};
+    for (const auto& step : steps) {
+        auto* label = new QLabel(QString::fromUtf8(step.text));
+        label->setBuddy(step.list);
+        layout->addWidget(label);
+        layout->addWidget(step.list, 1);
+    }
+    layout->addWidget(txtValue_);
+    connect(lstCategories_, &QListWidget::currentRowChanged, this, &frmWizard::LoadSubCategory);
+    connect(lstSubCategories_, &QListWidget::currentRowChanged, this, &frmWizard::LoadTasks);
+    connect(lstTasks_, &QListWidget::currentRowChanged, this, [this] {
+        const bool value = WizardTaskTakesValue(Current(lstTasks_));
+        txtValue_->setVisible(value);
+    });
+    return page;
+}
+
+QWidget* frmWizard::buildPreviewPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraPage3"));
+    auto* layout = new QGridLayout(page);
+    previewModel_ = new PreviewRowsModel(ThePreviewArray(), this);
+    if (settings_.MarkWithColors)
+        previewModel_->setColours(ColorFromBgr(settings_.ValidColor), ColorFromBgr(settings_.InvalidColor));
+    previewSort_ = new QSortFilterProxyModel(this);
+    previewSort_->setSourceModel(previewModel_);
+    previewSort_->setSortCaseSensitivity(Qt::CaseInsensitive);
+    lvwPreview_ = new QTreeView;
+    lvwPreview_->setObjectName(QStringLiteral("lvwPreview"));
+    lvwPreview_->setModel(previewSort_);
+    lvwPreview_->setRootIsDecorated(false);
+    lvwPreview_->setUniformRowHeights(true);
+    lvwPreview_->setAllColumnsShowFocus(true);
+    lvwPreview_->setSortingEnabled(true);
+    lvwPreview_->sortByColumn(-1, Qt::AscendingOrder);
+    lvwPreview_->setToolTip(QStringLiteral("Preview of filenames. Only checked files will be renamed."));
+    auto* current = PlainLabel(QStringLiteral("Current: Idle..."), QStringLiteral("lblCurrent"));
+    auto* total = PlainLabel(QStringLiteral("Total: 0%"), QStringLiteral("lblTotal"));
+    QProgressBar* item = Bar(QStringLiteral("prgItem"));
+    QProgressBar* all = Bar(QStringLiteral("prgTotal"));
+    layout->addWidget(lvwPreview_, 0, 0, 1, 2);
+    layout->addWidget(current, 1, 0);
+    layout->addWidget(item, 1, 1);
+    layout->addWidget(total, 2, 0);
+    layout->addWidget(all, 2, 1);
+    layout->setRowStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    previewSink_ = std::make_unique<WindowProgressSink>(WindowProgressSink::Controls{current, item, all, nullptr, nullptr});
+    return page;
+}
+
+QWidget* frmWizard::buildSummaryPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraPage4"));
+    auto* layout = new QGridLayout(page);
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("imgSummary"));
+    const int iconSize = style()->pixelMetric(QStyle::PM_LargeIconSize);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(iconSize));
+    lblSummaryTitle_ = PlainLabel(QStringLiteral("Summary"), QStringLiteral("lblSummaryTitle"));
+    QFont bold = lblSummaryTitle_->font();
+    bold.setBold(true);
+    lblSummaryTitle_->setFont(bold);
+    txtSummary_ = new QPlainTextEdit;
+    txtSummary_->setObjectName(QStringLiteral("txtSummary"));
+    txtSummary_->setReadOnly(true);
+    auto* action = PlainLabel(QStringLiteral("Preparing..."), QStringLiteral("lblAction"));
+    auto* timeLeft = PlainLabel(QStringLiteral("Estimating..."), QStringLiteral("lblTimeLeft"));
+    auto* percent = PlainLabel(QStringLiteral("0%"), QStringLiteral("lblPercent"));
+    QProgressBar* bar = Bar(QStringLiteral("prgRename"));
+    layout->addWidget(picture, 0, 0);
+    layout->addWidget(lblSummaryTitle_, 0, 1, 1, 2);
+    layout->addWidget(txtSummary_, 1, 0, 1, 3);
+    layout->addWidget(new QLabel(QStringLiteral("Action:")), 2, 0);
+    layout->addWidget(action, 2, 1, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Time Left:")), 3, 0);
+    layout->addWidget(timeLeft, 3, 1, 1, 2);
+    layout->addWidget(bar, 4, 0, 1, 2);
+    layout->addWidget(percent, 4, 2);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(1, 1);
+    renameSink_ = std::make_unique<WindowProgressSink>(WindowProgressSink::Controls{action, bar, nullptr, percent, timeLeft});
+    return page;
+}
+
+void frmWizard::ShowPage(int page)
+{
+    page_ = page;
+    pages_->setCurrentIndex(page);
+    lblDescription_->setText(QString::fromUtf8(PageTexts[page]));
+}
+
+void frmWizard::setFolder(const QString& folder)
+{
+    const QModelIndex index = folderModel_->index(folder);
+    if (index.isValid()) {
+        tvwFolders_->setCurrentIndex(index);
+        tvwFolders_->scrollTo(index);
+    }
+    txtFolder_->setText(folder);
+    matchNext();
+}
+
+void frmWizard::matchNext()
+{
+    switch (page_) {
+    case 0:
+        cmdNext_->setEnabled(platform::FolderExists(txtFolder_->text()));
+        break;
+    case 1:
+        cmdNext_->setEnabled(wizard_.anyItemChecked());
+        break;
+    default:
+        break;
+    }
+}
+
+void frmWizard::setFoldersOnly(bool on)
+{
+    if (on) {
+        rememberedFilter_ = cboFilter_->currentText();
+        cboFilter_->clear();
+        cboFilter_->addItem(QStringLiteral("*.*"));
+        cboFilter_->setCurrentText(QStringLiteral("*.*"));
+    } else {
+        cboFilter_->clear();
+        cboFilter_->addItems(StandardFilters());
+        cboFilter_->setCurrentText(rememberedFilter_.isEmpty() ? QStringLiteral("*.*") : rememberedFilter_);
+    }
+}
+
+void frmWizard::editAttributeFilter()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("frmSetFilter"));
+    dialog.setWindowTitle(QStringLiteral(" Set Filter"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* frame = new QGroupBox(QStringLiteral(" Do NOT retrieve items marked as: "));
+    auto* boxes = new QVBoxLayout(frame);
+    qint16* flags[] = {&scanState_.ShowReadOnly, &scanState_.ShowHidden, &scanState_.ShowSystem,
+                       &scanState_.ShowArchive};
+    static const char* const names[] = {"Read-Only", "Hidden", "System", "Archive"};
+    QCheckBox* checks[4];
+    for (int i = 0; i < 4; ++i) {
+        checks[i] = Check(QString::fromLatin1(names[i]), QStringLiteral("chk") + QString::fromLatin1(names[i]));
+        checks[i]->setChecked(*flags[i] != 0);
+        boxes->addWidget(checks[i]);
+    }
+    layout->addWidget(frame);
+    auto* ok = new QPushButton(QStringLiteral("&OK"));
+    ok->setDefault(true);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (int i = 0; i < 4; ++i)
+        *flags[i] = checks[i]->isChecked() ? 1 : 0;
+}
+
+void frmWizard::next()
+{
+    const int to = page_ + 1;
+    if (to > 4) {
+        storeScanState();
+        accept();
+        return;
+    }
+    cmdBack_->setEnabled(to == 1 || to == 2);
+    switch (to) {
+    case 1:
+        ShowPage(1);
+        toPage1();
+        tvwFiles_->setFocus();
+        break;
+    case 2:
+        ShowPage(2);
+        LoadCategories();
+        lstCategories_->setFocus();
+        break;
+    case 3:
+        ShowPage(3);
+        toPage3();
+        break;
+    case 4:
+        toPage4();
+        break;
+    }
+}
+
+void frmWizard::toPage1()
+{
+    cmdNext_->setEnabled(false);
+    cmdCheck_->setEnabled(false);
+    WizardScan scan{txtFolder_->text(), cboFilter_->currentText(), chkIncludeSubFolders_->isChecked(),
+                    chkFoldersOnly_->isChecked()};
+    {
+        const BusyPointer busy;
+        wizard_.scan(scan, scanState_, settings_.AutoSelectFiles, nullptr);
+    }
+    if (cboFilter_->currentText().trimmed().isEmpty())
+        cboFilter_->setCurrentText(QStringLiteral("*.*"));
+    cmdCheck_->setEnabled(!wizard_.tree().empty());
+    tvwFiles_->expandAll();
+    matchNext();
+}
+
+void frmWizard::LoadCategories()
+{
+    Fill(lstCategories_, WizardCategories(chkFoldersOnly_->isChecked()));
+}
+
+void frmWizard::LoadSubCategory()
+{
+    Fill(lstSubCategories_, WizardSubCategories(Current(lstCategories_)));
+}
+
+void frmWizard::LoadTasks()
+{
+    Fill(lstTasks_, WizardTasks(Current(lstCategories_), Current(lstSubCategories_)));
+}
+
+void frmWizard::toPage3()
+{
+    cmdNext_->setText(QStringLiteral("&Rename >"));
+    cmdNext_->setEnabled(false);
+    const WizardPreset* preset = FindWizardPreset(Current(lstCategories_), Current(lstSubCategories_),
+                                                  Current(lstTasks_));
+    previewModel_->clear();
+    if (!preset)
+        return;
+    wizard_.createRules(*preset, txtValue_->text());
+    previewing_ = true;
+    wizard_.preview(*this, EngineControl);
+    previewing_ = false;
+    if (closing_)
+        return;
+    previewModel_->fill(wizard_.previewCount());
+    cmdNext_->setEnabled(page_ == 3);
+}
+
+void frmWizard::toPage4()
+{
+    if (!RenamingWizard::askToRename(prompt_, windowTitle(), previewModel_->anyCheckedInvalid()))
+        return;
+    std::vector<WizardPreviewRow> marks;
+    marks.reserve(std::size_t(previewModel_->rowCount()));
+    for (int row = 0; row < previewModel_->rowCount(); ++row)
+        marks.push_back({previewModel_->itemOf(row), previewModel_->isChecked(row)});
+    ShowPage(4);
+    cmdNext_->setText(QStringLiteral("&Finish"));
+    cmdNext_->setEnabled(false);
+    cmdBack_->setEnabled(false);
+    lblSummaryTitle_->setText(QStringLiteral("Please wait..."));
+    txtSummary_->clear();
+    renaming_ = true;
+    wizard_.rename(marks, prompt_, *this, *this);
+}
+
+void frmWizard::finishedRenaming()
+{
+    renaming_ = false;
+    if (RenameState().control.stopRequested) {
+        closing_ = true;
+        reject();
+        return;
+    }
+    cmdNext_->setEnabled(true);
+    cmdNext_->setFocus();
+    lblSummaryTitle_->setText(QStringLiteral("Summary"));
+    txtSummary_->setPlainText(RenamingWizard::summary(wizard_.processed(), RenameState().result));
+    cmdCancel_->hide();
+    cmdBack_->setEnabled(false);
+    if (onRenamed_)
+        onRenamed_();
+}
+
+void frmWizard::showReport(const RenameResult& result, bool folders)
+{
+    if (reportShower_) {
+        reportShower_(result, folders);
+        return;
+    }
+    frmReport report(result, folders, settings_, this);
+    report.exec();
+}
+
+void frmWizard::back()
+{
+    const int to = page_ - 1;
+    if (to < 0)
+        return;
+    ShowPage(to);
+    cmdBack_->setEnabled(to == 1 || to == 2);
+    if (to == 0) {
+        StopRequested = true;
+        matchNext();
+    } else if (to == 1) {
+        matchNext();
+    } else if (to == 2) {
+        cmdNext_->setText(QStringLiteral("&Next >"));
+        cmdNext_->setEnabled(true);
+        EngineControl.requestStop();
+    } else if (to == 3) {
+        cmdNext_->setText(QStringLiteral("&Rename >"));
+        cmdNext_->setEnabled(true);
+    }
+}
+
+ProgressSink& frmWizard::sink()
+{
+    return renaming_ ? static_cast<ProgressSink&>(*renameSink_) : static_cast<ProgressSink&>(*previewSink_);
+}
+
+void frmWizard::setAction(const QString& text) { sink().setAction(text); }
+void frmWizard::setItemProgress(qint64 value, qint64 maximum) { sink().setItemProgress(value, maximum); }
+void frmWizard::setTotalProgress(qint64 value, qint64 maximum) { sink().setTotalProgress(value, maximum); }
+void frmWizard::setTimeLeft(const QString& text) { sink().setTimeLeft(text); }
+void frmWizard::setBusy(bool busy) { sink().setBusy(busy); }
+void frmWizard::yield() { sink().yield(); }
+
+void frmWizard::setPercent(const QString& text)
+{
+    if (renaming_)
+        renameSink_->setPercent(text);
+    else if (auto* total = findChild<QLabel*>(QStringLiteral("lblTotal")))
+        total->setText(QStringLiteral("Total: ") + text);
+}
+
+void frmWizard::storeScanState()
+{
+    scanState_.Folder = txtFolder_->text();
+    scanState_.Filter = cboFilter_->currentText();
+    scanState_.RecursiveScan = chkIncludeSubFolders_->isChecked() ? 1 : 0;
+    scanState_.EnableAttrFilter = chkFilterByAttributes_->isChecked() ? 1 : 0;
+}
+
+void frmWizard::reject()
+{
+    // The close box (through QDialog's closeEvent), Escape and "&Cancel".
+    if (renaming_) {
+        // The run asks whether to stop; the window stays until it has ended.
+        RequestStop();
+        return;
+    }
+    if (page_ == 1)
+        StopRequested = true;
+    if (previewing_) {
+        EngineControl.requestStop();
+        closing_ = true;
+    }
+    storeScanState();
+    QDialog::reject();
+}
+
+void ShowWizard(frmMain& main, Settings& settings, ScanState& scanState, UserPrompt& prompt)
+{
+    // List mode: the scan state. Scan mode: its boxes, which the scan state takes only when the mode changes.
+    WizardStart start{scanState.Folder, scanState.Filter, scanState.RecursiveScan != 0, main.foldersOnlyShown()};
+    if (main.mode() == ModeScan) {
+        if (const auto* folder = main.findChild<QLineEdit*>(QStringLiteral("txtFolder")))
+            start.folder = folder->text();
+        if (const auto* filter = main.findChild<QComboBox*>(QStringLiteral("cboFilter")))
+            start.filter = filter->currentText();
+        if (const auto* recurse = main.findChild<QCheckBox*>(QStringLiteral("chkIncludeSubfolders")))
+            start.includeSubFolders = recurse->isChecked();
+    }
+    frmWizard wizard(start, settings, scanState, prompt, &main);
+    wizard.setOnRenamed([&main] {
+        main.fileList().clear();
+        main.fileTree().clear();
+    });
+    wizard.exec();
+    main.updateUndoButton();
+}
+
+} // namespace quelt
