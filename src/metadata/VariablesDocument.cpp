@@ -27,11 +27,11 @@ VariableValue Text(const DocumentRecord& doc, const VariableRequest&)
     return (doc.sum.*Property)();
 }
 
+// A count the document does not have, also of a file whose summary cannot be read
+// (not a compound document at all), is 0 and resolves.
 template <std::int32_t (clsFileSum::*Property)() const>
 VariableValue Count(const DocumentRecord& doc, const VariableRequest&)
 {
-    if (!doc.loaded)
-        return std::nullopt;
     return QString::number((doc.sum.*Property)());
 }
 

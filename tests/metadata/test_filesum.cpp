@@ -26,6 +26,9 @@ using test::SetFileContents;
 using test::TempDir;
 
 const QString Python = QStringLiteral("/usr/bin/python3");
+// Exit status of make_ole_fixtures.py when LibreOffice cannot make the document
+// (a presentation where it is installed without Impress).
+constexpr int CannotMakeDocument = 77;
 
 QString OleFixture(const QString& name)
 {
@@ -119,8 +122,13 @@ TEST(FileSum, PresentationMatchesOlefile)
     if (Soffice().isEmpty() || !HasOlefile())
         GTEST_SKIP() << "soffice or olefile is not installed";
     TempDir dir;
-    ASSERT_EQ(QProcess::execute(Python, {QStringLiteral(QUELT_FIXTURES "/make_ole_fixtures.py"),
-                                         QStringLiteral("--impress"), dir.path()}), 0);
+    QProcess maker;
+    maker.start(Python, {QStringLiteral(QUELT_FIXTURES "/make_ole_fixtures.py"), QStringLiteral("--impress"), dir.path()});
+    ASSERT_TRUE(maker.waitForFinished(300'000));
+    const QString makerErrors = QString::fromUtf8(maker.readAllStandardError()).trimmed();
+    if (maker.exitStatus() == QProcess::NormalExit && maker.exitCode() == CannotMakeDocument)
+        GTEST_SKIP() << makerErrors.toStdString();
+    ASSERT_EQ(maker.exitCode(), 0) << makerErrors.toStdString();
     const QJsonObject all = QJsonDocument::fromJson(FileContents(dir.file(QStringLiteral("olefile.json")))).object();
     clsFileSum sum;
     sum.setFilename(dir.file(QStringLiteral("impress.ppt")));
