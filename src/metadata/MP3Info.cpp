@@ -61,9 +61,9 @@ protected:
     int error_ = 0;
 };
 
-class MemorySource final : public StreamSource {
+class MemoryStream final : public StreamSource {
 public:
-    explicit MemorySource(QByteArrayView bytes) : bytes_(bytes) {}
+    explicit MemoryStream(QByteArrayView bytes) : bytes_(bytes) {}
     std::int64_t length() const override { return bytes_.size(); }
     std::optional<FileBytes> window(std::int64_t offset, std::int64_t count) override
     {
@@ -76,9 +76,9 @@ private:
     QByteArrayView bytes_;
 };
 
-class FileSource final : public StreamSource {
+class FileStream final : public StreamSource {
 public:
-    explicit FileSource(platform::ItemFile& file) : file_(file), length_(std::max<std::int64_t>(file.size(), 0)) {}
+    explicit FileStream(platform::ItemFile& file) : file_(file), length_(std::max<std::int64_t>(file.size(), 0)) {}
     std::int64_t length() const override { return length_; }
     std::optional<FileBytes> window(std::int64_t offset, std::int64_t count) override
     {
@@ -362,13 +362,13 @@ MP3Info ReadMP3Info(const QString& path)
     platform::ItemFile file;
     if (!file.open(path))
         return FailedRead(0, file.error());
-    FileSource source(file);
+    FileStream source(file);
     return Describe(source);
 }
 
 MP3Info ReadMP3InfoFromBytes(QByteArrayView file)
 {
-    MemorySource source(file);
+    MemoryStream source(file);
     return Describe(source);
 }
 
@@ -379,7 +379,7 @@ bool IsValidMP3(const QString& path)
     platform::ItemFile file;
     if (!file.open(path))
         return false;
-    FileSource source(file);
+    FileStream source(file);
     FileBytes head;
     bool failed = false;
     return FindFirstFrame(source, head, failed).has_value();

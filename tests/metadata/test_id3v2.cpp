@@ -204,37 +204,42 @@ struct BadTagRow {
     QByteArray file;
     bool present;
     ID3v2Status status;
+    int frames; // frames held
 };
 
+// A damaged tag keeps the frames that can be read and is read in part; only a
+// header that cannot be understood makes the whole tag unreadable.
 const BadTagRow BadTagRows[] = {
-    {"header only", QByteArray("ID3\x03\x00\x00\x00\x00", 8) + QByteArray(5, 'a'), false, ID3v2Status::Damaged},
-    {"256 MB tag in 1 KB", Header(3, 0x0FFFFFFF) + GoodFrame + QByteArray(1000, '\0'), false, ID3v2Status::Damaged},
-    {"truncated in a frame", Tag(3, GoodFrame + GoodFrame).left(30), false, ID3v2Status::Damaged},
-    {"zero-size frame", Tag(3, GoodFrame + Frame(3, "TPE1", {}) + GoodFrame, 10), false, ID3v2Status::Damaged},
-    {"frame size past the tag", Tag(3, QByteArray("TIT2\x00\x00\x01\x00\x00\x00\x00" "ab", 13), 20), false,
-     ID3v2Status::Damaged},
+    {"header only", QByteArray("ID3\x03\x00\x00\x00\x00", 8) + QByteArray(5, 'a'), true, ID3v2Status::Partial, 0},
+    {"256 MB tag in 1 KB", Header(3, 0x0FFFFFFF) + GoodFrame + QByteArray(1000, '\0'), true, ID3v2Status::Partial, 1},
+    {"truncated in a frame", Tag(3, GoodFrame + GoodFrame).left(30), true, ID3v2Status::Partial, 1},
+    {"zero-size frame", Tag(3, GoodFrame + Frame(3, "TPE1", {}) + GoodFrame, 10), true, ID3v2Status::Partial, 2},
+    {"frame size past the tag", Tag(3, QByteArray("TIT2\x00\x00\x01\x00\x00\x00\x00" "ab", 13), 20), true,
+     ID3v2Status::Partial, 0},
     {"frame 1 byte past the tag, audio after it",
-     Tag(3, GoodFrame + Frame(3, "TPE1", QByteArray("\0artist", 7)).chopped(1)) + PastTheTag, false,
-     ID3v2Status::Damaged},
+     Tag(3, GoodFrame + Frame(3, "TPE1", QByteArray("\0artist", 7)).chopped(1)) + PastTheTag, true,
+     ID3v2Status::Partial, 1},
     {"frame 10 bytes past the tag, audio after it",
-     Tag(3, GoodFrame + Frame(3, "TPE1", QByteArray("\0artist and more", 16)).chopped(10)) + PastTheTag, false,
-     ID3v2Status::Damaged},
-    {"300 frames", Tag(3, TextFrames(300), 10), false, ID3v2Status::Damaged},
-    {"256 frames", Tag(3, TextFrames(256), 10), true, ID3v2Status::Complete},
+     Tag(3, GoodFrame + Frame(3, "TPE1", QByteArray("\0artist and more", 16)).chopped(10)) + PastTheTag, true,
+     ID3v2Status::Partial, 1},
+    {"300 frames", Tag(3, TextFrames(300), 10), true, ID3v2Status::Partial, 256},
+    {"256 frames", Tag(3, TextFrames(256), 10), true, ID3v2Status::Complete, 256},
     {"size not synchsafe", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x80", 10) + QByteArray(200, '\0'), false,
-     ID3v2Status::Damaged},
-    {"version 2.2", Tag(2, QByteArray("TT2\x00\x00\x03\x00" "ab", 9), 20), false, ID3v2Status::Unsupported},
-    {"version 2.5", Tag(5, GoodFrame, 20), false, ID3v2Status::Unsupported},
-    {"2.3 with an unknown flag", Tag(3, GoodFrame, 20, 0x10), false, ID3v2Status::Unsupported},
+     ID3v2Status::Damaged, 0},
+    {"version 2.2", Tag(2, QByteArray("TT2\x00\x00\x03\x00" "ab", 9), 20), true, ID3v2Status::Complete, 1},
+    {"version 2.2 compressed", Tag(2, QByteArray("TT2\x00\x00\x03\x00" "ab", 9), 20, 0x40), false,
+     ID3v2Status::Unsupported, 0},
+    {"version 2.5", Tag(5, GoodFrame, 20), false, ID3v2Status::Unsupported, 0},
+    {"2.3 with an unknown flag", Tag(3, GoodFrame, 20, 0x10), false, ID3v2Status::Unsupported, 0},
     {"2.4 frame size neither synchsafe nor plain", Tag(4, QByteArray("TIT2\x00\x00\x00\x81\x00\x00", 10)
-                                                + QByteArray(0x40, 'a'), 10), false, ID3v2Status::Damaged},
-    {"junk after the frames", Tag(3, GoodFrame + "\x01junk", 10), true, ID3v2Status::Partial},
-    {"lower-case frame id", Tag(3, GoodFrame + Frame(3, "tpe1", "\0a"), 10), true, ID3v2Status::Partial},
+                                                + QByteArray(0x40, 'a'), 10), true, ID3v2Status::Partial, 0},
+    {"junk after the frames", Tag(3, GoodFrame + "\x01junk", 10), true, ID3v2Status::Partial, 1},
+    {"lower-case frame id", Tag(3, GoodFrame + Frame(3, "tpe1", "\0a"), 10), true, ID3v2Status::Partial, 1},
     {"2.4 data length indicator too short",
-     Tag(4, Frame(4, "TIT2", QByteArray("\0\0\0", 3), QByteArray("\0\x01", 2)), 10), false, ID3v2Status::Damaged},
+     Tag(4, Frame(4, "TIT2", QByteArray("\0\0\0", 3), QByteArray("\0\x01", 2)), 10), true, ID3v2Status::Partial, 0},
     {"extended header past the tag", Tag(3, QByteArray("\x00\x00\x01\x00", 4) + GoodFrame, 10, 0x40), false,
-     ID3v2Status::Damaged},
-    {"only padding", Tag(3, {}, 100), true, ID3v2Status::Complete},
+     ID3v2Status::Damaged, 0},
+    {"only padding", Tag(3, {}, 100), true, ID3v2Status::Complete, 0},
 };
 
 class BadTag : public ::testing::TestWithParam<BadTagRow> {};
@@ -246,9 +251,8 @@ TEST_P(BadTag, ReadsWithItsStatus)
     EXPECT_EQ(tag.present, r.present) << r.label;
     EXPECT_EQ(int(tag.status), int(r.status)) << r.label;
     EXPECT_EQ(tag.headerOffset, 0) << r.label;
-    if (!r.present) {
-        EXPECT_EQ(tag.frameCount(), 0) << r.label;
-    }
+    EXPECT_EQ(tag.frameCount(), r.frames) << r.label;
+    EXPECT_EQ(tag.readInPart(), r.status == ID3v2Status::Partial) << r.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(ParseID3v2, BadTag, ::testing::ValuesIn(BadTagRows), test::ByLabel());
@@ -626,16 +630,20 @@ TEST(ID3v2Fixtures, AppendedTagFoundThroughItsFooter)
     EXPECT_EQ(FindID3v2Header(path).offset, tag.headerOffset);
 }
 
-TEST(ID3v2Fixtures, NoTagAndUnsupportedVersions)
+TEST(ID3v2Fixtures, NoTagAndVersion22)
 {
     const ID3v2Tag none = ReadID3v2(test::Id3Fixture(QStringLiteral("audio.mp3")));
     EXPECT_FALSE(none.present);
     EXPECT_EQ(none.headerOffset, -1);
     EXPECT_EQ(none.status, ID3v2Status::NoTag);
+    EXPECT_FALSE(none.asksBeforeWriting());
     const ID3v2Tag v22 = ReadID3v2(test::Id3Fixture(QStringLiteral("v22.mp3")));
-    EXPECT_FALSE(v22.present);
-    EXPECT_EQ(v22.status, ID3v2Status::Unsupported);
+    EXPECT_TRUE(v22.present);
+    EXPECT_EQ(v22.status, ID3v2Status::Complete);
+    EXPECT_TRUE(v22.fromVersion22);
+    EXPECT_TRUE(v22.asksBeforeWriting());
     EXPECT_EQ(v22.version, QStringLiteral("ID3v2.2.0"));
+    EXPECT_EQ(GetFrameText(v22, QStringLiteral("TIT2")), QStringLiteral("Old22"));
     const ID3v2Tag missing = ReadID3v2(QStringLiteral("/nonexistent/x.mp3"));
     EXPECT_FALSE(missing.present);
     EXPECT_EQ(FindID3v2Header(QStringLiteral("/nonexistent/x.mp3")).offset, -1);
@@ -846,6 +854,9 @@ const UnreadableRow UnreadableRows[] = {
     {"256 MB tag in a small file", Header(3, 0x0FFFFFFF) + GoodFrame},
     {"junk after the frames", Tag(3, GoodFrame + "\x01junk", 10)},
     {"frame over the limit", Tag(3, GoodFrame + Frame(3, "APIC", QByteArray(MaxID3v2FrameData + 2, 'p')), 10)},
+    {"frame past the tag", Tag(3, GoodFrame + Frame(3, "TPE1", QByteArray("\0artist", 7)).chopped(3))},
+    {"2.4 data length indicator without data",
+     Tag(4, GoodFrame + Frame(4, "TPE1", QByteArray(4, '\0'), QByteArray("\0\x01", 2)), 10)},
 };
 
 class UnreadableTag : public ID3v2Write, public ::testing::WithParamInterface<UnreadableRow> {};
