@@ -617,6 +617,79 @@ TEST_P(EyeD3File, ReadsWhatEyeD3Wrote)
 
 INSTANTIATE_TEST_SUITE_P(ID3v2Fixtures, EyeD3File, ::testing::ValuesIn(EyeD3Rows), test::ByLabel());
 
+// Damaged and old tags (tests/fixtures/make_id3_salvage_fixtures.py) against mutagen:
+// every frame mutagen reads, this reader reads alike, except where a row says
+// what this reader keeps instead.
+struct SalvageRow {
+    const char* file;
+    bool readInPart;
+    bool fromVersion22;
+    std::vector<std::pair<const char*, const char*>> ours; // frame and text where we differ ("" = absent)
+};
+
+const SalvageRow SalvageRows[] = {
+    // mutagen also keeps the start of the frame that runs past the tag.
+    {"v23_frame_past_tag.mp3", true, false, {{"TALB", ""}}},
+    {"v24_empty_data_length.mp3", true, false, {}},
+    // mutagen reads by the stated size, which loses the last 4 bytes and the next frame.
+    {"v24_short_frame_size.mp3", false, false,
+     {{"TPE1", "Artist read by its data length"}, {"TALB", "Album after it"}}},
+    {"v23_zero_size_frame.mp3", true, false, {}},
+    {"v22_full.mp3", false, true, {}},
+};
+
+class SalvagedTag : public ::testing::TestWithParam<SalvageRow> {};
+
+TEST_P(SalvagedTag, KeepsWhatMutagenReads)
+{
+    const SalvageRow& r = GetParam();
+    const QString path = QStringLiteral(QUELT_FIXTURES "/id3/salvage/") + QLatin1String(r.file);
+    const ID3v2Tag tag = ReadID3v2(path);
+    ASSERT_TRUE(tag.present) << r.file;
+    EXPECT_EQ(tag.readInPart(), r.readInPart) << r.file;
+    EXPECT_EQ(tag.fromVersion22, r.fromVersion22) << r.file;
+    EXPECT_TRUE(tag.asksBeforeWriting() || !(r.readInPart || r.fromVersion22)) << r.file;
+    const QJsonObject theirs = test::MutagenDump(path).value(QStringLiteral("v2")).toObject();
+    ASSERT_FALSE(theirs.isEmpty()) << r.file;
+    const QJsonObject text = theirs.value(QStringLiteral("text")).toObject();
+    for (const char* id : TextIds) {
+        QString expected = Str(text, id);
+        for (const auto& [frame, ours] : r.ours) {
+            if (QLatin1String(frame) == QLatin1String(id))
+                expected = QLatin1String(ours);
+        }
+        EXPECT_EQ(GetFrameText(tag, QLatin1String(id)), expected) << r.file << ' ' << id;
+    }
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM")), Str(theirs.value(QStringLiteral("comment")).toObject(), "text"))
+        << r.file;
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("WXXX")), Str(theirs, "url")) << r.file;
+    // Never rewritten as it is: the file's tag could lose what was not read.
+    if (tag.asksBeforeWriting()) {
+        test::TempDir dir;
+        const QString copy = dir.file(QStringLiteral("copy.mp3"));
+        SetFileContents(copy, FileContents(path));
+        EXPECT_EQ(WriteID3v2(copy, tag), InvalidFileFormatCode) << r.file;
+        EXPECT_EQ(FileContents(copy), FileContents(path)) << r.file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ID3v2Fixtures, SalvagedTag, ::testing::ValuesIn(SalvageRows),
+                         [](const ::testing::TestParamInfo<SalvageRow>& p) {
+                             const std::string file = p.param.file;
+                             return file.substr(0, file.find('.'));
+                         });
+
+// A tag that announces more bytes than the file holds keeps the frames the
+// file holds (mutagen reads nothing of it).
+TEST(ID3v2Fixtures, TagPastTheFileEndKeepsItsFrames)
+{
+    const ID3v2Tag tag = ReadID3v2(QStringLiteral(QUELT_FIXTURES "/id3/salvage/v23_tag_past_file.mp3"));
+    ASSERT_TRUE(tag.present);
+    EXPECT_TRUE(tag.readInPart());
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TIT2")), QStringLiteral("A") + QString(60, u'x'));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TPE1")), QStringLiteral("A") + QString(80, u'y'));
+}
+
 TEST(ID3v2Fixtures, AppendedTagFoundThroughItsFooter)
 {
     const QString path = test::Id3Fixture(QStringLiteral("v24_appended.mp3"));

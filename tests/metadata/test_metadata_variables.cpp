@@ -200,6 +200,52 @@ TEST(MetadataVariablesID3, TrackAndYearGiveTheirNumber)
     EXPECT_EQ(Value(path, QStringLiteral("id3v1_year")), QStringLiteral("99"));
 }
 
+QString SalvageFixture(const char* name)
+{
+    return Fixture(QStringLiteral("id3/salvage/") + QLatin1String(name));
+}
+
+// A version 2.2.0 tag reads through the variables like the 2.3.0 frames it
+// corresponds to.
+TEST(MetadataVariablesID3, Version22Tags)
+{
+    const QString path = SalvageFixture("v22_full.mp3");
+    const struct {
+        const char* variable;
+        const char* value;
+    } rows[] = {
+        {"id3v2_title", "Old title"},       {"id3v2_artist", "Old artist"},    {"id3v2_album", "Old album"},
+        {"id3v2_year", "1998"},             {"id3v2_genre", "(17)"},           {"id3v2_track", "2"},
+        {"id3v2_comment", "Old comment"},   {"id3v2_composer", "Old composer"}, {"id3v2_origartist", "Old original"},
+        {"id3v2_copyright", "1998 Old label"}, {"id3v2_url", "http://example.com/old"},
+        {"id3v2_encodedby", "Old encoder"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Value(path, QLatin1String(row.variable)), AsName(QLatin1String(row.value))) << row.variable;
+}
+
+// One bad frame loses that frame, not the tag.
+TEST(MetadataVariablesID3, DamagedTagsKeepTheirOtherFrames)
+{
+    EXPECT_EQ(Value(SalvageFixture("v23_frame_past_tag.mp3"), QStringLiteral("id3v2_artist")), QStringLiteral("Kept artist"));
+    EXPECT_EQ(Value(SalvageFixture("v23_frame_past_tag.mp3"), QStringLiteral("id3v2_album")), None);
+    EXPECT_EQ(Value(SalvageFixture("v24_empty_data_length.mp3"), QStringLiteral("id3v2_album")),
+              QStringLiteral("After the indicator"));
+    EXPECT_EQ(Value(SalvageFixture("v24_short_frame_size.mp3"), QStringLiteral("id3v2_artist")),
+              QStringLiteral("Artist read by its data length"));
+    EXPECT_EQ(Value(SalvageFixture("v23_zero_size_frame.mp3"), QStringLiteral("id3v2_track")), QStringLiteral("4"));
+}
+
+// A tag that runs past the end of the file, with no audio after it: the byte-order
+// marks of its texts are not taken for MPEG frames.
+TEST(MetadataVariablesMPEG, NothingInsideATagThatRunsPastTheFile)
+{
+    const QString path = SalvageFixture("v23_tag_past_file.mp3");
+    for (const char* variable : {"mp3_bitrate", "mp3_frequency", "mp3_channels", "mp3_playtime"})
+        EXPECT_EQ(Value(path, QLatin1String(variable)), None) << variable;
+    EXPECT_EQ(Value(path, QStringLiteral("id3v2_artist")), QStringLiteral("A") + QString(80, u'y'));
+}
+
 TEST(MetadataVariablesID3, ID3v1LikeMutagen)
 {
     for (const char* file : {"v11_eyed3.mp3", "v24_appended.mp3"}) {
