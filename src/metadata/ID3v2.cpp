@@ -401,9 +401,6 @@ ID3v2Tag ReadFrames(ID3v2Tag tag, const ByteSource& file, std::int64_t bodyLengt
     if (!extended || !body.read(*extended, 0))
         return Damaged(std::move(tag));
     const FrameLayout layout = LayoutOf(h);
-    const std::int64_t rawKeep = limits.keptFrameData > 0
-        ? 2 * (limits.keptFrameData + 1 + DataLengthIndicatorSize) // unsynchronisation may double the bytes
-        : std::numeric_limits<std::int64_t>::max();
     // Version 2.4.0 frame sizes are synchsafe (structure 4.1); others plain.
     const bool synchsafe = h.major == 4 && !plainSizes;
     bool complete = bodyLength == h.size;
@@ -431,6 +428,12 @@ ID3v2Tag ReadFrames(ID3v2Tag tag, const ByteSource& file, std::int64_t bodyLengt
             continue;
         }
         size = SizeByDataLength(body, flags, size, h);
+        // Bytes of the frame read to keep what the limits allow; a version 2.4.0
+        // frame's own unsynchronisation may double them.
+        const bool unsynchronised4 = h.major == 4 && ((flags[1] & FrameUnsynchronised4) || (h.flags & FlagUnsynchronisation));
+        const std::int64_t rawKeep = limits.keptFrameData > 0
+            ? (unsynchronised4 ? 2 : 1) * (limits.keptFrameData + 1 + DataLengthIndicatorSize)
+            : std::numeric_limits<std::int64_t>::max();
         const bool passOver = limits.keptFrameData <= 0 && size - 1 > MaxID3v2FrameData;
         const std::optional<QByteArray> raw = body.read(size, passOver ? 0 : std::min(size, rawKeep));
         if (!raw) {

@@ -1,4 +1,5 @@
 // The ID3v1 and ID3v2 tag variables ("id3v1_title", "id3v2_composer", ...).
+#include "metadata/General.h"
 #include "metadata/ID3v1.h"
 #include "metadata/ID3v2.h"
 #include "metadata/VariableGroups.h"
@@ -80,15 +81,16 @@ struct ID3v2Texts {
     std::array<QString, ID3v2FrameCount> texts;
 };
 
+// Reads only as much of each frame as a name can use.
 ID3v2Texts ReadID3v2Texts(const QString& path)
 {
-    const ID3v2Tag tag = ReadID3v2(path);
+    const ID3v2Tag tag = ReadID3v2(path, ID3v2ReadLimits{MaxMetadataTextBytes});
     ID3v2Texts out;
     out.present = tag.present;
     if (!tag.present)
         return out;
     for (std::size_t i = 0; i < ID3v2FrameCount; ++i)
-        out.texts[i] = GetFrameText(tag, ID3v2Frames[i].toString(), FrameTextMode::Plain);
+        out.texts[i] = GetFrameText(tag, ID3v2Frames[i].toString(), FrameTextMode::Plain).left(MaxMetadataTextChars);
     return out;
 }
 
