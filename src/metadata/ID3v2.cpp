@@ -390,8 +390,13 @@ std::int64_t SizeByDataLength(BodyReader& body, std::array<std::uint8_t, 2> flag
 // the end of the tag, bytes that are no frame header); either way the tag is
 // then read in part. `plainSizes` reads the frame sizes of a version 2.4.0 tag
 // as plain big-endian numbers, as some writers wrongly store them.
-ID3v2Tag ReadFrames(ID3v2Tag tag, const ByteSource& file, std::int64_t bodyLength, const HeaderFields& h,
-                    const ID3v2ReadLimits& limits, bool plainSizes = false)
+struct FrameWalk {
+    ID3v2Tag tag;
+    bool aligned = false; // every frame read whole, up to the padding or the end (cutting aside)
+};
+
+FrameWalk ReadFrames(ID3v2Tag tag, const ByteSource& file, std::int64_t bodyLength, const HeaderFields& h,
+                     const ID3v2ReadLimits& limits, bool plainSizes = false)
 {
     const std::int64_t bodyStart = tag.headerOffset + ID3v2HeaderSize;
     // Version 2.2.0 and 2.3.0 unsynchronise the whole tag after the header
@@ -399,11 +404,12 @@ ID3v2Tag ReadFrames(ID3v2Tag tag, const ByteSource& file, std::int64_t bodyLengt
     BodyReader body(file, bodyStart, bodyLength, h.major != 4 && (h.flags & FlagUnsynchronisation));
     const std::optional<std::int64_t> extended = ExtendedHeaderLength(body, h);
     if (!extended || !body.read(*extended, 0))
-        return Damaged(std::move(tag));
+        return {Damaged(std::move(tag)), false};
     const FrameLayout layout = LayoutOf(h);
     // Version 2.4.0 frame sizes are synchsafe (structure 4.1); others plain.
     const bool synchsafe = h.major == 4 && !plainSizes;
     bool complete = bodyLength == h.size;
+    bool cut = false;
 
     while (!body.atEnd()) {
         const QByteArray header = body.peek(layout.headerSize);
@@ -447,7 +453,9 @@ ID3v2Tag ReadFrames(ID3v2Tag tag, const ByteSource& file, std::int64_t bodyLengt
         ID3v2Frame frame;
         const FrameParse parsed = MakeFrame(FrameIdFor(QByteArrayView(header).first(layout.idSize)), flags, *raw,
                                             size > rawKeep, h, limits, frame);
-        if (parsed != FrameParse::Held)
+        if (parsed == FrameParse::Cut)
+            cut = true;
+        else if (parsed != FrameParse::Held)
             complete = false;
         if (parsed == FrameParse::Held || parsed == FrameParse::Cut) {
             if (tag.frameCount() == MaxID3v2Frames) {
@@ -458,13 +466,13 @@ ID3v2Tag ReadFrames(ID3v2Tag tag, const ByteSource& file, std::int64_t bodyLengt
         }
     }
     tag.framesEnd = body.filePosition();
-    tag.status = complete ? ID3v2Status::Complete : ID3v2Status::Partial;
+    tag.status = complete && !cut ? ID3v2Status::Complete : ID3v2Status::Partial;
     std::int64_t offset = tag.headerOffset + ID3v2HeaderSize;
     for (ID3v2Frame& frame : tag.frames) {
         frame.offset = offset;
         offset += ID3v2FrameHeaderSize + 1 + frame.dataLength;
     }
-    return tag;
+    return {std::move(tag), complete};
 }
 
 QByteArray FooterFor(QByteArray header)
@@ -561,15 +569,15 @@ ID3v2Tag ParseID3v2Tag(const ByteSource& file, std::int64_t headerOffset, const 
 
     // A tag that announces more than the file holds is read as far as the file goes.
     const std::int64_t bodyLength = std::min<std::int64_t>(h.size, file.size - headerOffset - ID3v2HeaderSize);
-    ID3v2Tag read = ReadFrames(tag, file, bodyLength, h, limits);
-    if (h.major == 4 && read.status != ID3v2Status::Complete && read.present) {
+    FrameWalk read = ReadFrames(tag, file, bodyLength, h, limits);
+    if (h.major == 4 && !read.aligned && read.tag.present) {
         // A widespread player writes 2.4.0 frame sizes as plain numbers: when the
         // synchsafe walk does not line up with the frames, the plain one may.
-        ID3v2Tag plain = ReadFrames(std::move(tag), file, bodyLength, h, limits, true);
-        if (plain.status == ID3v2Status::Complete)
-            return plain;
+        FrameWalk plain = ReadFrames(std::move(tag), file, bodyLength, h, limits, true);
+        if (plain.aligned)
+            return std::move(plain.tag);
     }
-    return read;
+    return std::move(read.tag);
 }
 
 ID3v2Tag ParseID3v2Tag(QByteArrayView tagBytes, std::int64_t headerOffset)
