@@ -6,6 +6,7 @@
 #include "metadata/General.h"
 #include "metadata/HtmlTitle.h"
 #include "metadata/ID3v2.h"
+#include "metadata/MIDIInfo.h"
 #include "metadata/OleCompoundFile.h"
 #include "metadata/PropertySet.h"
 #include "metadata/Variables.h"
@@ -176,6 +177,35 @@ TEST(BoundedTexts, DocumentTitle)
         EXPECT_EQ(exact.Title(), title);
         EXPECT_EQ(Expand(fits, QStringLiteral("%doc_title%")), title);
     }
+}
+
+// MIDI ----------------------------------------------------------------------------
+
+// A track-name event of `text` (its length written as a variable-length number).
+QByteArray MidiWithTrackName(const QByteArray& text)
+{
+    QByteArray length;
+    std::uint32_t n = std::uint32_t(text.size());
+    length.prepend(char(n & 0x7F));
+    while (n >>= 7)
+        length.prepend(char(0x80 | (n & 0x7F)));
+    const QByteArray events = QByteArray("\x00\xFF\x03", 3) + length + text + QByteArray("\x00\xFF\x2F\x00", 4);
+    const auto be32 = [](std::uint32_t v) {
+        return QByteArray(1, char(v >> 24)) + char((v >> 16) & 0xFF) + char((v >> 8) & 0xFF) + char(v & 0xFF);
+    };
+    return QByteArray("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60", 14) + "MTrk" + be32(std::uint32_t(events.size()))
+        + events;
+}
+
+TEST(BoundedTexts, MidiTrackName)
+{
+    const MIDIInfo huge = ParseMIDIInfo(MidiWithTrackName(QByteArray(3 << 20, 'n')));
+    ASSERT_TRUE(huge.Valid);
+    EXPECT_EQ(huge.Tracks.at(0).Name, QString(MaxMetadataTextChars, u'n'));
+    const QString fitting(MaxMetadataTextChars, QChar(0x20AC));
+    const MIDIInfo fits = ParseMIDIInfo(MidiWithTrackName(fitting.toUtf8()));
+    ASSERT_TRUE(fits.Valid);
+    EXPECT_EQ(fits.Tracks.at(0).Name, fitting);
 }
 
 // HTML title ----------------------------------------------------------------------
