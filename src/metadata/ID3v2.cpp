@@ -147,7 +147,7 @@ bool IsLayoutId(QByteArrayView id, const FrameLayout& layout)
 }
 
 // Version 2.2.0 frames and the version 2.3.0 frames with the same layout that
-// they became (ID3v2.3.0 appendix, "Changes from 2.2"). Others keep their id.
+// replaced them. Others (a picture "PIC", whose layout changed) keep their id.
 struct Id22 {
     QByteArrayView from;
     QByteArrayView to;
