@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quelt {
 
@@ -71,5 +72,23 @@ int InsertBytes(const QString& path, std::int64_t offset, std::int64_t count);
 /// copy as InsertBytes does. Returns 0, 53 for a missing file, or the failure's code.
 int ReplaceFileRange(const QString& path, std::int64_t offset, std::int64_t removeCount,
                      QByteArrayView bytes);
+
+/// One change of a file rewritten through a copy: the `removeCount` bytes at
+/// `offset` give way to `bytes` followed by `zeroCount` zero bytes.
+struct FileRangeEdit {
+    std::int64_t offset = 0;
+    std::int64_t removeCount = 0;
+    QByteArray bytes;
+    std::int64_t zeroCount = 0;
+};
+
+/// Makes the edits so that the file is seen, at any instant, either as it was or
+/// with every edit made: edits that change nothing are left out; a single edit
+/// of the same length inside one page is written in place (one copy into the page
+/// cache, which a killed process cannot leave half done) and synced; anything else
+/// goes into one temporary copy, synced and renamed over the file. The edits may
+/// come in any order but must not overlap (75 when they do). Returns 0, 53 for a
+/// missing file, or the failure's code (70 for a file we may not write).
+int ReplaceFileRanges(const QString& path, std::vector<FileRangeEdit> edits);
 
 } // namespace quelt

@@ -512,11 +512,6 @@ ID3v2Tag ReadFromFile(ItemFile& file, const QString& path, const ID3v2ReadLimits
     return tag;
 }
 
-bool Rewritable(const ID3v2Tag& tag)
-{
-    return !tag.fromVersion22 && (tag.status == ID3v2Status::NoTag || tag.status == ID3v2Status::Complete);
-}
-
 } // namespace
 
 ID3v2HeaderLocation FindID3v2Header(const QString& path)
@@ -661,37 +656,94 @@ std::optional<QByteArray> FormatID3v2(const ID3v2Tag& tag, std::int64_t minimumS
     return out;
 }
 
-int WriteID3v2(const QString& path, const ID3v2Tag& tag)
+namespace {
+
+// A version 2.2.0 picture as a version 2.3.0 one: the 3-letter image format
+// becomes a MIME type (ID3v2.2.0 section 4.15, ID3v2.3.0 section 4.15).
+std::optional<ID3v2Frame> PictureFrom22(const ID3v2Frame& pic)
+{
+    constexpr qsizetype FormatLength = 3;
+    if (pic.data.size() < FormatLength)
+        return std::nullopt;
+    const QByteArray format = pic.data.first(FormatLength).toLower();
+    const QByteArray mime = format == "jpg" ? QByteArray("image/jpeg") : "image/" + format;
+    ID3v2Frame apic = pic;
+    apic.id = QStringLiteral("APIC");
+    apic.data = mime + '\0' + pic.data.mid(FormatLength);
+    apic.dataLength = std::int32_t(apic.data.size());
+    return apic;
+}
+
+// The frames of a version 2.2.0 tag as version 2.3.0 frames: ids were mapped
+// by the reader, pictures are converted here, frames without a 2.3.0 form are
+// dropped (the caller asked the user first). Frame flags did not exist in 2.2.0.
+std::vector<ID3v2Frame> FramesFrom22(const std::vector<ID3v2Frame>& frames)
+{
+    std::vector<ID3v2Frame> out;
+    out.reserve(frames.size());
+    for (const ID3v2Frame& frame : frames) {
+        std::optional<ID3v2Frame> converted;
+        if (frame.id == u"PIC")
+            converted = PictureFrom22(frame);
+        else if (frame.id.size() == 4)
+            converted = frame;
+        if (!converted)
+            continue;
+        converted->flags = {};
+        out.push_back(std::move(*converted));
+    }
+    return out;
+}
+
+} // namespace
+
+ID3v2WritePlan PlanID3v2Write(const ID3v2Tag& old, const ID3v2Tag& tag, const ID3v2WriteOptions& options)
+{
+    ID3v2WritePlan plan;
+    const bool oldUnreadable = old.status == ID3v2Status::Damaged || old.status == ID3v2Status::Unsupported;
+    if (oldUnreadable) {
+        plan.refusal = ID3v2Refusal::Unreadable;
+    } else if (old.fromVersion22 && !options.convertVersion22) {
+        plan.refusal = ID3v2Refusal::Version22;
+    } else if ((old.readInPart() || tag.readInPart()) && !options.replaceReadInPart) {
+        plan.refusal = ID3v2Refusal::ReadInPart;
+    }
+    if (plan.refusal != ID3v2Refusal::None) {
+        plan.status = InvalidFileFormatCode;
+        return plan;
+    }
+
+    ID3v2Tag toWrite = tag;
+    // A partial tag the caller chose to replace is written with the frames it holds.
+    toWrite.status = ID3v2Status::Complete;
+    toWrite.header = old.present && !old.fromVersion22 ? old.header : QByteArray();
+    if (old.fromVersion22 || tag.fromVersion22) {
+        toWrite.frames = FramesFrom22(tag.frames);
+        toWrite.fromVersion22 = false;
+    }
+    const std::int64_t oldRoom = old.present && !old.fromVersion22 ? old.size : 0;
+    const std::optional<QByteArray> block = FormatID3v2(toWrite, std::max<std::int64_t>(MinID3v2TagSize, oldRoom));
+    if (!block) {
+        plan.status = InvalidFileFormatCode;
+        return plan;
+    }
+    plan.edit.offset = old.present ? old.headerOffset : 0;
+    plan.edit.removeCount = old.present ? ID3v2TagLength(old.header) : 0;
+    plan.edit.bytes = *block;
+    return plan;
+}
+
+int WriteID3v2(const QString& path, const ID3v2Tag& tag, const ID3v2WriteOptions& options)
 {
     ItemFile file;
     if (!file.open(path, ItemFile::Mode::ReadWrite))
         return file.error();
     const ID3v2Tag old = ReadFromFile(file, path, {});
-    // A tag we could not read completely is never rewritten, nor hidden behind a
-    // new one: either would lose what we did not understand.
-    if (!Rewritable(old) || tag.status == ID3v2Status::Partial)
-        return InvalidFileFormatCode;
-
-    ID3v2Tag toWrite = tag;
-    toWrite.header = old.header;
-    const std::int64_t oldRoom = old.present ? old.size : 0;
-    const std::optional<QByteArray> block = FormatID3v2(toWrite, std::max<std::int64_t>(MinID3v2TagSize, oldRoom));
-    if (!block)
-        return InvalidFileFormatCode;
-
-    if (!old.present) {
-        file.close();
-        return ReplaceFileRange(path, 0, 0, *block);
-    }
-    const std::int64_t oldLength = ID3v2HeaderSize + old.size + (old.footer ? ID3v2HeaderSize : 0);
-    if (block->size() == oldLength) {
-        // The tag fits its old room: rewritten in place, the rest of the file untouched.
-        if (!file.write(old.headerOffset, *block))
-            return file.error();
-        return 0;
-    }
     file.close();
-    return ReplaceFileRange(path, old.headerOffset, oldLength, *block);
+    const ID3v2WritePlan plan = PlanID3v2Write(old, tag, options);
+    if (plan.status != 0)
+        return plan.status;
+    return ReplaceFileRanges(path, {plan.edit});
 }
 
 } // namespace quelt

@@ -8,6 +8,7 @@
 // functions read the bytes they need and hand them over.
 
 #include "metadata/ByteSource.h"
+#include "metadata/General.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -146,10 +147,41 @@ std::int64_t GetFramesSize(const ID3v2Tag& tag);
 /// 256 frames, an invalid frame id, larger than a tag may be).
 std::optional<QByteArray> FormatID3v2(const ID3v2Tag& tag, std::int64_t minimumSize);
 
-/// Writes `tag` into the file: in place when it fits the room of the file's tag,
-/// otherwise through a temporary copy that replaces the file. Returns 0, 53 for a
-/// missing file, 321 when the file's tag (or `tag`) cannot be read completely and
-/// the file is left untouched, or the failure's code.
-int WriteID3v2(const QString& path, const ID3v2Tag& tag);
+/// What a write may do with a tag it cannot rewrite as it is.
+struct ID3v2WriteOptions {
+    /// A version 2.2.0 tag is replaced by a version 2.3.0 tag holding its frames
+    /// (pictures converted, frames without a 2.3.0 form dropped).
+    bool convertVersion22 = false;
+    /// A tag read only in part is replaced by one holding the frames that were read.
+    bool replaceReadInPart = false;
+};
+
+/// Why a write left the file's tag alone.
+enum class ID3v2Refusal : std::uint8_t {
+    None,
+    ReadInPart, ///< the file's tag was read only in part (ID3v2WriteOptions::replaceReadInPart)
+    Version22,  ///< the file's tag is version 2.2.0 (ID3v2WriteOptions::convertVersion22)
+    Unreadable, ///< the file has a tag header whose tag cannot be read at all
+};
+
+/// The change a write makes: the bytes that replace the file's tag (or go before
+/// the file's first byte), or why it makes none.
+struct ID3v2WritePlan {
+    int status = 0; ///< 0, or InvalidFileFormatCode with the refusal
+    ID3v2Refusal refusal = ID3v2Refusal::None;
+    FileRangeEdit edit;
+};
+
+/// Plans writing `tag` over `old`, the tag the file holds now (NoTag: the new
+/// tag goes before the file's first byte). The tag gets the room of the old one
+/// (its header's version and flags), at least MinID3v2TagSize.
+ID3v2WritePlan PlanID3v2Write(const ID3v2Tag& old, const ID3v2Tag& tag, const ID3v2WriteOptions& options = {});
+
+/// Writes `tag` into the file as ReplaceFileRanges does: in place when it fits
+/// the old room inside one page, otherwise through a temporary copy that replaces
+/// the file, so the file is never seen half-written. Returns 0, 53 for a missing file, 321 when
+/// the file's tag (or `tag`) cannot be rewritten without loss and `options` do
+/// not allow it (the file is left untouched), or the failure's code.
+int WriteID3v2(const QString& path, const ID3v2Tag& tag, const ID3v2WriteOptions& options = {});
 
 } // namespace quelt
