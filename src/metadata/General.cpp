@@ -258,7 +258,9 @@ int ReplaceFileRanges(const QString& path, std::vector<FileRangeEdit> edits)
     if (edits.size() == 1 && WithinOnePage(edits.front())) {
         // One write inside one page of the page cache is copied in one step: a
         // process killed at any instant leaves the old bytes or the new ones.
-        if (!file.write(edits.front().offset, edits.front().bytes) || !file.sync())
+        // Unlike the copy (which must reach the disk before its rename does),
+        // it needs no sync to stay whole.
+        if (!file.write(edits.front().offset, edits.front().bytes))
             return file.error();
         return 0;
     }

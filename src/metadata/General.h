@@ -85,7 +85,7 @@ struct FileRangeEdit {
 /// Makes the edits so that the file is seen, at any instant, either as it was or
 /// with every edit made: edits that change nothing are left out; a single edit
 /// of the same length inside one page is written in place (one copy into the page
-/// cache, which a killed process cannot leave half done) and synced; anything else
+/// cache, which a killed process cannot leave half done); anything else
 /// goes into one temporary copy, synced and renamed over the file. The edits may
 /// come in any order but must not overlap (75 when they do). Returns 0, 53 for a
 /// missing file, or the failure's code (70 for a file we may not write).
