@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <vector>
+
+#include <unistd.h>
 
 namespace quelt {
 namespace {
@@ -63,10 +66,10 @@ int WriteZeros(ItemFile& to, std::int64_t count, std::int64_t* written)
     return 0;
 }
 
-// Copies the file to a temporary beside it with `insert` and `zeroCount` zero
-// bytes in place of the `removeCount` bytes at `offset`, then replaces the file.
-int RewriteThroughCopy(const QString& path, std::int64_t offset, std::int64_t removeCount,
-                       QByteArrayView insert, std::int64_t zeroCount)
+// Copies the file to a temporary beside it with each edit's bytes (and zero
+// bytes) in place of the bytes it removes, then replaces the file. The edits
+// are in file order and do not overlap; an offset past the end means the end.
+int RewriteThroughCopy(const QString& path, std::vector<FileRangeEdit> edits)
 {
     const QString target = ResolvedPath(path);
     ItemFile source;
@@ -77,24 +80,35 @@ int RewriteThroughCopy(const QString& path, std::int64_t offset, std::int64_t re
     const std::int64_t size = source.size();
     if (size < 0)
         return 57;
-    offset = std::clamp<std::int64_t>(offset, 0, size);
-    removeCount = std::clamp<std::int64_t>(removeCount, 0, size - offset);
+    std::int64_t from = 0;
+    for (FileRangeEdit& edit : edits) {
+        edit.offset = std::clamp<std::int64_t>(edit.offset, from, size);
+        edit.removeCount = std::clamp<std::int64_t>(edit.removeCount, 0, size - edit.offset);
+        from = edit.offset + edit.removeCount;
+    }
 
     ItemFile temp;
     if (!temp.createTemporaryBeside(target))
         return FileAccessCode;
     std::int64_t written = 0;
-    int status = CopyBlocks(source, 0, offset, temp, &written);
-    if (status == 0 && !insert.isEmpty()) {
-        if (temp.write(written, insert.toByteArray()))
-            written += insert.size();
-        else
-            status = temp.error();
+    std::int64_t copied = 0; // source bytes before this point are done
+    int status = 0;
+    for (const FileRangeEdit& edit : edits) {
+        status = CopyBlocks(source, copied, edit.offset - copied, temp, &written);
+        if (status == 0 && !edit.bytes.isEmpty()) {
+            if (temp.write(written, edit.bytes))
+                written += edit.bytes.size();
+            else
+                status = temp.error();
+        }
+        if (status == 0)
+            status = WriteZeros(temp, edit.zeroCount, &written);
+        if (status != 0)
+            break;
+        copied = edit.offset + edit.removeCount;
     }
     if (status == 0)
-        status = WriteZeros(temp, zeroCount, &written);
-    if (status == 0)
-        status = CopyBlocks(source, offset + removeCount, size - offset - removeCount, temp, &written);
+        status = CopyBlocks(source, copied, size - copied, temp, &written);
     if (status != 0) {
         temp.discardTemporary();
         return status;
@@ -103,6 +117,16 @@ int RewriteThroughCopy(const QString& path, std::int64_t offset, std::int64_t re
     if (!temp.replace(target))
         return temp.error();
     return 0;
+}
+
+// True when the edit overwrites bytes of the same length that lie inside one
+// page: such a write in place cannot be torn by the process being killed.
+bool WithinOnePage(const FileRangeEdit& edit)
+{
+    static const std::int64_t page = std::max<long>(::sysconf(_SC_PAGESIZE), 512);
+    const std::int64_t length = edit.bytes.size();
+    return edit.zeroCount == 0 && length == edit.removeCount && length > 0
+           && edit.offset / page == (edit.offset + length - 1) / page;
 }
 
 } // namespace
@@ -204,13 +228,44 @@ int InsertBytes(const QString& path, std::int64_t offset, std::int64_t count)
     count = count < 0 ? -count : count;
     if (count == 0)
         return 0;
-    return RewriteThroughCopy(path, offset, 0, {}, count);
+    return RewriteThroughCopy(path, {FileRangeEdit{offset, 0, {}, count}});
 }
 
 int ReplaceFileRange(const QString& path, std::int64_t offset, std::int64_t removeCount,
                      QByteArrayView bytes)
 {
-    return RewriteThroughCopy(path, offset, removeCount, bytes, 0);
+    return RewriteThroughCopy(path, {FileRangeEdit{offset, removeCount, bytes.toByteArray(), 0}});
+}
+
+int ReplaceFileRanges(const QString& path, std::vector<FileRangeEdit> edits)
+{
+    std::sort(edits.begin(), edits.end(),
+              [](const FileRangeEdit& a, const FileRangeEdit& b) { return a.offset < b.offset; });
+    for (std::size_t i = 1; i < edits.size(); ++i) {
+        if (edits[i - 1].offset + edits[i - 1].removeCount > edits[i].offset)
+            return FileAccessCode;
+    }
+    const QString target = ResolvedPath(path);
+    ItemFile file;
+    if (!file.open(target, ItemFile::Mode::ReadWrite))
+        return file.error();
+    // Edits that would write what is there already are left out.
+    std::erase_if(edits, [&](const FileRangeEdit& e) {
+        return e.zeroCount == 0 && e.bytes.size() == e.removeCount && file.read(e.offset, e.removeCount) == e.bytes;
+    });
+    if (edits.empty())
+        return 0;
+    if (edits.size() == 1 && WithinOnePage(edits.front())) {
+        // One write inside one page of the page cache is copied in one step: a
+        // process killed at any instant leaves the old bytes or the new ones.
+        // Unlike the copy (which must reach the disk before its rename does),
+        // it needs no sync to stay whole.
+        if (!file.write(edits.front().offset, edits.front().bytes))
+            return file.error();
+        return 0;
+    }
+    file.close();
+    return RewriteThroughCopy(path, std::move(edits));
 }
 
 } // namespace quelt

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quelt {
 
@@ -50,6 +51,17 @@ QString DecodeLatin1Text(QByteArrayView bytes);
 /// The Windows-1252 bytes of `text`; empty when a character has none there.
 std::optional<QByteArray> EncodeWindows1252(QStringView text);
 
+/// Longest text, in UTF-16 code units, that a reader hands to a name: a name
+/// stops growing at 64 KiB, so a longer text can only make it invalid. Readers
+/// that serve names keep at most this much of a text, and read at most
+/// MaxMetadataTextBytes of its bytes; every text that fits reads as it would
+/// without the bound.
+inline constexpr qsizetype MaxMetadataTextChars = 64 * 1024;
+/// Bytes that hold MaxMetadataTextChars code units in any encoding the readers
+/// meet (UTF-8 takes at most 3 bytes per unit), with room for a byte-order mark,
+/// an encoding byte and a short description before the text.
+inline constexpr qsizetype MaxMetadataTextBytes = 3 * MaxMetadataTextChars + 256;
+
 /// Inserts |count| zero bytes at `offset` (the end when it lies beyond it). The
 /// file is copied in blocks to a temporary file in its folder, with its
 /// permissions, which then replaces it; a failure leaves the file as it was.
@@ -60,5 +72,23 @@ int InsertBytes(const QString& path, std::int64_t offset, std::int64_t count);
 /// copy as InsertBytes does. Returns 0, 53 for a missing file, or the failure's code.
 int ReplaceFileRange(const QString& path, std::int64_t offset, std::int64_t removeCount,
                      QByteArrayView bytes);
+
+/// One change of a file rewritten through a copy: the `removeCount` bytes at
+/// `offset` give way to `bytes` followed by `zeroCount` zero bytes.
+struct FileRangeEdit {
+    std::int64_t offset = 0;
+    std::int64_t removeCount = 0;
+    QByteArray bytes;
+    std::int64_t zeroCount = 0;
+};
+
+/// Makes the edits so that the file is seen, at any instant, either as it was or
+/// with every edit made: edits that change nothing are left out; a single edit
+/// of the same length inside one page is written in place (one copy into the page
+/// cache, which a killed process cannot leave half done); anything else
+/// goes into one temporary copy, synced and renamed over the file. The edits may
+/// come in any order but must not overlap (75 when they do). Returns 0, 53 for a
+/// missing file, or the failure's code (70 for a file we may not write).
+int ReplaceFileRanges(const QString& path, std::vector<FileRangeEdit> edits);
 
 } // namespace quelt

@@ -174,21 +174,41 @@ ID3v1Tag ReadID3v1(const QString& path)
     return tag;
 }
 
-int WriteID3v1(const QString& path, const ID3v1Tag& tag)
+FileRangeEdit PlanID3v1Write(QByteArrayView fileEnd, std::int64_t fileSize, const ID3v1Tag& tag)
+{
+    FileRangeEdit edit;
+    const bool hasTag = fileEnd.size() == ID3v1Size && HoldsTag(fileEnd);
+    edit.offset = hasTag ? fileSize - ID3v1Size : fileSize;
+    edit.removeCount = hasTag ? ID3v1Size : 0;
+    edit.bytes = FormatID3v1(tag);
+    return edit;
+}
+
+std::optional<FileRangeEdit> PlanID3v1Write(const QString& path, const ID3v1Tag& tag, int* status)
 {
     ItemFile file;
-    if (!file.open(path, ItemFile::Mode::ReadWrite))
-        return file.error();
+    // Opened for writing although only read: a file we may not change is refused here.
+    if (!file.open(path, ItemFile::Mode::ReadWrite)) {
+        *status = file.error();
+        return std::nullopt;
+    }
     const std::int64_t size = file.size();
-    if (size < 0)
-        return 57;
-    const QByteArray end = ReadFileEnd(file, size);
-    if (end.size() != std::min<std::int64_t>(size, ID3v1Size))
-        return 57;
-    const std::int64_t at = HoldsTag(end) ? size - ID3v1Size : size;
-    if (!file.write(at, FormatID3v1(tag)))
-        return file.error();
-    return 0;
+    const QByteArray end = size < 0 ? QByteArray() : ReadFileEnd(file, size);
+    if (size < 0 || end.size() != std::min<std::int64_t>(size, ID3v1Size)) {
+        *status = 57;
+        return std::nullopt;
+    }
+    *status = 0;
+    return PlanID3v1Write(end, size, tag);
+}
+
+int WriteID3v1(const QString& path, const ID3v1Tag& tag)
+{
+    int status = 0;
+    const std::optional<FileRangeEdit> edit = PlanID3v1Write(path, tag, &status);
+    if (!edit)
+        return status;
+    return ReplaceFileRanges(path, {*edit});
 }
 
 void ClearID3v1(ID3v1Tag& tag)

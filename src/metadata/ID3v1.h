@@ -4,11 +4,14 @@
 // Texts are ISO-8859-1, the format's own character set, with bytes 0x80 to 0x9F
 // read and written as Windows-1252 (what taggers on Windows wrote).
 
+#include "metadata/General.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace quelt {
 
@@ -54,8 +57,15 @@ QByteArray FormatID3v1(const ID3v1Tag& tag);
 
 /// Reads the file's tag; never fails: any problem gives present false.
 ID3v1Tag ReadID3v1(const QString& path);
-/// Writes `tag` over the file's tag, or appends one to a file without. Returns 0,
-/// 53 for a missing file, or the failure's code (70 for a file we may not write).
+/// The change that writes `tag` into a file of `fileSize` bytes whose last bytes
+/// are `fileEnd` (up to 128): over its tag, or appended to a file without.
+FileRangeEdit PlanID3v1Write(QByteArrayView fileEnd, std::int64_t fileSize, const ID3v1Tag& tag);
+/// The same for the file at `path`; nullopt with `*status` set when the file
+/// cannot be read or may not be written.
+std::optional<FileRangeEdit> PlanID3v1Write(const QString& path, const ID3v1Tag& tag, int* status);
+/// Writes `tag` over the file's tag, or appends one to a file without, as
+/// ReplaceFileRanges does (never half-written). Returns 0, 53 for a missing file, or
+/// the failure's code (70 for a file we may not write).
 int WriteID3v1(const QString& path, const ID3v1Tag& tag);
 /// Empties the texts and sets track 0 and genre 255, which a write then stores as
 /// a blank tag (a tag is never removed from the file).
