@@ -22,11 +22,19 @@ void CheckPropertySet(QByteArrayView bytes)
         return;
     for (const PropertySection& section : stream->sections) {
         for (std::uint32_t id = 0; id < 32; ++id) {
-            (void)PropertyText(section, id);
+            // A text read with a limit is the start of the whole one, whole when it fits.
+            const std::optional<QString> whole = PropertyText(section, id);
+            const std::optional<QString> bounded = PropertyText(section, id, 8);
+            Check(whole.has_value() == bounded.has_value());
+            if (whole && whole->size() <= 8)
+                Check(*bounded == *whole);
+            else if (whole)
+                Check(bounded->size() <= 8);
             (void)PropertyInteger(section, id);
             (void)PropertyFileTime(section, id);
         }
         (void)UserDefinedProperties(section);
+        (void)UserDefinedProperties(section, 8);
     }
     const PropertySection before = stream->sections.front();
     const QString text = QStringLiteral(u"Title é € ✓");

@@ -97,7 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     item.oldName = QStringLiteral("page.html");
     Check(item, options);
 
-    (void)quelt::HtmlTitleFromBytes(rest);
+    // The title is the same however the page is cut into pieces.
+    const QString title = quelt::HtmlTitleFromBytes(rest);
+    quelt::HtmlTitleScanner scanner;
+    const qsizetype piece = 1 + flags % 13;
+    for (qsizetype at = 0; at < rest.size() && !scanner.title(); at += piece)
+        scanner.feed(rest.sliced(at, std::min(piece, rest.size() - at)));
+    scanner.finish();
+    if (scanner.title().value_or(QString()) != title)
+        __builtin_trap();
     (void)quelt::GetFileTitle(item.newName);
     (void)quelt::GetFileExtension(item.newName);
     return 0;

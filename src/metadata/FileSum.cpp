@@ -74,10 +74,10 @@ int OpenSummaries(const QString& path, OpenDocument& doc)
     return 0;
 }
 
-QString TextOf(const Summaries& sets, Set set, std::uint32_t id)
+QString TextOf(const Summaries& sets, Set set, std::uint32_t id, qsizetype maxChars = -1)
 {
     const PropertySection* s = sets.section(set);
-    return s ? PropertyText(*s, id).value_or(QString()) : QString();
+    return s ? PropertyText(*s, id, maxChars).value_or(QString()) : QString();
 }
 
 std::optional<std::int64_t> IntegerOf(const Summaries& sets, Set set, std::uint32_t id)
@@ -109,6 +109,18 @@ void clsFileSum::clear()
 
 int clsFileSum::LoadSummary()
 {
+    return load(-1);
+}
+
+int clsFileSum::LoadSummary(qsizetype maxTextChars)
+{
+    const int status = load(std::max<qsizetype>(maxTextChars, 0));
+    opened_ = false;
+    return status;
+}
+
+int clsFileSum::load(qsizetype maxTextChars)
+{
     opened_ = false;
     clear();
     OpenDocument doc;
@@ -129,7 +141,7 @@ int clsFileSum::LoadSummary()
         {&revisionNumber_, {Set::Summary, PidRevNumber}},
     };
     for (const auto& [field, where] : texts)
-        *field = TextOf(s, where.first, where.second);
+        *field = TextOf(s, where.first, where.second, maxTextChars);
 
     const std::pair<std::int32_t*, std::pair<Set, std::uint32_t>> counts[] = {
         {&byteCount_, {Set::DocumentSummary, PidByteCount}}, {&characterCount_, {Set::Summary, PidCharCount}},
@@ -159,7 +171,7 @@ int clsFileSum::LoadSummary()
     if (s.document) {
         for (const PropertySection& section : s.document->sections) {
             if (section.fmtid == UserDefinedFmtid())
-                customProperties_ = UserDefinedProperties(section);
+                customProperties_ = UserDefinedProperties(section, maxTextChars);
         }
     }
     return 0;

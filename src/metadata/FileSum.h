@@ -25,6 +25,11 @@ public:
     /// Opens Filename and reads every property. 0 on success, otherwise the
     /// failure's code (53 missing, 70 not readable, 321 not a compound document).
     int LoadSummary();
+    /// LoadSummary for callers that only read (names): every text is cut to its
+    /// first `maxTextChars` code units, read from no more bytes than they take,
+    /// and the object stays closed (SaveSummary answers NotOpenCode), so a cut
+    /// text is never written back.
+    int LoadSummary(qsizetype maxTextChars);
     /// Writes Title, Subject, Author, Manager, Company, Category, Keywords,
     /// Comments and LastEditedBy where they differ from the document's current
     /// values; nothing when none differs. 0, NotOpenCode, or the failure's code.
@@ -77,6 +82,7 @@ public:
 
 private:
     void clear();
+    int load(qsizetype maxTextChars);
 
     QString filename_;
     QString openedPath_;

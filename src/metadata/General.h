@@ -50,6 +50,17 @@ QString DecodeLatin1Text(QByteArrayView bytes);
 /// The Windows-1252 bytes of `text`; empty when a character has none there.
 std::optional<QByteArray> EncodeWindows1252(QStringView text);
 
+/// Longest text, in UTF-16 code units, that a reader hands to a name: a name
+/// stops growing at 64 KiB, so a longer text can only make it invalid. Readers
+/// that serve names keep at most this much of a text, and read at most
+/// MaxMetadataTextBytes of its bytes; every text that fits reads as it would
+/// without the bound.
+inline constexpr qsizetype MaxMetadataTextChars = 64 * 1024;
+/// Bytes that hold MaxMetadataTextChars code units in any encoding the readers
+/// meet (UTF-8 takes at most 3 bytes per unit), with room for a byte-order mark,
+/// an encoding byte and a short description before the text.
+inline constexpr qsizetype MaxMetadataTextBytes = 3 * MaxMetadataTextChars + 256;
+
 /// Inserts |count| zero bytes at `offset` (the end when it lies beyond it). The
 /// file is copied in blocks to a temporary file in its folder, with its
 /// permissions, which then replaces it; a failure leaves the file as it was.

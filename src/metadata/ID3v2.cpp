@@ -1,10 +1,12 @@
 #include "metadata/ID3v2.h"
 
+#include "metadata/ByteSource.h"
 #include "metadata/General.h"
 #include "platform/ItemFile.h"
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace quelt {
 namespace {
@@ -26,6 +28,8 @@ constexpr int FooterSearchFarthest = 256;
 constexpr std::uint8_t FlagUnsynchronisation = 0x80;
 constexpr std::uint8_t FlagExtendedHeader = 0x40;
 constexpr std::uint8_t FlagFooter = 0x10;
+constexpr std::uint8_t FlagCompression22 = 0x40;
+constexpr std::uint8_t KnownFlagsV2 = 0xC0;
 constexpr std::uint8_t KnownFlagsV3 = 0xE0;
 constexpr std::uint8_t KnownFlagsV4 = 0xF0;
 
@@ -123,14 +127,161 @@ bool IsValidFrameId(QByteArrayView id)
     return id.size() == 4 && std::all_of(id.begin(), id.end(), IsFrameIdChar);
 }
 
-// Start of the frames in the body: after the extended header, if any.
-std::optional<qsizetype> FramesStart(QByteArrayView body, const HeaderFields& h)
+// Frame headers: version 2.2.0 has a 3-letter id, a 3-byte size and no flags
+// (ID3v2.2.0 section 3.2); later versions a 4-letter id, 4-byte size, 2 flag bytes.
+struct FrameLayout {
+    int idSize;
+    int headerSize;
+};
+constexpr FrameLayout Layout22{3, 6};
+constexpr FrameLayout Layout23{4, ID3v2FrameHeaderSize};
+
+FrameLayout LayoutOf(const HeaderFields& h)
 {
-    if (!(h.flags & FlagExtendedHeader))
+    return h.major == 2 ? Layout22 : Layout23;
+}
+
+bool IsLayoutId(QByteArrayView id, const FrameLayout& layout)
+{
+    return id.size() == layout.idSize && std::all_of(id.begin(), id.end(), IsFrameIdChar);
+}
+
+// Version 2.2.0 frames and the version 2.3.0 frames with the same layout that
+// replaced them. Others (a picture "PIC", whose layout changed) keep their id.
+struct Id22 {
+    QByteArrayView from;
+    QByteArrayView to;
+};
+constexpr Id22 Ids22[] = {
+    {"TT1", "TIT1"}, {"TT2", "TIT2"}, {"TT3", "TIT3"}, {"TP1", "TPE1"}, {"TP2", "TPE2"}, {"TP3", "TPE3"},
+    {"TP4", "TPE4"}, {"TAL", "TALB"}, {"TYE", "TYER"}, {"TCO", "TCON"}, {"TRK", "TRCK"}, {"TPA", "TPOS"},
+    {"TCM", "TCOM"}, {"TOA", "TOPE"}, {"TCR", "TCOP"}, {"TEN", "TENC"}, {"TBP", "TBPM"}, {"TDA", "TDAT"},
+    {"TIM", "TIME"}, {"TKE", "TKEY"}, {"TLA", "TLAN"}, {"TLE", "TLEN"}, {"TMT", "TMED"}, {"TOT", "TOAL"},
+    {"TOF", "TOFN"}, {"TOL", "TOLY"}, {"TOR", "TORY"}, {"TPB", "TPUB"}, {"TRC", "TSRC"}, {"TRD", "TRDA"},
+    {"TSI", "TSIZ"}, {"TSS", "TSSE"}, {"TXT", "TEXT"}, {"TXX", "TXXX"}, {"TDY", "TDLY"}, {"TFT", "TFLT"},
+    {"COM", "COMM"}, {"ULT", "USLT"}, {"WXX", "WXXX"}, {"WAF", "WOAF"}, {"WAR", "WOAR"}, {"WAS", "WOAS"},
+    {"WCM", "WCOM"}, {"WCP", "WCOP"}, {"WPB", "WPUB"}, {"UFI", "UFID"}, {"CNT", "PCNT"}, {"POP", "POPM"},
+};
+
+QString FrameIdFor(QByteArrayView id)
+{
+    if (id.size() == Layout22.idSize) {
+        for (const Id22& m : Ids22) {
+            if (m.from == id)
+                return QString::fromLatin1(m.to);
+        }
+    }
+    return QString::fromLatin1(id);
+}
+
+// A tag's body in file order, with the unsynchronisation of a whole tag
+// (versions 2.2.0 and 2.3.0) undone on the way. Bytes are read in pieces, so a
+// frame that is passed over or cut short costs no memory.
+class BodyReader {
+public:
+    BodyReader(const ByteSource& file, std::int64_t start, std::int64_t length, bool unsynchronised)
+        : file_(file), position_(start), end_(start + length), unsynchronised_(unsynchronised) {}
+
+    bool atEnd() const { return position_ >= end_; }
+    /// Offset in the file of the next byte.
+    std::int64_t filePosition() const { return position_; }
+    /// Body bytes left before its end; for an unsynchronised body an upper bound.
+    std::int64_t remaining() const { return end_ - position_; }
+    bool unsynchronised() const { return unsynchronised_; }
+
+    /// Takes `count` bytes and keeps the first `keep` of them; nullopt when the
+    /// body ends (or a read fails) before.
+    std::optional<QByteArray> read(std::int64_t count, std::int64_t keep)
+    {
+        QByteArray kept;
+        if (take(count, std::min(keep, count), kept) != count)
+            return std::nullopt;
+        return kept;
+    }
+
+    /// The next `count` bytes (fewer at the end), which stay unread.
+    QByteArray peek(std::int64_t count)
+    {
+        const std::int64_t saved = position_;
+        QByteArray kept;
+        take(count, count, kept);
+        position_ = saved;
+        return kept;
+    }
+
+    /// `count` bytes `ahead` bytes after the next one, of a body without
+    /// unsynchronisation (fewer at its end).
+    QByteArray peekAhead(std::int64_t ahead, std::int64_t count) const
+    {
+        const std::int64_t at = position_ + ahead;
+        if (at < position_ || at >= end_)
+            return {};
+        return file_.read(at, std::min(count, end_ - at));
+    }
+
+private:
+    static constexpr std::int64_t Piece = 64 * 1024;
+
+    // Takes up to `count` bytes, keeping the first `keep`; returns how many it took.
+    std::int64_t take(std::int64_t count, std::int64_t keep, QByteArray& kept)
+    {
+        if (count < 0)
+            return -1;
+        if (!unsynchronised_) {
+            const std::int64_t n = std::min(count, end_ - position_);
+            const std::int64_t k = std::min(keep, n);
+            if (k > 0) {
+                kept = file_.read(position_, k);
+                if (kept.size() != k)
+                    return -1;
+            }
+            position_ += n;
+            return n;
+        }
+        kept.reserve(qsizetype(std::min(keep, count)));
+        std::int64_t taken = 0;
+        while (taken < count && position_ < end_) {
+            const int byte = byteAt(position_);
+            if (byte < 0)
+                return -1;
+            ++position_;
+            if (taken < keep)
+                kept.append(char(byte));
+            ++taken;
+            // 0xFF 0x00 stands for 0xFF (ID3v2.3.0 section 5).
+            if (byte == 0xFF && position_ < end_ && byteAt(position_) == 0)
+                ++position_;
+        }
+        return taken;
+    }
+
+    int byteAt(std::int64_t at)
+    {
+        if (at < pieceStart_ || at >= pieceStart_ + piece_.size()) {
+            piece_ = file_.read(at, std::min(Piece, end_ - at));
+            pieceStart_ = at;
+            if (piece_.isEmpty())
+                return -1;
+        }
+        return std::uint8_t(piece_[qsizetype(at - pieceStart_)]);
+    }
+
+    const ByteSource& file_;
+    std::int64_t position_;
+    std::int64_t end_;
+    bool unsynchronised_;
+    QByteArray piece_;
+    std::int64_t pieceStart_ = 0;
+};
+
+// Bytes of the extended header to skip before the frames; nullopt when it is damaged.
+std::optional<std::int64_t> ExtendedHeaderLength(BodyReader& body, const HeaderFields& h)
+{
+    if (!(h.flags & FlagExtendedHeader) || h.major == 2)
         return 0;
-    if (body.size() < 4)
+    const QByteArray sizeBytes = body.peek(4);
+    if (sizeBytes.size() < 4)
         return std::nullopt;
-    const QByteArrayView sizeBytes = body.first(4);
     std::int64_t skip = 0;
     if (h.major == 3) {
         // Version 2.3.0 (section 3.2): the size excludes its own 4 bytes.
@@ -143,52 +294,57 @@ std::optional<qsizetype> FramesStart(QByteArrayView body, const HeaderFields& h)
         if (skip < 6)
             return std::nullopt;
     }
-    if (skip > body.size())
+    if (skip > body.remaining())
         return std::nullopt;
-    return qsizetype(skip);
+    return skip;
 }
 
-enum class FrameParse { Held, PassedOver, Damaged };
+enum class FrameParse { Held, Cut, PassedOver, Lost };
 
-// Builds the frame from its raw bytes. Version 2.4.0 frames are brought to their
-// plain form: unsynchronisation undone and a data length indicator dropped, both
-// flags cleared; compressed, encrypted or grouped frames are kept as they are.
-FrameParse MakeFrame(QByteArrayView id, std::array<std::uint8_t, 2> flags, QByteArrayView raw,
-                     const HeaderFields& h, ID3v2Frame& frame)
+// Builds the frame from its raw bytes (`raw`, cut to what the read keeps when
+// `rawCut`). Version 2.4.0 frames are brought to their plain form:
+// unsynchronisation undone and a data length indicator dropped, both flags
+// cleared; compressed, encrypted or grouped frames are kept as they are.
+FrameParse MakeFrame(const QString& id, std::array<std::uint8_t, 2> flags, QByteArray raw, bool rawCut,
+                     const HeaderFields& h, const ID3v2ReadLimits& limits, ID3v2Frame& frame)
 {
-    if (raw.size() - 1 > MaxID3v2FrameData)
-        return FrameParse::PassedOver;
     QByteArray data;
     if (h.major == 4) {
         const bool tagUnsynchronised = h.flags & FlagUnsynchronisation;
         const bool opaque = flags[1] & (FrameGrouping4 | FrameCompression4 | FrameEncryption4);
         if (opaque) {
-            data = raw.toByteArray();
+            data = std::move(raw);
             // The whole tag was unsynchronised: say so on the frame, which keeps its bytes.
             if (tagUnsynchronised)
                 flags[1] |= FrameUnsynchronised4;
         } else {
             const bool unsynchronised = tagUnsynchronised || (flags[1] & FrameUnsynchronised4);
-            data = unsynchronised ? RemoveUnsynchronisation(raw) : raw.toByteArray();
+            data = unsynchronised ? RemoveUnsynchronisation(raw) : std::move(raw);
             flags[1] &= ~FrameUnsynchronised4;
             if (flags[1] & FrameDataLengthIndicator4) {
+                // An indicator with nothing behind it: the frame holds no data.
                 if (data.size() <= DataLengthIndicatorSize)
-                    return FrameParse::Damaged;
+                    return FrameParse::Lost;
                 data.remove(0, DataLengthIndicatorSize);
                 flags[1] &= ~FrameDataLengthIndicator4;
             }
         }
     } else {
-        data = raw.toByteArray();
+        data = std::move(raw);
     }
     if (data.isEmpty())
-        return FrameParse::Damaged;
-    frame.id = QString::fromLatin1(id);
+        return FrameParse::Lost;
+    bool cut = rawCut;
+    if (limits.keptFrameData > 0 && data.size() - 1 > limits.keptFrameData) {
+        data.truncate(qsizetype(limits.keptFrameData + 1));
+        cut = true;
+    }
+    frame.id = id;
     frame.flags = flags;
     frame.encoding = std::uint8_t(data[0]);
     frame.data = data.sliced(1);
     frame.dataLength = std::int32_t(frame.data.size());
-    return FrameParse::Held;
+    return cut ? FrameParse::Cut : FrameParse::Held;
 }
 
 ID3v2Tag Damaged(ID3v2Tag tag, ID3v2Status status = ID3v2Status::Damaged)
@@ -199,53 +355,124 @@ ID3v2Tag Damaged(ID3v2Tag tag, ID3v2Status status = ID3v2Status::Damaged)
     return tag;
 }
 
-// Reads the frames of `body` from `pos` into the tag. `plainSizes` reads the
-// frame sizes of a version 2.4.0 tag as plain big-endian numbers, as some
-// writers wrongly store them.
-ID3v2Tag ReadFrames(ID3v2Tag tag, QByteArrayView body, qsizetype pos, const HeaderFields& h, bool plainSizes = false)
+// True when `bytes` may start what follows a frame: padding, another frame's
+// header, or nothing (the end of the body).
+bool StartsFrameOrPadding(QByteArrayView bytes)
 {
-    tag.status = ID3v2Status::Complete;
-    while (pos < body.size()) {
-        if (body[pos] == '\0')
+    return bytes.isEmpty() || bytes[0] == '\0' || IsValidFrameId(bytes.first(std::min<qsizetype>(bytes.size(), 4)));
+}
+
+// A version 2.4.0 frame with a data length indicator whose stated size is too
+// short for the data the indicator announces: when the frame's stated end is no
+// frame boundary but the end the indicator gives is, the frame is read to that
+// end. Only for frames stored as they are (no unsynchronisation or compression).
+std::int64_t SizeByDataLength(BodyReader& body, std::array<std::uint8_t, 2> flags, std::int64_t size,
+                              const HeaderFields& h)
+{
+    const bool plain = !(flags[1] & (FrameCompression4 | FrameEncryption4 | FrameGrouping4 | FrameUnsynchronised4))
+        && !(h.flags & FlagUnsynchronisation);
+    if (h.major != 4 || !(flags[1] & FrameDataLengthIndicator4) || !plain || body.unsynchronised())
+        return size;
+    const QByteArray indicator = body.peekAhead(0, DataLengthIndicatorSize);
+    if (indicator.size() < DataLengthIndicatorSize || !IsSynchsafe(indicator))
+        return size;
+    const std::int64_t byIndicator = DataLengthIndicatorSize + std::int64_t(ReadSynchsafe(indicator));
+    if (byIndicator <= size || byIndicator > body.remaining())
+        return size;
+    if (StartsFrameOrPadding(body.peekAhead(size, 4)) || !StartsFrameOrPadding(body.peekAhead(byIndicator, 4)))
+        return size;
+    return byIndicator;
+}
+
+// Reads the frames of the body into the tag. What cannot be read loses only
+// itself where the walk can go on (a frame of size 0, an empty frame), and
+// otherwise ends the walk with the frames read so far (a frame that runs past
+// the end of the tag, bytes that are no frame header); either way the tag is
+// then read in part. `plainSizes` reads the frame sizes of a version 2.4.0 tag
+// as plain big-endian numbers, as some writers wrongly store them.
+struct FrameWalk {
+    ID3v2Tag tag;
+    bool aligned = false; // every frame read whole, up to the padding or the end (cutting aside)
+};
+
+FrameWalk ReadFrames(ID3v2Tag tag, const ByteSource& file, std::int64_t bodyLength, const HeaderFields& h,
+                     const ID3v2ReadLimits& limits, bool plainSizes = false)
+{
+    const std::int64_t bodyStart = tag.headerOffset + ID3v2HeaderSize;
+    // Version 2.2.0 and 2.3.0 unsynchronise the whole tag after the header
+    // (ID3v2.3.0 section 5); version 2.4.0 does it frame by frame.
+    BodyReader body(file, bodyStart, bodyLength, h.major != 4 && (h.flags & FlagUnsynchronisation));
+    const std::optional<std::int64_t> extended = ExtendedHeaderLength(body, h);
+    if (!extended || !body.read(*extended, 0))
+        return {Damaged(std::move(tag)), false};
+    const FrameLayout layout = LayoutOf(h);
+    // Version 2.4.0 frame sizes are synchsafe (structure 4.1); others plain.
+    const bool synchsafe = h.major == 4 && !plainSizes;
+    bool complete = bodyLength == h.size;
+    bool cut = false;
+
+    while (!body.atEnd()) {
+        const QByteArray header = body.peek(layout.headerSize);
+        if (header.isEmpty() || header[0] == '\0')
             break; // padding
-        const QByteArrayView header = ByteSlice(body, pos, ID3v2FrameHeaderSize);
-        if (header.size() < ID3v2FrameHeaderSize || !IsValidFrameId(header.first(4))) {
-            // Bytes that are neither a frame nor padding: what came before is read,
-            // but the tag is not rewritten, which could lose whatever they hold.
-            tag.status = ID3v2Status::Partial;
+        if (header.size() < layout.headerSize || !IsLayoutId(QByteArrayView(header).first(layout.idSize), layout)) {
+            complete = false; // bytes that are neither a frame nor padding
             break;
         }
-        const QByteArrayView sizeBytes = header.sliced(4, 4);
-        // Version 2.4.0 frame sizes are synchsafe (structure 4.1); 2.3.0 ones plain.
-        const bool synchsafe = h.major == 4 && !plainSizes;
-        if (synchsafe && !IsSynchsafe(sizeBytes))
-            return Damaged(std::move(tag));
-        const std::int64_t size = std::int64_t(synchsafe ? ReadSynchsafe(sizeBytes) : ReadBigEndian(sizeBytes));
-        const qsizetype dataStart = pos + ID3v2FrameHeaderSize;
-        if (size == 0 || size > body.size() - dataStart)
-            return Damaged(std::move(tag));
-        const std::array<std::uint8_t, 2> flags{std::uint8_t(header[8]), std::uint8_t(header[9])};
+        const QByteArrayView sizeBytes = QByteArrayView(header).sliced(layout.idSize, layout.idSize);
+        if (synchsafe && !IsSynchsafe(sizeBytes)) {
+            complete = false;
+            break;
+        }
+        std::int64_t size = std::int64_t(synchsafe ? ReadSynchsafe(sizeBytes) : ReadBigEndian(sizeBytes));
+        std::array<std::uint8_t, 2> flags{};
+        if (h.major != 2)
+            flags = {std::uint8_t(header[8]), std::uint8_t(header[9])};
+        body.read(layout.headerSize, 0);
+        if (size == 0) {
+            complete = false; // a frame of size 0 holds nothing, not even its encoding
+            continue;
+        }
+        size = SizeByDataLength(body, flags, size, h);
+        // Bytes of the frame read to keep what the limits allow; a version 2.4.0
+        // frame's own unsynchronisation may double them.
+        const bool unsynchronised4 = h.major == 4 && ((flags[1] & FrameUnsynchronised4) || (h.flags & FlagUnsynchronisation));
+        const std::int64_t rawKeep = limits.keptFrameData > 0
+            ? (unsynchronised4 ? 2 : 1) * (limits.keptFrameData + 1 + DataLengthIndicatorSize)
+            : std::numeric_limits<std::int64_t>::max();
+        const bool passOver = limits.keptFrameData <= 0 && size - 1 > MaxID3v2FrameData;
+        const std::optional<QByteArray> raw = body.read(size, passOver ? 0 : std::min(size, rawKeep));
+        if (!raw) {
+            complete = false; // runs past the end of the tag: the frames before it count
+            break;
+        }
+        if (passOver) {
+            complete = false;
+            continue;
+        }
         ID3v2Frame frame;
-        switch (MakeFrame(header.first(4), flags, body.sliced(dataStart, qsizetype(size)), h, frame)) {
-        case FrameParse::Damaged:
-            return Damaged(std::move(tag));
-        case FrameParse::PassedOver:
-            tag.status = ID3v2Status::Partial;
-            break;
-        case FrameParse::Held:
-            if (tag.frameCount() == MaxID3v2Frames)
-                return Damaged(std::move(tag));
+        const FrameParse parsed = MakeFrame(FrameIdFor(QByteArrayView(header).first(layout.idSize)), flags, *raw,
+                                            size > rawKeep, h, limits, frame);
+        if (parsed == FrameParse::Cut)
+            cut = true;
+        else if (parsed != FrameParse::Held)
+            complete = false;
+        if (parsed == FrameParse::Held || parsed == FrameParse::Cut) {
+            if (tag.frameCount() == MaxID3v2Frames) {
+                complete = false;
+                break;
+            }
             tag.frames.push_back(std::move(frame));
-            break;
         }
-        pos = dataStart + qsizetype(size);
     }
+    tag.framesEnd = body.filePosition();
+    tag.status = complete && !cut ? ID3v2Status::Complete : ID3v2Status::Partial;
     std::int64_t offset = tag.headerOffset + ID3v2HeaderSize;
     for (ID3v2Frame& frame : tag.frames) {
         frame.offset = offset;
         offset += ID3v2FrameHeaderSize + 1 + frame.dataLength;
     }
-    return tag;
+    return {std::move(tag), complete};
 }
 
 QByteArray FooterFor(QByteArray header)
@@ -270,7 +497,7 @@ bool AppendFrame(QByteArray& out, const ID3v2Frame& frame, std::uint8_t major)
 }
 
 // Reads the tag of an open file.
-ID3v2Tag ReadFromFile(ItemFile& file, const QString& path)
+ID3v2Tag ReadFromFile(ItemFile& file, const QString& path, const ID3v2ReadLimits& limits)
 {
     ID3v2Tag none;
     none.path = path;
@@ -280,19 +507,14 @@ ID3v2Tag ReadFromFile(ItemFile& file, const QString& path)
     const ID3v2HeaderLocation location = FindHeader(size, FileReader(file));
     if (location.offset < 0)
         return none;
-    const HeaderFields h = ReadHeaderFields(location.header);
-    // Never read (or allocate) more than the file holds: a tag that announces more
-    // than remains is damaged, and ParseID3v2Tag says so from the bytes at hand.
-    const std::int64_t wanted = ID3v2HeaderSize + h.size + FooterLength(h);
-    const QByteArray bytes = file.read(location.offset, std::min(wanted, size - location.offset));
-    ID3v2Tag tag = ParseID3v2Tag(bytes, location.offset);
+    ID3v2Tag tag = ParseID3v2Tag(FileSource(file), location.offset, limits);
     tag.path = path;
     return tag;
 }
 
 bool Rewritable(const ID3v2Tag& tag)
 {
-    return tag.status == ID3v2Status::NoTag || tag.status == ID3v2Status::Complete;
+    return !tag.fromVersion22 && (tag.status == ID3v2Status::NoTag || tag.status == ID3v2Status::Complete);
 }
 
 } // namespace
@@ -320,47 +542,55 @@ std::int64_t ID3v2TagLength(QByteArrayView header)
     return ID3v2HeaderSize + h.size + FooterLength(h);
 }
 
-ID3v2Tag ParseID3v2Tag(QByteArrayView tagBytes, std::int64_t headerOffset)
+ID3v2Tag ParseID3v2Tag(const ByteSource& file, std::int64_t headerOffset, const ID3v2ReadLimits& limits)
 {
     ID3v2Tag tag;
-    if (tagBytes.size() < ID3v2HeaderSize || !tagBytes.startsWith(HeaderId))
+    const std::optional<QByteArray> header = file.exact(headerOffset, ID3v2HeaderSize);
+    if (!header || !header->startsWith(HeaderId))
         return tag;
     tag.headerOffset = headerOffset;
-    tag.header = tagBytes.first(ID3v2HeaderSize).toByteArray();
+    tag.header = *header;
     const HeaderFields h = ReadHeaderFields(tag.header);
     tag.version = QStringLiteral("ID3v2.%1.%2").arg(h.major).arg(h.revision);
     tag.size = std::int32_t(h.size);
     tag.footer = h.flags & FlagFooter;
     tag.present = true;
+    tag.fromVersion22 = h.major == 2;
     if (!IsSynchsafe(QByteArrayView(tag.header).sliced(6, 4)))
         return Damaged(std::move(tag));
-    if (h.major != 3 && h.major != 4)
+    if (h.major < 2 || h.major > 4)
         return Damaged(std::move(tag), ID3v2Status::Unsupported);
-    if (h.flags & ~(h.major == 3 ? KnownFlagsV3 : KnownFlagsV4))
+    // Version 2.2.0 knows unsynchronisation and a compression nobody defined (section 3.1).
+    if (h.major == 2 && (h.flags & FlagCompression22))
         return Damaged(std::move(tag), ID3v2Status::Unsupported);
-    if (tagBytes.size() < ID3v2HeaderSize + h.size + FooterLength(h))
-        return Damaged(std::move(tag));
+    const std::uint8_t known = h.major == 2 ? KnownFlagsV2 : h.major == 3 ? KnownFlagsV3 : KnownFlagsV4;
+    if (h.flags & ~known)
+        return Damaged(std::move(tag), ID3v2Status::Unsupported);
 
-    QByteArrayView body = tagBytes.sliced(ID3v2HeaderSize, qsizetype(h.size));
-    // Version 2.3.0 unsynchronises the whole tag after the header (section 5);
-    // version 2.4.0 does it frame by frame.
-    QByteArray decoded;
-    if (h.major == 3 && (h.flags & FlagUnsynchronisation)) {
-        decoded = RemoveUnsynchronisation(body);
-        body = decoded;
-    }
-    const std::optional<qsizetype> start = FramesStart(body, h);
-    if (!start)
-        return Damaged(std::move(tag));
-    ID3v2Tag read = ReadFrames(tag, body, *start, h);
-    if (h.major == 4 && read.status != ID3v2Status::Complete) {
+    // A tag that announces more than the file holds is read as far as the file goes.
+    const std::int64_t bodyLength = std::min<std::int64_t>(h.size, file.size - headerOffset - ID3v2HeaderSize);
+    FrameWalk read = ReadFrames(tag, file, bodyLength, h, limits);
+    if (h.major == 4 && !read.aligned && read.tag.present) {
         // A widespread player writes 2.4.0 frame sizes as plain numbers: when the
         // synchsafe walk does not line up with the frames, the plain one may.
-        ID3v2Tag plain = ReadFrames(std::move(tag), body, *start, h, true);
-        if (plain.status == ID3v2Status::Complete)
-            return plain;
+        FrameWalk plain = ReadFrames(std::move(tag), file, bodyLength, h, limits, true);
+        if (plain.aligned)
+            return std::move(plain.tag);
     }
-    return read;
+    return std::move(read.tag);
+}
+
+ID3v2Tag ParseID3v2Tag(QByteArrayView tagBytes, std::int64_t headerOffset)
+{
+    // Parsed where the bytes stand in the buffer, then moved to where they are in the file.
+    ID3v2Tag tag = ParseID3v2Tag(MemorySource(tagBytes), 0);
+    if (tag.headerOffset < 0)
+        return tag;
+    tag.headerOffset = headerOffset;
+    tag.framesEnd += headerOffset;
+    for (ID3v2Frame& frame : tag.frames)
+        frame.offset += headerOffset;
+    return tag;
 }
 
 ID3v2Tag ParseID3v2Buffer(QByteArrayView file)
@@ -368,10 +598,10 @@ ID3v2Tag ParseID3v2Buffer(QByteArrayView file)
     const ID3v2HeaderLocation location = FindID3v2HeaderInBuffer(file);
     if (location.offset < 0)
         return {};
-    return ParseID3v2Tag(file.sliced(qsizetype(location.offset)), location.offset);
+    return ParseID3v2Tag(MemorySource(file), location.offset);
 }
 
-ID3v2Tag ReadID3v2(const QString& path)
+ID3v2Tag ReadID3v2(const QString& path, const ID3v2ReadLimits& limits)
 {
     ItemFile file;
     if (!file.open(path)) {
@@ -379,7 +609,7 @@ ID3v2Tag ReadID3v2(const QString& path)
         none.path = path;
         return none;
     }
-    return ReadFromFile(file, path);
+    return ReadFromFile(file, path, limits);
 }
 
 int FindFrameIndex(const ID3v2Tag& tag, const QString& id)
@@ -436,7 +666,7 @@ int WriteID3v2(const QString& path, const ID3v2Tag& tag)
     ItemFile file;
     if (!file.open(path, ItemFile::Mode::ReadWrite))
         return file.error();
-    const ID3v2Tag old = ReadFromFile(file, path);
+    const ID3v2Tag old = ReadFromFile(file, path, {});
     // A tag we could not read completely is never rewritten, nor hidden behind a
     // new one: either would lose what we did not understand.
     if (!Rewritable(old) || tag.status == ID3v2Status::Partial)

@@ -1,10 +1,13 @@
 #pragma once
-// The ID3v2 tag (versions 2.3.0 and 2.4.0): finding it, reading its frames into
-// memory, the text of the twelve frames the program edits, changing them, and
-// writing the tag back into the file. New tags are written as version 2.3.0.
+// The ID3v2 tag (versions 2.3.0 and 2.4.0, and 2.2.0 for reading): finding it,
+// reading its frames into memory, the text of the twelve frames the program
+// edits, changing them, and writing the tag back into the file. New tags are
+// written as version 2.3.0.
 //
 // The parsers work on byte buffers (so fuzzers and tests feed memory); the file
 // functions read the bytes they need and hand them over.
+
+#include "metadata/ByteSource.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -33,8 +36,11 @@ struct ID3v2Frame {
 enum class ID3v2Status : std::uint8_t {
     NoTag,       ///< no tag header in the file
     Complete,    ///< read; every frame is held and the tag may be rewritten
-    Partial,     ///< read, but a frame is not held (too large, or unreadable bytes
-                 ///< after the frames): present, but never rewritten
+    Partial,     ///< read in part: the frames that could be read are held, but
+                 ///< something is not (a frame too large, cut, of size 0 or
+                 ///< running past the tag's end, unreadable bytes after the
+                 ///< frames, a tag running past the file's end): present, but
+                 ///< never rewritten without the user's consent
     Damaged,     ///< a header, but the tag cannot be read (present false)
     Unsupported, ///< a version or header flags this reader does not know (present false)
 };
@@ -49,8 +55,27 @@ struct ID3v2Tag {
     std::vector<ID3v2Frame> frames; // in file order, at most MaxID3v2Frames
     QByteArray header;              // the 10 header bytes as found; empty without a tag
     ID3v2Status status = ID3v2Status::NoTag;
+    /// A version 2.2.0 tag, whose frames were read under the version 2.3.0 ids
+    /// they correspond to ("TT2" as "TIT2"); it is not rewritten as it is.
+    bool fromVersion22 = false;
+    /// Offset in the file where the frames end: the padding, or the bytes that
+    /// could not be read as frames, start there. -1 without a tag.
+    std::int64_t framesEnd = -1;
 
     int frameCount() const { return int(frames.size()); }
+    /// The tag was read only in part: a write would lose what was not read.
+    bool readInPart() const { return status == ID3v2Status::Partial; }
+    /// A tag editor asks the user before it writes over this tag.
+    bool asksBeforeWriting() const { return readInPart() || fromVersion22; }
+};
+
+/// How much of each frame a read keeps.
+struct ID3v2ReadLimits {
+    /// When above 0, a frame keeps at most this many bytes of data after its
+    /// encoding byte, and a longer one is cut (the tag is then read in part):
+    /// for readers that only want texts. Otherwise frames are held whole, and
+    /// one with more than MaxID3v2FrameData bytes is passed over.
+    std::int64_t keptFrameData = 0;
 };
 
 inline constexpr int ID3v2HeaderSize = 10;
@@ -85,14 +110,17 @@ ID3v2HeaderLocation FindID3v2HeaderInBuffer(QByteArrayView file);
 /// 0 when `header` is no tag header ("ID3", version bytes below 0xFF, synchsafe size).
 std::int64_t ID3v2TagLength(QByteArrayView header);
 
-/// Parses a tag whose header starts `tagBytes` (header, body and footer; fewer
-/// bytes than the header announces make the tag damaged). `headerOffset` is where
-/// the header is in the file.
+/// Parses the tag whose header is at `headerOffset` of `file`, reading only the
+/// bytes it keeps (frame by frame). A tag that announces more bytes than the
+/// file holds is read as far as the file goes, and is read in part.
+ID3v2Tag ParseID3v2Tag(const ByteSource& file, std::int64_t headerOffset, const ID3v2ReadLimits& limits = {});
+/// Parses a tag whose header starts `tagBytes` (header, body and footer).
+/// `headerOffset` is where the header is in the file.
 ID3v2Tag ParseID3v2Tag(QByteArrayView tagBytes, std::int64_t headerOffset);
 /// Finds and parses the tag of a whole file held in memory.
 ID3v2Tag ParseID3v2Buffer(QByteArrayView file);
 /// Reads the file's tag; never fails: problems give present false and a status.
-ID3v2Tag ReadID3v2(const QString& path);
+ID3v2Tag ReadID3v2(const QString& path, const ID3v2ReadLimits& limits = {});
 
 /// The text of frame `id` (see the implementation for the frames and modes);
 /// empty for an absent frame, an id that is not 4 characters, or another frame.

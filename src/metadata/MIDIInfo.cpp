@@ -1,6 +1,7 @@
 #include "metadata/MIDIInfo.h"
 
 #include "metadata/ByteSource.h"
+#include "metadata/General.h"
 #include "platform/ItemFile.h"
 #include "platform/ProgramFiles.h"
 
@@ -53,10 +54,15 @@ std::int32_t RoundHalfEven(std::uint32_t n, std::uint32_t d)
     return std::int32_t(q);
 }
 
+// A text event's text, read only as far as a name or a window can use it.
 QString MetaText(QByteArrayView data)
 {
     const qsizetype nul = data.indexOf('\0');
-    return platform::DecodeTextLine(nul < 0 ? data : data.first(nul)).trimmed();
+    if (nul >= 0)
+        data = data.first(nul);
+    return platform::DecodeTextLine(data.first(std::min(data.size(), MaxMetadataTextBytes)))
+        .trimmed()
+        .left(MaxMetadataTextChars);
 }
 
 class TrackReader {

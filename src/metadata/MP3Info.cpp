@@ -1,5 +1,6 @@
 #include "metadata/MP3Info.h"
 
+#include "metadata/ByteSource.h"
 #include "metadata/ID3v2.h"
 #include "platform/ItemFile.h"
 
@@ -61,9 +62,9 @@ protected:
     int error_ = 0;
 };
 
-class MemorySource final : public StreamSource {
+class MemoryStream final : public StreamSource {
 public:
-    explicit MemorySource(QByteArrayView bytes) : bytes_(bytes) {}
+    explicit MemoryStream(QByteArrayView bytes) : bytes_(bytes) {}
     std::int64_t length() const override { return bytes_.size(); }
     std::optional<FileBytes> window(std::int64_t offset, std::int64_t count) override
     {
@@ -76,9 +77,9 @@ private:
     QByteArrayView bytes_;
 };
 
-class FileSource final : public StreamSource {
+class FileStream final : public StreamSource {
 public:
-    explicit FileSource(platform::ItemFile& file) : file_(file), length_(std::max<std::int64_t>(file.size(), 0)) {}
+    explicit FileStream(platform::ItemFile& file) : file_(file), length_(std::max<std::int64_t>(file.size(), 0)) {}
     std::int64_t length() const override { return length_; }
     std::optional<FileBytes> window(std::int64_t offset, std::int64_t count) override
     {
@@ -126,8 +127,24 @@ void FillHeaderFields(const FoundFrame& frame, FrameParse mode, MP3Info& info)
     info.Emphasis = QString::fromLatin1(EmphasisNames[std::size_t(h.emphasis & 3)]);
 }
 
-// Offset behind the ID3v2 tags that open the stream; 0 when there are none.
-std::optional<std::int64_t> AudioSearchStart(StreamSource& source)
+// Where the audio search starts: behind the ID3v2 tags that open the stream (0
+// when there are none), and, should nothing be found there, behind the frames of
+// the first of them (a tag whose size is wrong may hide the audio's start).
+struct SearchStart {
+    std::int64_t behindTags = 0;
+    std::int64_t behindFrames = 0;
+};
+
+// The stream's bytes for the tag reader.
+ByteSource BytesOf(StreamSource& source)
+{
+    return {source.length(), [&source](std::int64_t offset, std::int64_t length) {
+                const auto window = source.window(offset, length);
+                return window ? window->bytes.toByteArray() : QByteArray();
+            }};
+}
+
+std::optional<SearchStart> AudioSearchStart(StreamSource& source)
 {
     const auto head = source.window(0, ID3v2LeadingHeaderReach);
     if (!head)
@@ -136,7 +153,7 @@ std::optional<std::int64_t> AudioSearchStart(StreamSource& source)
     // never one through a footer (a tag at the end is no reason to skip).
     const std::int64_t at = FindID3v2HeaderInBuffer(head->bytes).offset;
     if (at < 0)
-        return 0;
+        return SearchStart{};
     std::int64_t start = at;
     for (int tags = 0; tags < MaxLeadingTags && start < source.length(); ++tags) {
         const auto header = source.window(start, ID3v2HeaderSize);
@@ -147,20 +164,27 @@ std::optional<std::int64_t> AudioSearchStart(StreamSource& source)
             break;
         start += length;
     }
-    return start == at ? 0 : start;
+    if (start == at)
+        return SearchStart{};
+    // Only the frame boundaries are wanted, not their data.
+    const ID3v2Tag tag = ParseID3v2Tag(BytesOf(source), at, ID3v2ReadLimits{1});
+    if (source.error())
+        return std::nullopt;
+    return SearchStart{start, tag.framesEnd >= 0 ? std::min(tag.framesEnd, start) : start};
 }
 
 // The first confirmed frame: behind the leading tags, or, when a tag's size
-// is wrong and nothing follows it, from the start of the file.
+// is wrong and nothing follows it, behind the frames the tag holds (never
+// inside them: a byte-order mark of a text can look like a frame header).
 std::optional<FoundFrame> FindFirstFrame(StreamSource& source, FileBytes& head, bool& failed)
 {
     failed = false;
-    const std::optional<std::int64_t> start = AudioSearchStart(source);
+    const std::optional<SearchStart> start = AudioSearchStart(source);
     if (!start) {
         failed = true;
         return std::nullopt;
     }
-    for (const std::int64_t from : {*start, std::int64_t(0)}) {
+    for (const std::int64_t from : {start->behindTags, start->behindFrames}) {
         const auto window = source.window(from, FrameSearchWindow);
         if (!window) {
             failed = true;
@@ -169,7 +193,7 @@ std::optional<FoundFrame> FindFirstFrame(StreamSource& source, FileBytes& head, 
         head = *window;
         if (const auto frame = FindFrame(head, from))
             return frame;
-        if (from == 0)
+        if (from == start->behindFrames)
             break;
     }
     return std::nullopt;
@@ -362,13 +386,13 @@ MP3Info ReadMP3Info(const QString& path)
     platform::ItemFile file;
     if (!file.open(path))
         return FailedRead(0, file.error());
-    FileSource source(file);
+    FileStream source(file);
     return Describe(source);
 }
 
 MP3Info ReadMP3InfoFromBytes(QByteArrayView file)
 {
-    MemorySource source(file);
+    MemoryStream source(file);
     return Describe(source);
 }
 
@@ -379,7 +403,7 @@ bool IsValidMP3(const QString& path)
     platform::ItemFile file;
     if (!file.open(path))
         return false;
-    FileSource source(file);
+    FileStream source(file);
     FileBytes head;
     bool failed = false;
     return FindFirstFrame(source, head, failed).has_value();

@@ -243,7 +243,7 @@ PropertySetStream NewPropertySetStream(const QByteArray& fmtid)
     return stream;
 }
 
-std::optional<QString> PropertyText(const PropertySection& section, std::uint32_t id)
+std::optional<QString> PropertyText(const PropertySection& section, std::uint32_t id, qsizetype maxChars)
 {
     const QByteArray* raw = section.find(id);
     if (!raw)
@@ -253,15 +253,23 @@ std::optional<QString> PropertyText(const PropertySection& section, std::uint32_
         return std::nullopt;
     const std::uint64_t length = Le32(value, 0);
     const QByteArrayView data = value.sliced(4);
+    // Bytes that hold maxChars code units: 2 each in UTF-16, at most 3 in the
+    // 8-bit and multi-byte code pages (UTF-8), and a terminator.
+    const auto bounded = [maxChars](std::uint64_t bytes, std::uint64_t perChar) {
+        return maxChars < 0 ? bytes : std::min<std::uint64_t>(bytes, (std::uint64_t(maxChars) + 1) * perChar);
+    };
+    const auto cut = [maxChars](QString text) { return maxChars < 0 ? text : text.left(maxChars); };
     switch (TypeOf(*raw)) {
     case VtLpStr:
         if (length > std::uint64_t(data.size()))
             return std::nullopt;
-        return DecodeCodePage(data.first(qsizetype(length)), section.codePage());
+        if (section.codePage() == CodePageUtf16)
+            return cut(DecodeUtf16(data.first(qsizetype(bounded(length, 2)))));
+        return cut(DecodeCodePage(data.first(qsizetype(bounded(length, 3))), section.codePage()));
     case VtLpWStr:
         if (length * 2 > std::uint64_t(data.size()))
             return std::nullopt;
-        return DecodeUtf16(data.first(qsizetype(length * 2)));
+        return cut(DecodeUtf16(data.first(qsizetype(bounded(length * 2, 2)))));
     default:
         return std::nullopt;
     }
@@ -353,7 +361,7 @@ void SetPropertyText(PropertySection& section, std::uint32_t id, const QString& 
     section.properties.emplace_back(id, raw);
 }
 
-std::vector<std::pair<QString, QVariant>> UserDefinedProperties(const PropertySection& section)
+std::vector<std::pair<QString, QVariant>> UserDefinedProperties(const PropertySection& section, qsizetype maxChars)
 {
     std::vector<std::pair<QString, QVariant>> out;
     const QByteArray* dictionary = section.find(DictionaryProperty);
@@ -373,6 +381,8 @@ std::vector<std::pair<QString, QVariant>> UserDefinedProperties(const PropertySe
         if (bytes > std::uint64_t(d.size() - at))
             break;
         names[id] = DecodeCodePage(d.sliced(at, qsizetype(bytes)), section.codePage());
+        if (maxChars >= 0)
+            names[id].truncate(maxChars);
         at += qsizetype(bytes);
         if (wide)
             at = (at + 3) / 4 * 4;
@@ -382,7 +392,7 @@ std::vector<std::pair<QString, QVariant>> UserDefinedProperties(const PropertySe
         if (id <= CodePageProperty || name == names.end())
             continue;
         QVariant value;
-        if (const auto text = PropertyText(section, id))
+        if (const auto text = PropertyText(section, id, maxChars))
             value = *text;
         else if (const auto number = PropertyInteger(section, id))
             value = TypeOf(raw) == VtBool ? QVariant(*number != 0) : QVariant(qlonglong(*number));

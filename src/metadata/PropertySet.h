@@ -58,8 +58,10 @@ QByteArray FormatPropertySetStream(const PropertySetStream& stream);
 /// A stream with one empty section of `fmtid` whose code page is UTF-16.
 PropertySetStream NewPropertySetStream(const QByteArray& fmtid);
 
-/// A text property (VT_LPSTR in the section's code page, or VT_LPWSTR).
-std::optional<QString> PropertyText(const PropertySection& section, std::uint32_t id);
+/// A text property (VT_LPSTR in the section's code page, or VT_LPWSTR). With
+/// `maxChars` at 0 or above, at most that many code units of it, decoded from no
+/// more bytes than they can take; a text that fits reads as without the limit.
+std::optional<QString> PropertyText(const PropertySection& section, std::uint32_t id, qsizetype maxChars = -1);
 /// An integer property (VT_I2, VT_I4, VT_UI4, VT_BOOL).
 std::optional<std::int64_t> PropertyInteger(const PropertySection& section, std::uint32_t id);
 /// A VT_FILETIME property as its count of 100-nanosecond intervals.
@@ -71,7 +73,9 @@ std::optional<QDateTime> FileTimeToDateTime(std::uint64_t fileTime);
 /// can hold every character, otherwise VT_LPWSTR. A new property is appended.
 void SetPropertyText(PropertySection& section, std::uint32_t id, const QString& text);
 
-/// The named properties of a user-defined section (names from its dictionary).
-std::vector<std::pair<QString, QVariant>> UserDefinedProperties(const PropertySection& section);
+/// The named properties of a user-defined section (names from its dictionary);
+/// text values as PropertyText reads them with `maxChars`.
+std::vector<std::pair<QString, QVariant>> UserDefinedProperties(const PropertySection& section,
+                                                                 qsizetype maxChars = -1);
 
 } // namespace quelt

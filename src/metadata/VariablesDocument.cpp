@@ -1,5 +1,6 @@
 // The document summary variables ("doc_author", "doc_date_saved[yyyy-mm-dd]", ...).
 #include "metadata/FileSum.h"
+#include "metadata/General.h"
 #include "metadata/VariableGroups.h"
 
 namespace quelt {
@@ -14,8 +15,8 @@ DocumentRecord ReadDocument(const QString& path)
 {
     DocumentRecord record;
     record.sum.setFilename(path);
-    record.loaded = record.sum.LoadSummary() == 0;
-    record.sum.CloseFile();
+    // Texts are read only as far as a name can use them.
+    record.loaded = record.sum.LoadSummary(MaxMetadataTextChars) == 0;
     return record;
 }
 
@@ -27,11 +28,11 @@ VariableValue Text(const DocumentRecord& doc, const VariableRequest&)
     return (doc.sum.*Property)();
 }
 
+// A count the document does not have, also of a file whose summary cannot be read
+// (not a compound document at all), is 0 and resolves.
 template <std::int32_t (clsFileSum::*Property)() const>
 VariableValue Count(const DocumentRecord& doc, const VariableRequest&)
 {
-    if (!doc.loaded)
-        return std::nullopt;
     return QString::number((doc.sum.*Property)());
 }
 

@@ -26,6 +26,9 @@ using test::SetFileContents;
 using test::TempDir;
 
 const QString Python = QStringLiteral("/usr/bin/python3");
+// Exit status of make_ole_fixtures.py when LibreOffice cannot make the document
+// (a presentation where it is installed without Impress).
+constexpr int CannotMakeDocument = 77;
 
 QString OleFixture(const QString& name)
 {
@@ -119,8 +122,13 @@ TEST(FileSum, PresentationMatchesOlefile)
     if (Soffice().isEmpty() || !HasOlefile())
         GTEST_SKIP() << "soffice or olefile is not installed";
     TempDir dir;
-    ASSERT_EQ(QProcess::execute(Python, {QStringLiteral(QUELT_FIXTURES "/make_ole_fixtures.py"),
-                                         QStringLiteral("--impress"), dir.path()}), 0);
+    QProcess maker;
+    maker.start(Python, {QStringLiteral(QUELT_FIXTURES "/make_ole_fixtures.py"), QStringLiteral("--impress"), dir.path()});
+    ASSERT_TRUE(maker.waitForFinished(300'000));
+    const QString makerErrors = QString::fromUtf8(maker.readAllStandardError()).trimmed();
+    if (maker.exitStatus() == QProcess::NormalExit && maker.exitCode() == CannotMakeDocument)
+        GTEST_SKIP() << makerErrors.toStdString();
+    ASSERT_EQ(maker.exitCode(), 0) << makerErrors.toStdString();
     const QJsonObject all = QJsonDocument::fromJson(FileContents(dir.file(QStringLiteral("olefile.json")))).object();
     clsFileSum sum;
     sum.setFilename(dir.file(QStringLiteral("impress.ppt")));
@@ -282,6 +290,66 @@ void CopyWith(const QString& from, const QString& to, const std::map<QString, QB
     ASSERT_TRUE(out.createTemporaryBeside(to));
     ASSERT_EQ(ole.writeCopy(out, replaced), 0);
     ASSERT_TRUE(out.replace(to));
+}
+
+// A summary whose section has code page 1200 keeps its texts as UTF-16 in
+// 8-bit string properties: read, written and read back unchanged, and olefile
+// finds the same bytes.
+TEST(FileSum, Utf16CodePageTextsReadBackUnchanged)
+{
+    TempDir dir;
+    PropertySetStream stream = NewPropertySetStream(SummaryInformationFmtid());
+    ASSERT_EQ(stream.sections.front().codePage(), CodePageUtf16);
+    const QString first = QStringLiteral(u"Ünïcödé title Ω ✓ 𝄞");
+    SetPropertyText(stream.sections.front(), 2, first);
+    SetPropertyText(stream.sections.front(), 4, QStringLiteral("Ann Author"));
+    const QString path = dir.file(QStringLiteral("utf16.doc"));
+    CopyWith(OleFixture(QStringLiteral("writer.doc")), path, {{Summary, FormatPropertySetStream(stream)}});
+
+    clsFileSum sum;
+    sum.setFilename(path);
+    ASSERT_EQ(sum.LoadSummary(), 0);
+    EXPECT_EQ(sum.Title(), first);
+    EXPECT_EQ(sum.Author(), QStringLiteral("Ann Author"));
+    const QString second = QStringLiteral(u"Второй заголовок — 第二");
+    sum.setTitle(second);
+    sum.setSubject(QStringLiteral("Plain subject"));
+    ASSERT_EQ(sum.SaveSummary(), 0);
+    clsFileSum back;
+    back.setFilename(path);
+    ASSERT_EQ(back.LoadSummary(), 0);
+    EXPECT_EQ(back.Title(), second);
+    EXPECT_EQ(back.Subject(), QStringLiteral("Plain subject"));
+    EXPECT_EQ(back.Author(), QStringLiteral("Ann Author"));
+
+    if (!HasOlefile())
+        GTEST_SKIP() << "olefile is not installed";
+    // olefile drops every NUL byte of an 8-bit string, which leaves ASCII texts
+    // of a UTF-16 section readable; the title is decoded from the stream olefile
+    // hands out.
+    QProcess olefile;
+    olefile.start(Python, {QStringLiteral("-c"), QStringLiteral(R"(
+import json, struct, sys, olefile
+o = olefile.OleFileIO(sys.argv[1])
+m = o.get_metadata()
+s = o.openstream('\x05SummaryInformation').read()
+section = struct.unpack_from('<I', s, 44)[0]
+count = struct.unpack_from('<I', s, section + 4)[0]
+where = dict(struct.unpack_from('<II', s, section + 8 + 8 * i) for i in range(count))
+at = section + where[2]
+kind, size = struct.unpack_from('<H', s, at)[0], struct.unpack_from('<I', s, at + 4)[0]
+title = s[at + 8:at + 8 + size].decode('utf-16-le').rstrip('\0')
+print(json.dumps({'codepage': m.codepage, 'type': kind, 'title': title,
+                  'subject': m.subject.decode('ascii'), 'author': m.author.decode('ascii')}))
+)"), path});
+    ASSERT_TRUE(olefile.waitForFinished(60'000));
+    const QJsonObject theirs = QJsonDocument::fromJson(olefile.readAllStandardOutput()).object();
+    ASSERT_FALSE(theirs.isEmpty()) << olefile.readAllStandardError().toStdString();
+    EXPECT_EQ(theirs.value(QStringLiteral("codepage")).toInt(), CodePageUtf16);
+    EXPECT_EQ(theirs.value(QStringLiteral("type")).toInt(), VtLpStr);
+    EXPECT_EQ(theirs.value(QStringLiteral("title")).toString(), second);
+    EXPECT_EQ(theirs.value(QStringLiteral("subject")).toString(), QStringLiteral("Plain subject"));
+    EXPECT_EQ(theirs.value(QStringLiteral("author")).toString(), QStringLiteral("Ann Author"));
 }
 
 // A document with a damaged stream reads its summary, but a write would lose the

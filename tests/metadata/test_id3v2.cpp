@@ -204,37 +204,42 @@ struct BadTagRow {
     QByteArray file;
     bool present;
     ID3v2Status status;
+    int frames; // frames held
 };
 
+// A damaged tag keeps the frames that can be read and is read in part; only a
+// header that cannot be understood makes the whole tag unreadable.
 const BadTagRow BadTagRows[] = {
-    {"header only", QByteArray("ID3\x03\x00\x00\x00\x00", 8) + QByteArray(5, 'a'), false, ID3v2Status::Damaged},
-    {"256 MB tag in 1 KB", Header(3, 0x0FFFFFFF) + GoodFrame + QByteArray(1000, '\0'), false, ID3v2Status::Damaged},
-    {"truncated in a frame", Tag(3, GoodFrame + GoodFrame).left(30), false, ID3v2Status::Damaged},
-    {"zero-size frame", Tag(3, GoodFrame + Frame(3, "TPE1", {}) + GoodFrame, 10), false, ID3v2Status::Damaged},
-    {"frame size past the tag", Tag(3, QByteArray("TIT2\x00\x00\x01\x00\x00\x00\x00" "ab", 13), 20), false,
-     ID3v2Status::Damaged},
+    {"header only", QByteArray("ID3\x03\x00\x00\x00\x00", 8) + QByteArray(5, 'a'), true, ID3v2Status::Partial, 0},
+    {"256 MB tag in 1 KB", Header(3, 0x0FFFFFFF) + GoodFrame + QByteArray(1000, '\0'), true, ID3v2Status::Partial, 1},
+    {"truncated in a frame", Tag(3, GoodFrame + GoodFrame).left(30), true, ID3v2Status::Partial, 1},
+    {"zero-size frame", Tag(3, GoodFrame + Frame(3, "TPE1", {}) + GoodFrame, 10), true, ID3v2Status::Partial, 2},
+    {"frame size past the tag", Tag(3, QByteArray("TIT2\x00\x00\x01\x00\x00\x00\x00" "ab", 13), 20), true,
+     ID3v2Status::Partial, 0},
     {"frame 1 byte past the tag, audio after it",
-     Tag(3, GoodFrame + Frame(3, "TPE1", QByteArray("\0artist", 7)).chopped(1)) + PastTheTag, false,
-     ID3v2Status::Damaged},
+     Tag(3, GoodFrame + Frame(3, "TPE1", QByteArray("\0artist", 7)).chopped(1)) + PastTheTag, true,
+     ID3v2Status::Partial, 1},
     {"frame 10 bytes past the tag, audio after it",
-     Tag(3, GoodFrame + Frame(3, "TPE1", QByteArray("\0artist and more", 16)).chopped(10)) + PastTheTag, false,
-     ID3v2Status::Damaged},
-    {"300 frames", Tag(3, TextFrames(300), 10), false, ID3v2Status::Damaged},
-    {"256 frames", Tag(3, TextFrames(256), 10), true, ID3v2Status::Complete},
+     Tag(3, GoodFrame + Frame(3, "TPE1", QByteArray("\0artist and more", 16)).chopped(10)) + PastTheTag, true,
+     ID3v2Status::Partial, 1},
+    {"300 frames", Tag(3, TextFrames(300), 10), true, ID3v2Status::Partial, 256},
+    {"256 frames", Tag(3, TextFrames(256), 10), true, ID3v2Status::Complete, 256},
     {"size not synchsafe", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x80", 10) + QByteArray(200, '\0'), false,
-     ID3v2Status::Damaged},
-    {"version 2.2", Tag(2, QByteArray("TT2\x00\x00\x03\x00" "ab", 9), 20), false, ID3v2Status::Unsupported},
-    {"version 2.5", Tag(5, GoodFrame, 20), false, ID3v2Status::Unsupported},
-    {"2.3 with an unknown flag", Tag(3, GoodFrame, 20, 0x10), false, ID3v2Status::Unsupported},
+     ID3v2Status::Damaged, 0},
+    {"version 2.2", Tag(2, QByteArray("TT2\x00\x00\x03\x00" "ab", 9), 20), true, ID3v2Status::Complete, 1},
+    {"version 2.2 compressed", Tag(2, QByteArray("TT2\x00\x00\x03\x00" "ab", 9), 20, 0x40), false,
+     ID3v2Status::Unsupported, 0},
+    {"version 2.5", Tag(5, GoodFrame, 20), false, ID3v2Status::Unsupported, 0},
+    {"2.3 with an unknown flag", Tag(3, GoodFrame, 20, 0x10), false, ID3v2Status::Unsupported, 0},
     {"2.4 frame size neither synchsafe nor plain", Tag(4, QByteArray("TIT2\x00\x00\x00\x81\x00\x00", 10)
-                                                + QByteArray(0x40, 'a'), 10), false, ID3v2Status::Damaged},
-    {"junk after the frames", Tag(3, GoodFrame + "\x01junk", 10), true, ID3v2Status::Partial},
-    {"lower-case frame id", Tag(3, GoodFrame + Frame(3, "tpe1", "\0a"), 10), true, ID3v2Status::Partial},
+                                                + QByteArray(0x40, 'a'), 10), true, ID3v2Status::Partial, 0},
+    {"junk after the frames", Tag(3, GoodFrame + "\x01junk", 10), true, ID3v2Status::Partial, 1},
+    {"lower-case frame id", Tag(3, GoodFrame + Frame(3, "tpe1", "\0a"), 10), true, ID3v2Status::Partial, 1},
     {"2.4 data length indicator too short",
-     Tag(4, Frame(4, "TIT2", QByteArray("\0\0\0", 3), QByteArray("\0\x01", 2)), 10), false, ID3v2Status::Damaged},
+     Tag(4, Frame(4, "TIT2", QByteArray("\0\0\0", 3), QByteArray("\0\x01", 2)), 10), true, ID3v2Status::Partial, 0},
     {"extended header past the tag", Tag(3, QByteArray("\x00\x00\x01\x00", 4) + GoodFrame, 10, 0x40), false,
-     ID3v2Status::Damaged},
-    {"only padding", Tag(3, {}, 100), true, ID3v2Status::Complete},
+     ID3v2Status::Damaged, 0},
+    {"only padding", Tag(3, {}, 100), true, ID3v2Status::Complete, 0},
 };
 
 class BadTag : public ::testing::TestWithParam<BadTagRow> {};
@@ -246,9 +251,8 @@ TEST_P(BadTag, ReadsWithItsStatus)
     EXPECT_EQ(tag.present, r.present) << r.label;
     EXPECT_EQ(int(tag.status), int(r.status)) << r.label;
     EXPECT_EQ(tag.headerOffset, 0) << r.label;
-    if (!r.present) {
-        EXPECT_EQ(tag.frameCount(), 0) << r.label;
-    }
+    EXPECT_EQ(tag.frameCount(), r.frames) << r.label;
+    EXPECT_EQ(tag.readInPart(), r.status == ID3v2Status::Partial) << r.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(ParseID3v2, BadTag, ::testing::ValuesIn(BadTagRows), test::ByLabel());
@@ -613,6 +617,79 @@ TEST_P(EyeD3File, ReadsWhatEyeD3Wrote)
 
 INSTANTIATE_TEST_SUITE_P(ID3v2Fixtures, EyeD3File, ::testing::ValuesIn(EyeD3Rows), test::ByLabel());
 
+// Damaged and old tags (tests/fixtures/make_id3_salvage_fixtures.py) against mutagen:
+// every frame mutagen reads, this reader reads alike, except where a row says
+// what this reader keeps instead.
+struct SalvageRow {
+    const char* file;
+    bool readInPart;
+    bool fromVersion22;
+    std::vector<std::pair<const char*, const char*>> ours; // frame and text where we differ ("" = absent)
+};
+
+const SalvageRow SalvageRows[] = {
+    // mutagen also keeps the start of the frame that runs past the tag.
+    {"v23_frame_past_tag.mp3", true, false, {{"TALB", ""}}},
+    {"v24_empty_data_length.mp3", true, false, {}},
+    // mutagen reads by the stated size, which loses the last 4 bytes and the next frame.
+    {"v24_short_frame_size.mp3", false, false,
+     {{"TPE1", "Artist read by its data length"}, {"TALB", "Album after it"}}},
+    {"v23_zero_size_frame.mp3", true, false, {}},
+    {"v22_full.mp3", false, true, {}},
+};
+
+class SalvagedTag : public ::testing::TestWithParam<SalvageRow> {};
+
+TEST_P(SalvagedTag, KeepsWhatMutagenReads)
+{
+    const SalvageRow& r = GetParam();
+    const QString path = QStringLiteral(QUELT_FIXTURES "/id3/salvage/") + QLatin1String(r.file);
+    const ID3v2Tag tag = ReadID3v2(path);
+    ASSERT_TRUE(tag.present) << r.file;
+    EXPECT_EQ(tag.readInPart(), r.readInPart) << r.file;
+    EXPECT_EQ(tag.fromVersion22, r.fromVersion22) << r.file;
+    EXPECT_TRUE(tag.asksBeforeWriting() || !(r.readInPart || r.fromVersion22)) << r.file;
+    const QJsonObject theirs = test::MutagenDump(path).value(QStringLiteral("v2")).toObject();
+    ASSERT_FALSE(theirs.isEmpty()) << r.file;
+    const QJsonObject text = theirs.value(QStringLiteral("text")).toObject();
+    for (const char* id : TextIds) {
+        QString expected = Str(text, id);
+        for (const auto& [frame, ours] : r.ours) {
+            if (QLatin1String(frame) == QLatin1String(id))
+                expected = QLatin1String(ours);
+        }
+        EXPECT_EQ(GetFrameText(tag, QLatin1String(id)), expected) << r.file << ' ' << id;
+    }
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("COMM")), Str(theirs.value(QStringLiteral("comment")).toObject(), "text"))
+        << r.file;
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("WXXX")), Str(theirs, "url")) << r.file;
+    // Never rewritten as it is: the file's tag could lose what was not read.
+    if (tag.asksBeforeWriting()) {
+        test::TempDir dir;
+        const QString copy = dir.file(QStringLiteral("copy.mp3"));
+        SetFileContents(copy, FileContents(path));
+        EXPECT_EQ(WriteID3v2(copy, tag), InvalidFileFormatCode) << r.file;
+        EXPECT_EQ(FileContents(copy), FileContents(path)) << r.file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ID3v2Fixtures, SalvagedTag, ::testing::ValuesIn(SalvageRows),
+                         [](const ::testing::TestParamInfo<SalvageRow>& p) {
+                             const std::string file = p.param.file;
+                             return file.substr(0, file.find('.'));
+                         });
+
+// A tag that announces more bytes than the file holds keeps the frames the
+// file holds (mutagen reads nothing of it).
+TEST(ID3v2Fixtures, TagPastTheFileEndKeepsItsFrames)
+{
+    const ID3v2Tag tag = ReadID3v2(QStringLiteral(QUELT_FIXTURES "/id3/salvage/v23_tag_past_file.mp3"));
+    ASSERT_TRUE(tag.present);
+    EXPECT_TRUE(tag.readInPart());
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TIT2")), QStringLiteral("A") + QString(60, u'x'));
+    EXPECT_EQ(GetFrameText(tag, QStringLiteral("TPE1")), QStringLiteral("A") + QString(80, u'y'));
+}
+
 TEST(ID3v2Fixtures, AppendedTagFoundThroughItsFooter)
 {
     const QString path = test::Id3Fixture(QStringLiteral("v24_appended.mp3"));
@@ -626,16 +703,20 @@ TEST(ID3v2Fixtures, AppendedTagFoundThroughItsFooter)
     EXPECT_EQ(FindID3v2Header(path).offset, tag.headerOffset);
 }
 
-TEST(ID3v2Fixtures, NoTagAndUnsupportedVersions)
+TEST(ID3v2Fixtures, NoTagAndVersion22)
 {
     const ID3v2Tag none = ReadID3v2(test::Id3Fixture(QStringLiteral("audio.mp3")));
     EXPECT_FALSE(none.present);
     EXPECT_EQ(none.headerOffset, -1);
     EXPECT_EQ(none.status, ID3v2Status::NoTag);
+    EXPECT_FALSE(none.asksBeforeWriting());
     const ID3v2Tag v22 = ReadID3v2(test::Id3Fixture(QStringLiteral("v22.mp3")));
-    EXPECT_FALSE(v22.present);
-    EXPECT_EQ(v22.status, ID3v2Status::Unsupported);
+    EXPECT_TRUE(v22.present);
+    EXPECT_EQ(v22.status, ID3v2Status::Complete);
+    EXPECT_TRUE(v22.fromVersion22);
+    EXPECT_TRUE(v22.asksBeforeWriting());
     EXPECT_EQ(v22.version, QStringLiteral("ID3v2.2.0"));
+    EXPECT_EQ(GetFrameText(v22, QStringLiteral("TIT2")), QStringLiteral("Old22"));
     const ID3v2Tag missing = ReadID3v2(QStringLiteral("/nonexistent/x.mp3"));
     EXPECT_FALSE(missing.present);
     EXPECT_EQ(FindID3v2Header(QStringLiteral("/nonexistent/x.mp3")).offset, -1);
@@ -846,6 +927,9 @@ const UnreadableRow UnreadableRows[] = {
     {"256 MB tag in a small file", Header(3, 0x0FFFFFFF) + GoodFrame},
     {"junk after the frames", Tag(3, GoodFrame + "\x01junk", 10)},
     {"frame over the limit", Tag(3, GoodFrame + Frame(3, "APIC", QByteArray(MaxID3v2FrameData + 2, 'p')), 10)},
+    {"frame past the tag", Tag(3, GoodFrame + Frame(3, "TPE1", QByteArray("\0artist", 7)).chopped(3))},
+    {"2.4 data length indicator without data",
+     Tag(4, GoodFrame + Frame(4, "TPE1", QByteArray(4, '\0'), QByteArray("\0\x01", 2)), 10)},
 };
 
 class UnreadableTag : public ID3v2Write, public ::testing::WithParamInterface<UnreadableRow> {};

@@ -1,6 +1,7 @@
 // The metadata variables (ID3v1, ID3v2, MPEG, JPEG, MIDI, document) checked against
 // what the real tools read from the fixtures (mutagen, ffprobe, exiftool, mido,
 // olefile), on files of another kind and damaged files, and the read-once rule.
+#include "metadata/General.h"
 #include "metadata/JPEGInfo.h"
 #include "metadata/VariableGroups.h"
 #include "metadata/Variables.h"
@@ -141,9 +142,12 @@ TEST(MetadataVariablesID3, ID3v2LikeMutagen)
         const QJsonObject v2 = test::MutagenDump(path).value(QStringLiteral("v2")).toObject();
         ASSERT_FALSE(v2.isEmpty()) << file;
         const QJsonObject text = v2.value(QStringLiteral("text")).toObject();
-        for (const FrameVariable& fv : ID3v2Variables)
-            EXPECT_EQ(Value(path, QLatin1String(fv.variable)), AsName(text.value(QLatin1String(fv.frame)).toString().trimmed()))
-                << file << ' ' << fv.variable;
+        for (const FrameVariable& fv : ID3v2Variables) {
+            QString theirs = text.value(QLatin1String(fv.frame)).toString();
+            if (QLatin1String(fv.frame) == u"TRCK")
+                theirs = theirs.section(u'/', 0, 0); // "3/12": the track, not the count
+            EXPECT_EQ(Value(path, QLatin1String(fv.variable)), AsName(theirs.trimmed())) << file << ' ' << fv.variable;
+        }
         QString year = text.value(QStringLiteral("TYER")).toString();
         if (!text.contains(QStringLiteral("TYER")))
             year = text.value(QStringLiteral("TDRC")).toString().left(4);
@@ -154,6 +158,92 @@ TEST(MetadataVariablesID3, ID3v2LikeMutagen)
         EXPECT_EQ(Value(path, QStringLiteral("id3v2_url")), AsName(v2.value(QStringLiteral("url")).toString()))
             << file;
     }
+}
+
+// A file of a version 2.3.0 tag holding the given text frames (ISO-8859-1).
+QByteArray ID3v23File(std::initializer_list<std::pair<const char*, const char*>> frames)
+{
+    QByteArray body;
+    for (const auto& [id, text] : frames) {
+        const QByteArray data = QByteArray(1, '\0') + text;
+        body += QByteArray(id) + WriteBigEndian32(std::uint32_t(data.size())) + QByteArray(2, '\0') + data;
+    }
+    return QByteArray("ID3\x03\x00\x00", 6) + WriteSynchsafe(std::uint32_t(body.size())) + body;
+}
+
+// "N/M" gives track N and a date gives its year, so the usual forms make a name
+// ("1/10" would otherwise become "110" once the "/" is cleaned out).
+TEST(MetadataVariablesID3, TrackAndYearGiveTheirNumber)
+{
+    const struct {
+        const char* track;
+        const char* year;
+        const char* trackValue;
+        const char* yearValue;
+    } rows[] = {
+        {"1/10", "2004", "1", "2004"},       {"05/12", "2004-05-06", "05", "2004"},
+        {"7", " 1999 ", "7", "1999"},        {" 3 / 9", "1999/2000", "3", "1999"},
+        {"/10", "c. 1999", "NONE", "c. 1999"}, {"A1", "", "A1", "NONE"},
+    };
+    QTemporaryDir dir;
+    for (const auto& row : rows) {
+        const QString path = dir.filePath(QStringLiteral("%1.mp3").arg(QString::fromLatin1(QByteArray(row.track).toHex())));
+        test::SetFileContents(path, ID3v23File({{"TIT2", "Song"}, {"TRCK", row.track}, {"TYER", row.year}}));
+        EXPECT_EQ(Value(path, QStringLiteral("id3v2_track")), QLatin1String(row.trackValue)) << row.track;
+        EXPECT_EQ(Value(path, QStringLiteral("id3v2_year")), QLatin1String(row.yearValue)) << row.year;
+    }
+    // The ID3v1 year field, which taggers also fill with dates.
+    QByteArray v1("TAG");
+    v1 += QByteArray(90, ' ') + "99/1" + QByteArray(30, ' ') + char(0xFF);
+    const QString path = dir.filePath(QStringLiteral("v1.mp3"));
+    test::SetFileContents(path, v1);
+    EXPECT_EQ(Value(path, QStringLiteral("id3v1_year")), QStringLiteral("99"));
+}
+
+QString SalvageFixture(const char* name)
+{
+    return Fixture(QStringLiteral("id3/salvage/") + QLatin1String(name));
+}
+
+// A version 2.2.0 tag reads through the variables like the 2.3.0 frames it
+// corresponds to.
+TEST(MetadataVariablesID3, Version22Tags)
+{
+    const QString path = SalvageFixture("v22_full.mp3");
+    const struct {
+        const char* variable;
+        const char* value;
+    } rows[] = {
+        {"id3v2_title", "Old title"},       {"id3v2_artist", "Old artist"},    {"id3v2_album", "Old album"},
+        {"id3v2_year", "1998"},             {"id3v2_genre", "(17)"},           {"id3v2_track", "2"},
+        {"id3v2_comment", "Old comment"},   {"id3v2_composer", "Old composer"}, {"id3v2_origartist", "Old original"},
+        {"id3v2_copyright", "1998 Old label"}, {"id3v2_url", "http://example.com/old"},
+        {"id3v2_encodedby", "Old encoder"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Value(path, QLatin1String(row.variable)), AsName(QLatin1String(row.value))) << row.variable;
+}
+
+// One bad frame loses that frame, not the tag.
+TEST(MetadataVariablesID3, DamagedTagsKeepTheirOtherFrames)
+{
+    EXPECT_EQ(Value(SalvageFixture("v23_frame_past_tag.mp3"), QStringLiteral("id3v2_artist")), QStringLiteral("Kept artist"));
+    EXPECT_EQ(Value(SalvageFixture("v23_frame_past_tag.mp3"), QStringLiteral("id3v2_album")), None);
+    EXPECT_EQ(Value(SalvageFixture("v24_empty_data_length.mp3"), QStringLiteral("id3v2_album")),
+              QStringLiteral("After the indicator"));
+    EXPECT_EQ(Value(SalvageFixture("v24_short_frame_size.mp3"), QStringLiteral("id3v2_artist")),
+              QStringLiteral("Artist read by its data length"));
+    EXPECT_EQ(Value(SalvageFixture("v23_zero_size_frame.mp3"), QStringLiteral("id3v2_track")), QStringLiteral("4"));
+}
+
+// A tag that runs past the end of the file, with no audio after it: the byte-order
+// marks of its texts are not taken for MPEG frames.
+TEST(MetadataVariablesMPEG, NothingInsideATagThatRunsPastTheFile)
+{
+    const QString path = SalvageFixture("v23_tag_past_file.mp3");
+    for (const char* variable : {"mp3_bitrate", "mp3_frequency", "mp3_channels", "mp3_playtime"})
+        EXPECT_EQ(Value(path, QLatin1String(variable)), None) << variable;
+    EXPECT_EQ(Value(path, QStringLiteral("id3v2_artist")), QStringLiteral("A") + QString(80, u'y'));
 }
 
 TEST(MetadataVariablesID3, ID3v1LikeMutagen)
@@ -418,6 +508,33 @@ TEST(MetadataVariablesDocument, LikeOlefile)
             Value(path, QLatin1String(count)).toInt(&number);
             EXPECT_TRUE(number) << file << ' ' << count;
         }
+    }
+}
+
+// A file that is not a compound document has counts of 0, which resolve; its texts
+// and dates do not.
+TEST(MetadataVariablesDocument, CountsOfFilesWithoutASummaryAreZero)
+{
+    QTemporaryDir dir;
+    // A BIFF4 worksheet: a bare record stream, not a compound document.
+    const QString biff4 = dir.filePath(QStringLiteral("old.xls"));
+    test::SetFileContents(biff4, QByteArray("\x09\x04\x06\x00\x00\x00\x10\x00\x00\x00"
+                                            "\x0A\x00\x00\x00", 14));
+    const QString text = dir.filePath(QStringLiteral("notes.doc"));
+    test::SetFileContents(text, "plain text, not a document");
+    const QString files[] = {biff4, text, Fixture(QStringLiteral("id3/v23_latin1.mp3")),
+                             dir.filePath(QStringLiteral("missing.doc"))};
+    for (const QString& path : files) {
+        for (const char* count : {"doc_byte_count", "doc_char_count", "doc_allchars_count", "doc_line_count",
+                                  "doc_page_count", "doc_paragraph_count", "doc_slide_count", "doc_word_count",
+                                  "doc_multimedia_clips", "doc_hidden_slides"}) {
+            const PreviewItem out = ConvertText(ItemFor(path, u'%' + QLatin1String(count) + u'%'), Options());
+            EXPECT_EQ(out.newName, QStringLiteral("0")) << path.toStdString() << ' ' << count;
+            EXPECT_TRUE(out.valid) << path.toStdString() << ' ' << count;
+        }
+        for (const char* other : {"doc_title", "doc_presentation_notes", "doc_total_edit_time", "doc_version",
+                                  "doc_date_saved[yyyy-mm-dd]", "doc_time_saved[hh-mm]"})
+            EXPECT_EQ(Value(path, QLatin1String(other)), None) << path.toStdString() << ' ' << other;
     }
 }
 

@@ -705,9 +705,10 @@ TEST_P(LeadingID3v2Tag, IsSkipped)
 
 INSTANTIATE_TEST_SUITE_P(MP3StreamInfo, LeadingID3v2Tag, ::testing::ValuesIn(LeadingTagRows), quelt::test::ByLabel());
 
-TEST(MP3StreamInfo, WrongTagSizeFallsBackToTheStartOfTheFile)
+TEST(MP3StreamInfo, WrongTagSizeFallsBackBehindTheTagsFrames)
 {
-    // The header claims more bytes than the file holds.
+    // The header claims more bytes than the file holds; the search goes on from
+    // where the tag's frames end (here at once: its body holds no frame).
     QByteArray tag = ID3v2Tag(50);
     tag[6] = 0x7F;
     const MP3Info info = ReadMP3InfoFromBytes(tag + Repeat(Frame(Mpeg1Layer3, Rate(9, 0)), 5));
