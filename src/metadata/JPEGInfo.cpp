@@ -495,6 +495,17 @@ JPEGInfo ParseJPEGInfo(QByteArrayView file)
     return Parse(MemorySource(file));
 }
 
+JPEGInfo ParseJPEGInfo(const ByteSource& source)
+{
+    return Parse(source);
+}
+
+void ParseTIFFStructure(QByteArrayView tiff, std::int64_t fileOffset, JPEGInfo& info)
+{
+    const ByteSource source = MemorySource(tiff);
+    TiffParser(source, 0, fileOffset, info).parse();
+}
+
 int FindExifEntry(const JPEGInfo& info, const QString& tag, const QString& ifdFilter)
 {
     const QString wanted = tag.trimmed();

@@ -15,6 +15,8 @@
 
 namespace quelt {
 
+struct ByteSource;
+
 /// One IFD entry as read.
 struct ExifEntry {
     std::int32_t ValueOffset = 0; // file offset of the value
@@ -66,6 +68,14 @@ inline constexpr int MaxJPEGSegments = 4096;
 JPEGInfo ReadJPEGInfo(const QString& path);
 /// The same over a whole file held in memory.
 JPEGInfo ParseJPEGInfo(QByteArrayView file);
+/// The same over any byte source.
+JPEGInfo ParseJPEGInfo(const ByteSource& source);
+
+/// Walks a TIFF structure that starts at the first byte of `tiff` into `info`, as
+/// the EXIF segment of a JPEG is walked: ExifPresent, TIFFBase = `fileOffset`,
+/// IFD numbering from 0. Offsets inside the structure never leave `tiff`. For
+/// containers that carry EXIF data elsewhere (HEIF).
+void ParseTIFFStructure(QByteArrayView tiff, std::int64_t fileOffset, JPEGInfo& info);
 
 /// Index of the first entry whose tag equals `tag` and, when `ifdFilter` is not
 /// empty, whose IFD name contains it; -1 if none.

@@ -18,6 +18,7 @@ const VariableGroup& ID3v1VariableGroup();
 const VariableGroup& ID3v2VariableGroup();
 const VariableGroup& MPEGVariableGroup();
 const VariableGroup& JPEGVariableGroup();
+const VariableGroup& VideoVariableGroup();
 const VariableGroup& MIDIVariableGroup();
 const VariableGroup& DocumentVariableGroup();
 
@@ -32,6 +33,7 @@ std::span<const VariableGroup* const> VariableGroups()
         &ID3v2VariableGroup(),
         &MPEGVariableGroup(),
         &JPEGVariableGroup(),
+        &VideoVariableGroup(),
         &MIDIVariableGroup(),
         &DocumentVariableGroup(),
     };

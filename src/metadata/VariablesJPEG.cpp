@@ -1,5 +1,6 @@
-// The JPEG picture variables ("jpeg_width", "jpeg_date-taken[yyyy-mm-dd]", ...).
-#include "metadata/JPEGInfo.h"
+// The picture variables ("jpeg_width", "jpeg_date-taken[yyyy-mm-dd]", ...): the EXIF
+// data of JPEG, TIFF, RAW and HEIF pictures.
+#include "metadata/CameraInfo.h"
 #include "metadata/VariableGroups.h"
 
 #include <QLocale>
@@ -24,23 +25,23 @@ constexpr QStringView ExifTags[ExifSlotCount] = {
 
 // Only the texts the variables show are kept, not the entries.
 struct JPEGFacts {
-    bool isJpeg = false;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
+    bool isJpeg = false; // a picture whose container was read: JPEG, TIFF or HEIF
+    std::optional<std::int32_t> width;
+    std::optional<std::int32_t> height;
     std::array<QString, ExifSlotCount> values;
 };
 
 JPEGFacts ReadJPEGFacts(const QString& path)
 {
-    const JPEGInfo info = ReadJPEGInfo(path);
+    const CameraInfo info = ReadCameraInfo(path);
     JPEGFacts out;
-    out.isJpeg = info.Status == 0;
+    out.isJpeg = info.container != CameraContainer::None;
     if (!out.isJpeg)
         return out;
-    out.width = info.FrameFound ? info.Width : 0;
-    out.height = info.FrameFound ? info.Height : 0;
+    out.width = info.width;
+    out.height = info.height;
     for (int i = 0; i < ExifSlotCount; ++i)
-        out.values[std::size_t(i)] = GetExifValue(info, ExifTags[i].toString()).trimmed();
+        out.values[std::size_t(i)] = GetExifValue(info.exif, ExifTags[i].toString()).trimmed();
     return out;
 }
 
@@ -100,14 +101,19 @@ VariableValue Decimals(const JPEGFacts& facts, const VariableRequest&)
     return IfJpeg(facts, OneOrTwoDecimals(facts.values[Slot]));
 }
 
+// A size the container does not state does not resolve.
 VariableValue Width(const JPEGFacts& facts, const VariableRequest&)
 {
-    return IfJpeg(facts, QString::number(facts.width));
+    if (!facts.width)
+        return std::nullopt;
+    return IfJpeg(facts, QString::number(*facts.width));
 }
 
 VariableValue Height(const JPEGFacts& facts, const VariableRequest&)
 {
-    return IfJpeg(facts, QString::number(facts.height));
+    if (!facts.height)
+        return std::nullopt;
+    return IfJpeg(facts, QString::number(*facts.height));
 }
 
 // The shutter speed is stored as an APEX value; the variable shows milliseconds.

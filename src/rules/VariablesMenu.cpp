@@ -127,6 +127,11 @@ constexpr VariableMenuItem MenuTable[] = {
     {K::EndSubmenu, {}, {}},
     {K::EndSubmenu, {}, {}},
 
+    {K::Submenu, u"Video Files", {}, R::FilesOnly},
+    {K::Date, u"Date Recorded", u"video_date"},
+    {K::Time, u"Time Recorded", u"video_time"},
+    {K::EndSubmenu, {}, {}},
+
     {K::Submenu, u"Documents", {}},
     {K::Submenu, u"Summary", {}},
     {K::Variable, u"Application", u"%doc_application%"},

@@ -412,9 +412,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MetadataVariablesJPEG, OnlyPicturesReadAsJPEG)
 {
-    // A TIFF file is read (Status 1) but is not a JPEG picture; a picture without
-    // a baseline frame header has width "0".
-    EXPECT_EQ(Value(Fixture(QStringLiteral("jpeg/plain_ii.tif")), QStringLiteral("jpeg_model")), None);
+    // A TIFF file's EXIF entries are read too; a picture without a baseline frame
+    // header has width "0".
+    EXPECT_EQ(Value(Fixture(QStringLiteral("jpeg/plain_ii.tif")), QStringLiteral("jpeg_model")), QStringLiteral("Test Camera"));
     EXPECT_EQ(Value(Fixture(QStringLiteral("jpeg/progressive.jpg")), QStringLiteral("jpeg_width")), QStringLiteral("0"));
     EXPECT_EQ(Value(Fixture(QStringLiteral("jpeg/jfif_only.jpg")), QStringLiteral("jpeg_model")), None);
     EXPECT_EQ(Value(Fixture(QStringLiteral("jpeg/jfif_only.jpg")), QStringLiteral("jpeg_flash")), None);

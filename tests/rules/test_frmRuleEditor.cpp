@@ -437,7 +437,7 @@ TEST_F(RuleEditorTest, FoldersOnlyMenuHasNoFileContentGroupsAndFolderCaptions)
     };
     open(frmRuleEditor::Mode::Add, true);
     QStringList top = visibleCaptions(dialog->variablesMenu());
-    for (const char* gone : {"MP3 Files", "MIDI Files", "HTML Files", "JPEG Files", "File size (bytes)",
+    for (const char* gone : {"MP3 Files", "MIDI Files", "HTML Files", "JPEG Files", "Video Files", "File size (bytes)",
                              "File size (fixed)"})
         EXPECT_FALSE(top.contains(QString::fromLatin1(gone))) << gone;
     EXPECT_TRUE(top.contains(QStringLiteral("Current folder extension")));
@@ -454,7 +454,8 @@ TEST_F(RuleEditorTest, FoldersOnlyMenuHasNoFileContentGroupsAndFolderCaptions)
     top = visibleCaptions(dialog->variablesMenu());
     EXPECT_EQ(top, (QStringList{"Select a variable", "Time", "Date", "File size (bytes)", "File size (fixed)",
                                 "Current file extension", "Current file title (without extension)", "Parent folder",
-                                "MP3 Files", "HTML Files", "MIDI Files", "JPEG Files", "Documents", "Misc."}));
+                                "MP3 Files", "HTML Files", "MIDI Files", "JPEG Files", "Video Files", "Documents",
+                                "Misc."}));
 }
 
 // ---- advanced rules, browse, drops, keys ----

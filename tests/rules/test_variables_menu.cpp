@@ -76,7 +76,7 @@ TEST(VariablesMenu, SubmenusAreBalancedAndDateAndTimeItemsOfferTheirLayouts)
     for (const char* expected : {"%curr_date[dd-mm-yyyy]%", "%curr_date[mm-dd-yyyy]%", "%curr_date[yyyy-mm-dd]%",
                                  "%curr_time[hh-mm]%", "%curr_time[hh-mm-ss]%", "%jpeg_time-taken[hh-mm-ss]%",
                                  "%doc_date_saved[yyyy-mm-dd]%", "%random_letters_numbers=10%",
-                                 "%midi_track_tempo=0%"})
+                                 "%midi_track_tempo=0%", "%video_date[yyyy-mm-dd]%", "%video_time[hh-mm]%"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(expected))) << expected;
     EXPECT_EQ(LiteralMenuCaption(u"Random Letters & Numbers"), QStringLiteral("Random Letters && Numbers"));
 }
