@@ -126,14 +126,6 @@ qsizetype RemoveFilesPhysically(ItemList& list, const std::vector<bool>& selecte
     return gone;
 }
 
-QStringList StandardFilters()
-{
-    QStringList filters{"*.*",   "*.mp3", "*.exe", "*.zip", "*.txt", "*.bat", "*.com", "*.wav", "*.mov",
-                        "*.avi", "*.mpg", "*.jpg", "*.gif", "*.bmp", "*.doc", "*.rtf", "*.pdf"};
-    filters.sort();
-    return filters;
-}
-
 QString RenameTreeItem(const QString& folder, const QString& oldName, const QString& typedName)
 {
     const QString newName = FixInvalidChars(typedName).trimmed();

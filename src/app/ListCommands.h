@@ -64,9 +64,6 @@ FileRemoval DesktopFileRemoval();
 qsizetype RemoveFilesPhysically(ItemList& list, const std::vector<bool>& selected, UserPrompt& prompt,
                                 const QString& caption, const FileRemoval& removal = DesktopFileRemoval());
 
-/// The filters the filter boxes offer, sorted alphabetically (AddFilters).
-QStringList StandardFilters();
-
 /// The in-place rename of one item of the file tree: the typed name goes through
 /// FixInvalidChars and is trimmed; the item is renamed within `folder`, never over
 /// an existing item; the result is logged when logging is on. Returns the new

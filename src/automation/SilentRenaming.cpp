@@ -1,16 +1,17 @@
 #include "automation/SilentRenaming.h"
 
+#include "automation/DryRun.h"
+#include "base/EventLog.h"
 #include "base/ItemList.h"
-#include "engine/ScanFolder.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
-#include "automation/DryRun.h"
+#include "engine/NameValidation.h"
 #include "engine/PreviewEngine.h"
+#include "engine/ScanFolder.h"
 #include "platform/AbsolutePath.h"
 #include "platform/FileSystem.h"
 #include "platform/NameCodec.h"
 #include "platform/ProgramFiles.h"
-#include "base/EventLog.h"
 #include "renaming/RenameRun.h"
 #include "renaming/Undo.h"
 #include "rules/RuleListFile.h"
@@ -106,8 +107,9 @@ QByteArray Quoted(const QString& path)
     return '\'' + platform::EncodeName(path) + '\'';
 }
 
-// What `rename -v` prints: each name changed, each failure (with the system's
-// reason), then the counts (a name the rules left as it was is no rename).
+// What `rename -v` prints: each name changed, each item skipped for its invalid
+// name and each failure (with their reasons), then the counts (a name the rules
+// left as it was is no rename).
 void PrintRenames(const PreviewArray& preview, qsizetype count, int skipped, const SilentRenamingHost& host)
 {
     const RenameResult& result = RenameState().result;
@@ -123,6 +125,11 @@ void PrintRenames(const PreviewArray& preview, qsizetype count, int skipped, con
     out += QByteArray::number(renamed) + " renamed, " + QByteArray::number(result.failedCount)
         + " failed, " + QByteArray::number(skipped) + " skipped\n";
     QByteArray errors;
+    for (qsizetype i = 0; i < count; ++i) {
+        const PreviewItem& item = preview[std::size_t(i)];
+        if (!item.valid)
+            errors += "quelt: skipped " + Quoted(item.folder + item.oldName) + ": " + InvalidReasonText(item).toUtf8() + '\n';
+    }
     for (const RenameFailure& failure : result.failures)
         errors += "quelt: cannot rename " + Quoted(failure.folder + failure.name) + ": "
             + (failure.cause.isEmpty() ? QByteArray("error #") + QByteArray::number(failure.code)

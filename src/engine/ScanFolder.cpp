@@ -243,4 +243,12 @@ void ScanFolder(const QString& path, const QString& filter, ScanCounters& counte
     Scan(filter, counters, target, options, progress, control).folder(path);
 }
 
+QStringList StandardFilters()
+{
+    QStringList filters{"*.*",   "*.mp3", "*.exe", "*.zip", "*.txt", "*.bat", "*.com", "*.wav", "*.mov",
+                        "*.avi", "*.mpg", "*.jpg", "*.gif", "*.bmp", "*.doc", "*.rtf", "*.pdf"};
+    filters.sort();
+    return filters;
+}
+
 } // namespace quelt

@@ -8,6 +8,7 @@
 #include "base/RunControl.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -66,5 +67,8 @@ struct ScanCounters {
 /// target's views, and yields, where a Stop button can set the stop request.
 void ScanFolder(const QString& path, const QString& filter, ScanCounters& counters, ItemList& target,
                 const ScanOptions& options, ProgressSink* progress = nullptr, RunControl& control = ScanControl);
+
+/// The filters the filter boxes offer, sorted alphabetically (AddFilters).
+QStringList StandardFilters();
 
 } // namespace quelt

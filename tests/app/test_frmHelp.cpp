@@ -37,9 +37,9 @@ TEST_F(HelpSearchTest, FindsWordsOnOtherPagesAndSaysWhenNoPageHoldsThem)
 {
     window.show();
     ASSERT_EQ(page(), QStringLiteral("index.html"));
-    search(QStringLiteral("exit status"));
+    search(QStringLiteral("jq -r"));
     EXPECT_EQ(page(), QStringLiteral("terminal.html"));
-    EXPECT_EQ(window.browser()->textCursor().selectedText().toLower(), QStringLiteral("exit status"));
+    EXPECT_EQ(window.browser()->textCursor().selectedText().toLower(), QStringLiteral("jq -r"));
     EXPECT_TRUE(status().isEmpty());
 
     // In the shown page first.

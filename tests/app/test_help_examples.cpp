@@ -198,7 +198,7 @@ TEST(HelpSearch, FindsThePageThatHoldsTheWords)
     ASSERT_GE(pages.size(), 6);
     EXPECT_EQ(pages.first(), QStringLiteral("index.html"));
     EXPECT_TRUE(pages.contains(QStringLiteral("terminal.html")));
-    EXPECT_EQ(NextHelpPageWith(HelpFolder, QStringLiteral("index.html"), QStringLiteral("exit STATUS")),
+    EXPECT_EQ(NextHelpPageWith(HelpFolder, QStringLiteral("index.html"), QStringLiteral("JQ -R")),
               QStringLiteral("terminal.html"));
     EXPECT_EQ(NextHelpPageWith(HelpFolder, QStringLiteral("terminal.html"), QStringLiteral("id3v1_artist")),
               QStringLiteral("variables.html"));

@@ -276,16 +276,17 @@ TEST_F(QuickRenameCli, AQuickRenameIsQuietUnlessVerbose)
     EXPECT_EQ(quiet.err, QByteArray());
     EXPECT_EQ(names(), (QStringList{"Trip 1.jpg", "holiday 2.jpg", "notes.txt"}));
 
-    // One rename, one failure (the new name is taken); unchanged names are no renames.
+    // One rename, one item skipped (its new name is taken on disk); unchanged names are no renames.
     touch(folder + QStringLiteral("holiday 3.jpg"));
     touch(folder + QStringLiteral("Trip 2.jpg"));
     const RunResult verbose = run(quick({"filter=holiday*", "--verbose"}));
     EXPECT_EQ(verbose.exitCode, 1);
     const QByteArray f = folder.toUtf8();
     EXPECT_EQ(verbose.out, "renamed '" + f + "holiday 3.jpg' -> '" + f + "Trip 3.jpg'\n"
-                               + "1 renamed, 1 failed, 0 skipped\n")
+                               + "1 renamed, 0 failed, 1 skipped\n")
         << verbose.out.toStdString();
-    EXPECT_TRUE(verbose.err.contains("quelt: cannot rename '" + f + "holiday 2.jpg': ")) << verbose.err.toStdString();
+    EXPECT_TRUE(verbose.err.contains("quelt: skipped '" + f + "holiday 2.jpg': the new name exists on disk"))
+        << verbose.err.toStdString();
     EXPECT_EQ(names(), (QStringList{"Trip 1.jpg", "Trip 2.jpg", "Trip 3.jpg", "holiday 2.jpg", "notes.txt"}));
 }
 

@@ -359,17 +359,20 @@ TEST_F(WizardRun, InvalidNamesAreUncheckedRowsAndTheSummaryCountsFailures)
     const WizardPreset* ext = FindWizardPreset(QStringLiteral("General"), QStringLiteral("Title & Extension"),
                                                QStringLiteral("Set extension to:"));
     wizard.createRules(*ext, QStringLiteral("md"));
-    // Another file takes one of the new names: the run fails that item.
+    // A name taken on disk before the preview is invalid there and its row starts unchecked.
     Touch(folder + QStringLiteral("b_2.md"));
     std::vector<WizardPreviewRow> rows = wizard.preview(none, EngineControl);
     ASSERT_EQ(rows.size(), 3u);
-    for (const WizardPreviewRow& row : rows)
-        EXPECT_TRUE(row.checked);
+    EXPECT_TRUE(rows[0].checked);
+    EXPECT_FALSE(rows[1].checked);
+    EXPECT_TRUE(rows[2].checked);
+    // A name taken after the preview fails in the run, and the summary counts it.
+    Touch(folder + QStringLiteral("c_3.md"));
     RecordingHost host;
     ScriptedPrompt prompt;
     wizard.rename(rows, prompt, none, host);
     EXPECT_EQ(RenamingWizard::summary(wizard.processed(), RenameState().result),
-              QStringLiteral("Total items processed: 3\r\n\r\nRenamed successfully: 2 files\r\nFailed to rename: 1 files"));
+              QStringLiteral("Total items processed: 2\r\n\r\nRenamed successfully: 1 files\r\nFailed to rename: 1 files"));
 
 }
 

@@ -85,7 +85,7 @@ QVariant FileListItemModel::data(const QModelIndex& index, int role) const
     if (!row)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: return ListColumnText(*row, index.column());
     case Qt::ToolTipRole:
         if (index.column() == 3 && !row->reason.isEmpty())
             return row->validation + QStringLiteral(": ") + row->reason;

@@ -4,6 +4,7 @@
 #include "app/ui/frmSetFilter.h"
 #include "base/ItemList.h"
 #include "base/Settings.h"
+#include "engine/ScanFolder.h"
 #include "platform/FileSystem.h"
 #include "ui/BusyGuard.h"
 #include "ui/FolderBox.h"

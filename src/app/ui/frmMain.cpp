@@ -25,6 +25,7 @@
 #include "base/UserPrompt.h"
 #include "engine/ItemListSort.h"
 #include "engine/PreviewEngine.h"
+#include "engine/ScanFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFiles.h"
 #include "properties/ui/ItemProperties.h"

@@ -1,6 +1,5 @@
 #include "automation/ui/frmWizard.h"
 
-#include "app/ListCommands.h"
 #include "app/ui/FileTreeItemModel.h"
 #include "app/ui/frmMain.h"
 #include "automation/WizardPresets.h"
@@ -8,15 +7,16 @@
 #include "base/UserPrompt.h"
 #include "engine/PreviewEngine.h"
 #include "engine/RuleCatalogue.h"
+#include "engine/ScanFolder.h"
 #include "platform/FileSystem.h"
 #include "renaming/RenameRun.h"
 #include "renaming/ui/PreviewRowsModel.h"
-#include "ui/BusyPointer.h"
-#include "ui/PlainLabel.h"
-#include "ui/WindowPreparation.h"
 #include "renaming/ui/frmReport.h"
+#include "ui/BusyPointer.h"
 #include "ui/FolderBox.h"
+#include "ui/PlainLabel.h"
 #include "ui/Units.h"
+#include "ui/WindowPreparation.h"
 #include "ui/WindowProgressSink.h"
 
 #include <QAction>
