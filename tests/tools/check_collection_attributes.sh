@@ -25,6 +25,14 @@ QUELT_HOME="$work/home" "$quelt" "$work/pictures/p1.jpg" "$work/pictures/p2.jpg"
 pid=$!
 # The newest visible window of the program whose title matches.
 newest() { timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "$1" | tail -n 1; }
+# A window of that title other than `$2` (a question box that shares its window's title).
+other() {
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --pid "$pid" --name "$1" 2> /dev/null | grep -vx "$2" | tail -n 1)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+}
 send() { sleep 0.5; timeout 20 xdotool windowfocus --sync "$1" key --delay 150 "${@:2}"; }
 main=$(newest 'Quelt')
 [ -n "$main" ] || { echo "no main window"; kill "$pid"; exit 1; }
@@ -39,7 +47,8 @@ setby=$(newest 'Set Time')
 [ -n "$setby" ] || { echo "no Set Time & Date By... dialog"; kill "$pid"; exit 1; }
 send "$setby" alt+t Return
 send "$attributes" alt+o
-question=$(newest 'Collection Attributes')
+question=$(other 'Collection Attributes' "$attributes")
+[ -n "$question" ] || { echo "no question before the update"; kill "$pid"; exit 1; }
 send "$question" alt+y
 results=$(newest 'Update Results')
 [ -n "$results" ] || { echo "no Update Results window"; kill "$pid"; exit 1; }
