@@ -35,6 +35,8 @@ bool ItemNavigator::step(int direction)
     if (at < 0)
         return false;
     position_ = at;
+    if (moved)
+        moved(position_);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "attributes/CollectionAttributes.h"
 #include "base/ItemList.h"
 
+#include <functional>
 #include <optional>
 
 namespace quelt {
@@ -21,6 +22,9 @@ public:
     bool canStep(int direction) const;
     /// Moves to the item before or after; false when there is none.
     bool step(int direction);
+    /// Called with the new position after every step, so the list's views can
+    /// select the item shown.
+    std::function<void(qsizetype)> moved;
     /// The item at the position was renamed to `name`.
     void renamed(const QString& name);
     qsizetype position() const { return position_; }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
@@ -160,6 +161,35 @@ TEST_F(MainWindowMoreTest, PropertiesFollowsTheItemCountInBothModes)
     w.scanFolder(dir.path());
     EXPECT_EQ(w.fileTree().itemCount(), 2);
     EXPECT_TRUE(properties()->isEnabled());
+}
+
+// Back and next of the properties window move the main list's selection with the item shown.
+TEST_F(MainWindowMoreTest, PropertiesStepsMoveTheListSelection)
+{
+    frmMain& w = open();
+    addFiles({Q("one.txt"), Q("two.txt"), Q("three.txt")});
+    ASSERT_EQ(w.fileList().itemCount(), 3);
+    selectRows({0});
+    QStringList selectedAfterSteps;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(shown && shown->objectName() == Q("frmProperties"));
+        auto* next = shown->findChild<QAbstractButton*>(Q("cmdNext"));
+        auto* back = shown->findChild<QAbstractButton*>(Q("cmdBack"));
+        ASSERT_TRUE(next && back);
+        const auto selected = [&] {
+            const QModelIndexList rows = list()->selectionModel()->selectedRows();
+            return rows.size() == 1 ? list()->model()->index(rows[0].row(), 1).data().toString() : Q("?");
+        };
+        next->click();
+        next->click();
+        selectedAfterSteps << selected();
+        back->click();
+        selectedAfterSteps << selected();
+        shown->reject();
+    });
+    properties()->trigger();
+    EXPECT_EQ(selectedAfterSteps, (QStringList{Q("three.txt"), Q("two.txt")}));
 }
 
 TEST_F(MainWindowMoreTest, PropertiesInListModeChecksTheItemFirst)

@@ -1374,7 +1374,18 @@ void frmMain::showProperties()
                         [this] {
                             updateUndoButton();
                             refreshPreview();
-                        }});
+                        },
+                        [this](qsizetype position) { selectShownItem(position); }});
+}
+
+void frmMain::selectShownItem(qsizetype position)
+{
+    QTreeView* view = listMode() ? lvwAddFiles_ : tvwFiles_;
+    const QModelIndex index = listMode() ? listModel_->index(int(position), 0) : treeModel_->indexOfNode(position);
+    if (!index.isValid())
+        return;
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->scrollTo(index);
 }
 
 // ---- The folder box and the folder tree ----

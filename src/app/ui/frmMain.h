@@ -183,6 +183,7 @@ private:
     void buildPropertiesAndRefresh();
     void refreshPreview();
     void showProperties();
+    void selectShownItem(qsizetype position);
     void connectFolderBox();
     // Options, tips, about, update check and list export.
     void buildToolWindows();

@@ -104,6 +104,7 @@ void ShowItemProperties(const PropertiesRequest& request)
                             caption, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
     } else {
         ItemNavigator navigator(request.list, chosen.one->source);
+        navigator.moved = request.stepped;
         frmProperties window(navigator, request.prompt, request.settings, request.foldersOnly, request.owner);
         window.exec();
         if (window.renamedAny() && request.renamed)

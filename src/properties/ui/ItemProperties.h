@@ -28,6 +28,9 @@ struct PropertiesRequest {
     /// Called after items were renamed (a new name, hidden set or cleared), so the
     /// caller can offer the undo and refresh its preview.
     std::function<void()> renamed;
+    /// Called when back or next moved to another row (list mode) or node (scan
+    /// mode), so the caller selects it in its view.
+    std::function<void(qsizetype)> stepped;
 };
 
 /// Decides between one item and several (asking in scan mode when two or more
