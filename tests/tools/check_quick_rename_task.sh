@@ -18,24 +18,13 @@ printf '#QUELT_RULES_FILE_V2.1\r\nTitle & Extension\r\nFind and replace text: <F
 printf '#Quelt Tasks File v1.0\r\nNot this one\r\n/nowhere.rls\r\n*.*\r\nOff\r\nOff\r\nSpaces in text files\r\n%s\r\n*.txt\r\nOff\r\nOff\r\n' \
   "$work/R.rls" > "$work/home/tasks.dat"
 
+export QUELT_SESSION_KEYS="$(cd "$(dirname "$0")" && pwd)/session_keys.sh"
 cat > "$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
-# Runs inside xvfb-run. Without a window manager nobody hands out the focus: each
-# window is given it before its keys are typed.
 set -u
 quelt=$1 work=$2
 unset QT_QPA_PLATFORM
-fail() { echo "$1"; ls "$work/dir"; kill "$pid" 2> /dev/null; exit 1; }
-keys() {
-  local name=$1 window
-  shift
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "$name" | tail -n 1)
-  [ -n "$window" ] || fail "no window \"$name\" showed"
-  sleep 0.5
-  xdotool windowfocus --sync "$window" key --clearmodifiers --delay 100 "$@"
-  sleep 1
-}
-files() { (cd "$work/dir" && ls | tr '\n' '|'); }
+source "$QUELT_SESSION_KEYS"
 
 QUELT_HOME="$work/home" "$quelt" /quickrename '--rules=$choose_task$' --folder "$work/dir" 2> "$work/stderr.txt" &
 pid=$!

@@ -16,22 +16,13 @@ mkdir -p "$work/home" "$work/dir"
 touch "$work/dir/a_1.txt" "$work/dir/b_2.txt" "$work/dir/c_3.txt"
 printf '[General]\r\nShowTips=0\r\nSplashScreen=0\r\nShowWizard=0\r\nAutoSelectFiles=-1\r\n' > "$work/home/options.ini"
 
+export QUELT_SESSION_KEYS="$(cd "$(dirname "$0")" && pwd)/session_keys.sh"
 cat > "$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -u
 quelt=$1 work=$2
 unset QT_QPA_PLATFORM
-fail() { echo "$1"; ls "$work/dir"; kill "$pid" 2> /dev/null; exit 1; }
-keys() {
-  local name=$1 window
-  shift
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "$name" | tail -n 1)
-  [ -n "$window" ] || fail "no window \"$name\" showed"
-  sleep 0.5
-  xdotool windowfocus --sync "$window" key --clearmodifiers --delay 150 "$@"
-  sleep 1
-}
-files() { (cd "$work/dir" && ls | tr '\n' '|'); }
+source "$QUELT_SESSION_KEYS"
 
 QUELT_HOME="$work/home" QUELT_TEST_HOOK=print "$quelt" /folder "$work/dir" 2> "$work/stderr.txt" &
 pid=$!

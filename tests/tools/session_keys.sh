@@ -1,0 +1,16 @@
+# Sourced by the end-to-end sessions that run inside xvfb-run, once `quelt` and
+# `work` are set; `pid` is the program's process. Without a window manager nobody
+# hands out the focus: each window is given it before its keys are typed.
+
+fail() { echo "$1"; ls "$work/dir"; kill "$pid" 2> /dev/null; exit 1; }
+# keys TITLE-REGEX KEY...: waits for the newest visible window so named, focuses it, types.
+keys() {
+  local name=$1 window
+  shift
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "$name" | tail -n 1)
+  [ -n "$window" ] || fail "no window \"$name\" showed"
+  sleep 0.5
+  xdotool windowfocus --sync "$window" key --clearmodifiers --delay 150 "$@"
+  sleep 1
+}
+files() { (cd "$work/dir" && ls | tr '\n' '|'); }
