@@ -9,11 +9,11 @@
 namespace quelt {
 
 ColumnShares::ColumnShares(QTreeView* view, std::vector<double> shares, int wholeColumn)
-    : QObject(view), view_(view), shares_(std::move(shares)), wholeColumn_(wholeColumn)
+    : QObject(view), view_(view), viewport_(view->viewport()), shares_(std::move(shares)), wholeColumn_(wholeColumn)
 {
     view_->header()->setStretchLastSection(true);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     apply();
 }
 
@@ -35,7 +35,7 @@ int ColumnShares::wholeColumnWidth() const
 
 void ColumnShares::apply()
 {
-    const int width = view_->viewport()->width();
+    const int width = viewport_->width();
     const int columns = int(shares_.size());
     const bool keepsWhole = wholeColumn_ >= 0 && wholeColumn_ < columns;
     const int whole = keepsWhole ? std::max(int(shares_[std::size_t(wholeColumn_)] * width), wholeColumnWidth()) : 0;
@@ -55,7 +55,7 @@ void ColumnShares::apply()
 
 bool ColumnShares::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+    if (watched == viewport_ && event->type() == QEvent::Resize)
         apply();
     return QObject::eventFilter(watched, event);
 }

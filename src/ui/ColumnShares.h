@@ -11,6 +11,7 @@
 #include <vector>
 
 class QTreeView;
+class QWidget;
 
 namespace quelt {
 
@@ -33,6 +34,9 @@ private:
     int wholeColumnWidth() const;
 
     QTreeView* view_;
+    // Kept apart from view_: events still reach the filter while the view is being
+    // destroyed, when it can no longer be asked for its viewport.
+    QWidget* viewport_;
     std::vector<double> shares_;
     int wholeColumn_;
 };

@@ -182,7 +182,13 @@ frmWizard::frmWizard(const WizardStart& start, Settings& settings, ScanState& sc
     matchNext();
 }
 
-frmWizard::~frmWizard() = default;
+frmWizard::~frmWizard()
+{
+    // The tree model watches the wizard's list, a member that goes before the
+    // window's children do.
+    tvwFiles_->setModel(nullptr);
+    delete treeModel_;
+}
 
 QWidget* frmWizard::buildFolderPage()
 {

@@ -219,6 +219,14 @@ QWidget* frmProperties::buildDocumentPage()
     return page;
 }
 
+frmProperties::~frmProperties()
+{
+    // Pages the shown item had no tab for belong to no widget.
+    for (QWidget* page : {generalPage_, summaryPage_, documentPage_, previewPage_})
+        if (page && !page->parent())
+            delete page;
+}
+
 void frmProperties::LoadProperties(const QString& folder, const QString& name)
 {
     const BusyPointer busy;

@@ -33,6 +33,7 @@ class frmProperties : public QDialog {
 public:
     frmProperties(ItemNavigator& navigator, UserPrompt& prompt, const Settings& settings, bool foldersOnly,
                   QWidget* parent = nullptr);
+    ~frmProperties() override;
 
     /// LoadProperties: fills the window for folder + name.
     void LoadProperties(const QString& folder, const QString& name);
