@@ -1,6 +1,6 @@
 #include "engine/Sorting.h"
 
-#include "engine/NaturalSortKey.h"
+#include "platform/NaturalSortKey.h"
 #include "engine/NumberCounter.h"
 #include "base/Progress.h"
 #include "base/TextBuild.h"
@@ -59,7 +59,7 @@ struct Entry {
     std::int32_t minor = 0; // nanoseconds of a time
     bool readable = true;   // false: the modification time could not be read
     qsizetype source = 0;   // index of the item in the array
-    const NaturalSortKey* natural = nullptr; // name modes in natural number order
+    const platform::NaturalSortKey* natural = nullptr; // name modes in natural number order
 };
 
 // Appends UpperCase(name) to `keys`: ASCII names letter by letter, without a
@@ -176,7 +176,7 @@ void SortRun(PreviewArray& items, qsizetype first, qsizetype length, const ModeI
         for (Entry& e : entries)
             e.text = QStringView(keys.data() + e.keyOffset, e.text.size());
     }
-    std::vector<NaturalSortKey> naturalKeys;
+    std::vector<platform::NaturalSortKey> naturalKeys;
     if (naturalOrder && info.key == KeyKind::Name) {
         naturalKeys.reserve(entries.size());
         for (Entry& e : entries)

@@ -1,5 +1,7 @@
 #include "platform/ListingOrder.h"
 
+#include "platform/NaturalSortKey.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -67,8 +69,46 @@ bool ListsBefore(QStringView a, QStringView b)
     return CompareKeys(keyA, keyB, a, b) < 0;
 }
 
-void SortInListingOrder(std::vector<DirEntry>& entries)
+namespace {
+
+// Natural number order: the names' natural keys, then listing order, then
+// their place in the listing.
+void SortInNaturalOrder(std::vector<DirEntry>& entries)
 {
+    struct Record {
+        NaturalSortKey key;
+        std::string listingKey;
+        std::uint32_t index;
+    };
+    std::vector<Record> records;
+    records.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Record r{NaturalSortKey(entries[i].name.toUpper()), {}, std::uint32_t(i)};
+        AppendKey(entries[i].name, r.listingKey);
+        records.push_back(std::move(r));
+    }
+    std::sort(records.begin(), records.end(), [&](const Record& a, const Record& b) {
+        if (const int c = a.key.compare(b.key))
+            return c < 0;
+        if (const int c = CompareKeys(a.listingKey, b.listingKey, entries[a.index].name, entries[b.index].name))
+            return c < 0;
+        return a.index < b.index;
+    });
+    std::vector<DirEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Record& r : records)
+        sorted.push_back(std::move(entries[r.index]));
+    entries = std::move(sorted);
+}
+
+} // namespace
+
+void SortInListingOrder(std::vector<DirEntry>& entries, bool naturalOrder)
+{
+    if (naturalOrder) {
+        SortInNaturalOrder(entries);
+        return;
+    }
     // Every name's key goes into one buffer; the sort moves small records, and
     // the entries are put in place once at the end.
     struct Record {

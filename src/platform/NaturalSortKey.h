@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace quelt {
+namespace quelt::platform {
 
 /// The key of one name in natural number order, built once per item. Every run
 /// of decimal digits (of any script: category Nd, so not "²") compares by its
@@ -31,4 +31,4 @@ private:
 /// units of the names (the name sort's order). Zero only for equal names.
 int NaturalCompare(QStringView upperA, QStringView upperB);
 
-} // namespace quelt
+} // namespace quelt::platform

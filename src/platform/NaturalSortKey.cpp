@@ -1,8 +1,8 @@
-#include "engine/NaturalSortKey.h"
+#include "platform/NaturalSortKey.h"
 
 #include <QChar>
 
-namespace quelt {
+namespace quelt::platform {
 
 namespace {
 
@@ -81,4 +81,4 @@ int NaturalCompare(QStringView upperA, QStringView upperB)
     return upperA.compare(upperB, Qt::CaseSensitive);
 }
 
-} // namespace quelt
+} // namespace quelt::platform

@@ -1,4 +1,4 @@
-#include "engine/NaturalSortKey.h"
+#include "platform/NaturalSortKey.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <clocale>
 
 using namespace quelt;
+using namespace quelt::platform;
 
 namespace {
 
