@@ -72,25 +72,52 @@ bool ListsBefore(QStringView a, QStringView b)
 namespace {
 
 // Natural number order: the names' natural keys, then listing order, then
-// their place in the listing.
+// their place in the listing. Keys go into shared buffers, as above.
 void SortInNaturalOrder(std::vector<DirEntry>& entries)
 {
     struct Record {
-        NaturalSortKey key;
-        std::string listingKey;
+        std::uint64_t prefix[2]; // the first eight units of the natural key
+        std::uint32_t offset, length;               // natural key
+        std::uint32_t listingOffset, listingLength; // listing key
         std::uint32_t index;
     };
-    std::vector<Record> records;
-    records.reserve(entries.size());
+    std::string natural;
+    std::string listing;
+    std::vector<Record> records(entries.size());
+    QString upper;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        Record r{NaturalSortKey(entries[i].name.toUpper()), {}, std::uint32_t(i)};
-        AppendKey(entries[i].name, r.listingKey);
-        records.push_back(std::move(r));
+        Record& r = records[i];
+        r.listingOffset = std::uint32_t(listing.size());
+        AppendKey(entries[i].name, listing);
+        r.listingLength = std::uint32_t(listing.size() - r.listingOffset);
+        // The listing key holds the upper-cased name, high byte first.
+        upper.resize(qsizetype(r.listingLength / 2));
+        for (qsizetype k = 0; k < upper.size(); ++k) {
+            const std::size_t b = r.listingOffset + 2 * std::size_t(k);
+            upper[k] = QChar(char16_t((std::uint8_t(listing[b]) << 8) | std::uint8_t(listing[b + 1])));
+        }
+        r.offset = std::uint32_t(natural.size());
+        AppendNaturalKey(upper, natural);
+        r.length = std::uint32_t(natural.size() - r.offset);
+        r.index = std::uint32_t(i);
+    }
+    const Key allNatural(natural);
+    const Key allListing(listing);
+    for (Record& r : records) {
+        const Key key = allNatural.substr(r.offset, r.length);
+        r.prefix[0] = PrefixOf(key, 0);
+        r.prefix[1] = PrefixOf(key, sizeof r.prefix[0]);
     }
     std::sort(records.begin(), records.end(), [&](const Record& a, const Record& b) {
-        if (const int c = a.key.compare(b.key))
+        if (a.prefix[0] != b.prefix[0])
+            return a.prefix[0] < b.prefix[0];
+        if (a.prefix[1] != b.prefix[1])
+            return a.prefix[1] < b.prefix[1];
+        if (const int c = allNatural.substr(a.offset, a.length).compare(allNatural.substr(b.offset, b.length)))
             return c < 0;
-        if (const int c = CompareKeys(a.listingKey, b.listingKey, entries[a.index].name, entries[b.index].name))
+        if (const int c = CompareKeys(allListing.substr(a.listingOffset, a.listingLength),
+                                      allListing.substr(b.listingOffset, b.listingLength), entries[a.index].name,
+                                      entries[b.index].name))
             return c < 0;
         return a.index < b.index;
     });

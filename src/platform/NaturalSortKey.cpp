@@ -9,6 +9,9 @@ namespace {
 // Where a digit run stands among the other code units: at the place of "0",
 // which no other character shares.
 constexpr char16_t DigitRunMark = u'0';
+// Ends the values, before the leading zeros: below every code unit of a name,
+// and met only where both keys are at the start of a character or a run.
+constexpr char16_t ValuesEnd = 0;
 
 // The decimal digit value of the code point at `at` (and its length in code
 // units), or -1 when it is none.
@@ -28,50 +31,58 @@ int DigitAt(QStringView text, qsizetype at, qsizetype& length)
     return QChar::digitValue(code);
 }
 
-// Appends a count as two code units, so that runs of any length compare by it.
-void AppendCount(std::u16string& out, std::size_t count)
+// One unit of the key, high byte first, so that bytes compare as units.
+void Put(std::string& keys, char16_t unit)
 {
-    out.push_back(char16_t((count >> 16) & 0xFFFF));
-    out.push_back(char16_t(count & 0xFFFF));
+    keys.push_back(char(unit >> 8));
+    keys.push_back(char(unit & 0xFF));
+}
+
+// A count as two units, so that runs of any length compare by it.
+void PutCount(std::string& keys, std::size_t count)
+{
+    Put(keys, char16_t((count >> 16) & 0xFFFF));
+    Put(keys, char16_t(count & 0xFFFF));
 }
 
 } // namespace
 
-NaturalSortKey::NaturalSortKey(QStringView upper)
+void AppendNaturalKey(QStringView upper, std::string& keys)
 {
-    values_.reserve(std::size_t(upper.size()) + 4);
-    std::u16string digits;
+    std::string zeros;
     qsizetype at = 0;
     while (at < upper.size()) {
         qsizetype length = 1;
         int digit = DigitAt(upper, at, length);
         if (digit < 0) {
-            values_.push_back(upper[at].unicode());
+            Put(keys, upper[at].unicode());
             ++at;
             continue;
         }
+        // The run's leading zeros, then its significant digits, counted first.
         std::size_t leadingZeros = 0;
-        digits.clear();
-        while (digit >= 0) {
-            if (digit == 0 && digits.empty())
-                ++leadingZeros;
-            else
-                digits.push_back(char16_t(digit));
+        while (digit == 0) {
+            ++leadingZeros;
             at += length;
             digit = at < upper.size() ? DigitAt(upper, at, length) : -1;
         }
-        values_.push_back(DigitRunMark);
-        AppendCount(values_, digits.size());
-        values_.append(digits);
-        AppendCount(zeros_, leadingZeros);
+        const qsizetype significantStart = at;
+        std::size_t significant = 0;
+        for (qsizetype scan = at; digit >= 0; ++significant) {
+            scan += length;
+            digit = scan < upper.size() ? DigitAt(upper, scan, length) : -1;
+        }
+        Put(keys, DigitRunMark);
+        PutCount(keys, significant);
+        at = significantStart;
+        for (std::size_t k = 0; k < significant; ++k) {
+            Put(keys, char16_t(DigitAt(upper, at, length)));
+            at += length;
+        }
+        PutCount(zeros, leadingZeros);
     }
-}
-
-int NaturalSortKey::compare(const NaturalSortKey& other) const
-{
-    if (const int c = values_.compare(other.values_))
-        return c;
-    return zeros_.compare(other.zeros_);
+    Put(keys, ValuesEnd);
+    keys.append(zeros);
 }
 
 int NaturalCompare(QStringView upperA, QStringView upperB)

@@ -4,27 +4,30 @@
 #include <QStringView>
 
 #include <string>
+#include <string_view>
 
 namespace quelt::platform {
 
-/// The key of one name in natural number order, built once per item. Every run
-/// of decimal digits (of any script: category Nd, so not "²") compares by its
-/// value, however long (length without leading zeros first, then digit by
+/// Appends the natural key of `upper` (a name already in the name sort's upper
+/// case) to `keys`; keys compare byte by byte (std::string_view::compare).
+/// Every run of decimal digits (of any script: category Nd, so not "²") compares
+/// by its value, however long (length without leading zeros first, then digit by
 /// digit), at the place of the character "0"; every other code unit compares as
 /// the name sort compares it. Equal values then compare by their leading zeros,
 /// run by run, fewer first. Nothing here depends on the locale.
+void AppendNaturalKey(QStringView upper, std::string& keys);
+
+/// The natural key of one name, built once per item.
 class NaturalSortKey {
 public:
     NaturalSortKey() = default;
-    /// The key of `upper`, the name already in the name sort's upper case.
-    explicit NaturalSortKey(QStringView upper);
+    explicit NaturalSortKey(QStringView upper) { AppendNaturalKey(upper, key_); }
 
     /// Negative, zero or positive as this key orders before, with or after `other`.
-    int compare(const NaturalSortKey& other) const;
+    int compare(const NaturalSortKey& other) const { return std::string_view(key_).compare(other.key_); }
 
 private:
-    std::u16string values_; // code units, and per digit run: '0', length, digit values
-    std::u16string zeros_;  // leading zeros of every digit run
+    std::string key_;
 };
 
 /// The full natural order of two upper-case names: their keys, then the code
