@@ -919,6 +919,7 @@ ScanOptions frmMain::scanOptions(bool recurse, bool attributeFilter) const
                           scanState_.ShowSystem != 0, scanState_.ShowArchive != 0};
     options.autoSelectFiles = settings_.AutoSelectFiles;
     options.doEventsTimeout = settings_.DoEventsTimeout;
+    options.naturalOrder = settings_.NaturalOrder;
     return options;
 }
 
