@@ -536,6 +536,28 @@ TEST(SortDisplayedList, TreeSortsEachFolderAndKeepsFolderNodes)
     EXPECT_EQ(tree.folderNodes(), (std::vector<qsizetype>{0, 3}));
 }
 
+TEST(SortDisplayedList, NaturalNumberOrderInBothShapesAndBothDirections)
+{
+    const std::vector<FlatRow> rows{{"/f/", "IMG_10"}, {"/f/", "img_2"}, {"/f/", "IMG_02"}, {"/f/", "IMG_1"},
+                                    {"/e/", "v10"}, {"/e/", "v9"}};
+    ItemList flat = RowsOf(rows);
+    SortDisplayedList(flat, DisplaySortMode::NameAscending, nullptr, true);
+    EXPECT_EQ(Paths(flat), Q("/e/v9 /e/v10 /f/IMG_1 /f/img_2 /f/IMG_02 /f/IMG_10"));
+    SortDisplayedList(flat, DisplaySortMode::NameDescending, nullptr, true);
+    EXPECT_EQ(Paths(flat), Q("/e/v10 /e/v9 /f/IMG_10 /f/IMG_02 /f/img_2 /f/IMG_1"));
+    ItemList plain = RowsOf(rows);
+    SortDisplayedList(plain, DisplaySortMode::NameAscending);
+    EXPECT_EQ(Paths(plain), Q("/e/v10 /e/v9 /f/IMG_02 /f/IMG_1 /f/IMG_10 /f/img_2"));
+
+    ItemList tree(ItemList::Shape::Tree);
+    for (const char* name : {"x10", "x9", "x1"})
+        tree.appendItem(Q("/a/"), Q(name), true);
+    SortDisplayedList(tree, DisplaySortMode::NameAscending, nullptr, true);
+    EXPECT_EQ(Describe(tree), Q("[+/a/] +x1 +x9 +x10"));
+    SortDisplayedList(tree, DisplaySortMode::NameDescending, nullptr, true);
+    EXPECT_EQ(Describe(tree), Q("[+/a/] +x10 +x9 +x1"));
+}
+
 TEST(SortDisplayedList, SizesAndTimesFromDiskWithTheSchemesPivot)
 {
     test::TempDir dir;

@@ -1187,7 +1187,7 @@ void frmMain::sortList(DisplaySortMode mode)
     {
         BusyGuard guard(this, {});
         ProgressMeter meter(sink, settings_.DoEventsTimeout / SortYieldsPerTimeout);
-        SortDisplayedList(shown, mode, &meter);
+        SortDisplayedList(shown, mode, &meter, settings_.NaturalOrder);
     }
     sink.setBusy(false);
     // The rows follow the chosen sort now, no longer a column's.
