@@ -391,6 +391,17 @@ TEST(ItemListFlat, ColumnSortIsStableAndIgnoresCase)
     EXPECT_EQ(Names(list), Q("C b a A"));
 }
 
+TEST(ItemListFlat, ColumnSortInNaturalNumberOrder)
+{
+    ItemList list = FlatList({"f10", "F2", "f02", "f1", "f2"});
+    list.sortByColumn(1, true, true);
+    EXPECT_EQ(Names(list), Q("f1 F2 f2 f02 f10"));
+    list.sortByColumn(1, false, true);
+    EXPECT_EQ(Names(list), Q("f10 f02 f2 F2 f1"));
+    list.sortByColumn(1, true);
+    EXPECT_EQ(Names(list), Q("f02 f1 f10 F2 f2"));
+}
+
 TEST(ItemListRebuild, ShownNamesMarksAndRemovedItems)
 {
     PreviewArray items(4);

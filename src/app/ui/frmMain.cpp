@@ -502,6 +502,7 @@ void frmMain::buildListArea(QWidget* area)
     auto* layout = new QGridLayout(listFrame_);
 
     listModel_ = new FileListItemModel(list_, this);
+    listModel_->setNaturalOrder(settings_.NaturalOrder);
     lvwAddFiles_ = new FileListView;
     lvwAddFiles_->setObjectName(QStringLiteral("lvwAddFiles"));
     lvwAddFiles_->setModel(listModel_);
@@ -1660,6 +1661,7 @@ void frmMain::applyOptions()
         show();
     }
     preview_->applyDelay();
+    listModel_->setNaturalOrder(settings_.NaturalOrder);
     startTipCycle();
     ApplyUserFont(this, settings_);
 }
