@@ -206,6 +206,22 @@ void BM_SortInListingOrder(benchmark::State& state)
 }
 BENCHMARK(BM_SortInListingOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same listing in natural number order.
+void BM_SortInNaturalOrder(benchmark::State& state)
+{
+    std::vector<platform::DirEntry> listed;
+    platform::ListFolder(QString::fromStdString(FlatFolder()), listed);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<platform::DirEntry> entries = listed;
+        state.ResumeTiming();
+        platform::SortInListingOrder(entries, true);
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.counters["entries"] = double(listed.size());
+}
+BENCHMARK(BM_SortInNaturalOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // ---- The item list on 100,000 rows ----
 
 ItemList MakeRows(ItemList::Shape shape)

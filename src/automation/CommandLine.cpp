@@ -116,10 +116,14 @@ QString SetQuickRenameParameter(QuickRenameRequest& request, const QString& key,
         return {};
     }
     const auto field = switches.constFind(k);
-    if (field == switches.constEnd())
+    const bool natural = k == QLatin1String("naturalorder");
+    if (field == switches.constEnd() && !natural)
         return QStringLiteral("unknown quick-rename parameter \"%1\" (known: folder, rules, filter, "
-                              "task, includesubfolders, renamefolders, showreport)").arg(key.trimmed());
-    request.*(*field) = value == QLatin1String("on");
+                              "task, includesubfolders, renamefolders, showreport, naturalorder)").arg(key.trimmed());
+    if (natural)
+        request.naturalOrder = value == QLatin1String("on");
+    else
+        request.*(*field) = value == QLatin1String("on");
     if (value != QLatin1String("on") && value != QLatin1String("off"))
         return QStringLiteral("%1=\"%2\": the value must be \"on\" or \"off\"").arg(k, value);
     return {};
@@ -285,6 +289,8 @@ QString HelpText()
         QStringLiteral("QuickRename parameters:"),
         QStringLiteral("folder=\"folder_name\" rules=\"rules_file\" [filter=\"filter\"] [includesubfolders=\"on/off\"] "
                        "[renamefolders=\"on/off\"] [showreport=\"on/off\"]"),
+        QStringLiteral("naturalorder=\"on/off\"\t    Lists each folder in natural number order (IMG_2 before IMG_10);"),
+        QStringLiteral("\t    without it, as the \"Natural number order\" option is set"),
         QString(),
         QStringLiteral("task=\"task_name\"\t    Instead of rules: runs the saved quick rename task so named (its rules file,"),
         QStringLiteral("\t    filter and switches) on the folder, with or without a display"),

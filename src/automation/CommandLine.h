@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quelt {
 
 /// The quick-rename parameters of one program run.
@@ -17,14 +19,15 @@ struct QuickRenameRequest {
     bool includeSubFolders = false;
     bool renameFolders = false;
     QString task; // a saved task to run by its name ("task=NAME"), instead of the rules file
+    std::optional<bool> naturalOrder; // "naturalorder=on|off"; nothing: the stored option
 };
 
 /// The rules value that lets the user choose a saved task.
 inline const QString ChooseTaskRules = QStringLiteral("$choose_task$");
 
 /// Stores one quick-rename parameter: keys "folder", "rules", "filter", "task",
-/// "showreport", "includesubfolders", "renamefolders" (trimmed, any case); the
-/// three switches are on only for the value "on" exactly. Returns why the pair
+/// "showreport", "includesubfolders", "renamefolders", "naturalorder" (trimmed,
+/// any case); the switches are on only for the value "on" exactly. Returns why the pair
 /// cannot be taken (an unknown key, a switch value other than "on" or "off"), or
 /// an empty text; an unknown key changes nothing, a bad switch value turns it off.
 QString SetQuickRenameParameter(QuickRenameRequest& request, const QString& key, const QString& value);

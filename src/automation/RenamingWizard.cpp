@@ -24,6 +24,7 @@ qsizetype RenamingWizard::scan(const WizardScan& scan, const ScanState& state, b
     options.attributes.showArchive = state.ShowArchive != 0;
     options.autoSelectFiles = autoSelect;
     options.doEventsTimeout = AppSettings().DoEventsTimeout;
+    options.naturalOrder = AppSettings().NaturalOrder;
     ScanCounters counters;
     control.stopRequested = false;
     ScanFolder(scan_.folder, scan_.filter, counters, tree_, options, progress, control);

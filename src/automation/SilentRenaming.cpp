@@ -46,6 +46,7 @@ ScanOptions ScanOptionsFor(const QuickRenameRequest& request)
     options.attributes.showArchive = state.ShowArchive != 0;
     options.autoSelectFiles = true; // every item found is checked in a quick rename
     options.doEventsTimeout = AppSettings().DoEventsTimeout;
+    options.naturalOrder = request.naturalOrder.value_or(AppSettings().NaturalOrder);
     return options;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Progress.h"
 #include "platform/FileSystem.h"
+#include "platform/NaturalSortKey.h"
 
 #include <algorithm>
 #include <numeric>
@@ -407,18 +408,28 @@ qsizetype ItemList::uncheckInvalid()
     return changed;
 }
 
-RowPermutation ItemList::sortByColumn(int column, bool ascending)
+RowPermutation ItemList::sortByColumn(int column, bool ascending, bool naturalOrder)
 {
     // Folded once per row rather than in every comparison.
     std::vector<QString> folded(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i)
         folded[i] = ColumnText(rows_[i], column).toCaseFolded();
+    std::vector<platform::NaturalSortKey> natural;
+    if (naturalOrder && (column == 1 || column == 2)) {
+        natural.reserve(rows_.size());
+        for (const QString& text : folded)
+            natural.emplace_back(text);
+    }
     RowPermutation from(rows_.size());
     std::iota(from.begin(), from.end(), qsizetype(0));
     std::stable_sort(from.begin(), from.end(), [&](qsizetype a, qsizetype b) {
-        int order = folded[std::size_t(a)].compare(folded[std::size_t(b)]);
+        int order = natural.empty() ? 0 : natural[std::size_t(a)].compare(natural[std::size_t(b)]);
+        if (order == 0)
+            order = folded[std::size_t(a)].compare(folded[std::size_t(b)]);
         if (order == 0)
             order = ColumnText(rows_[std::size_t(a)], column).compare(ColumnText(rows_[std::size_t(b)], column));
+        if (order == 0 && !natural.empty())
+            order = a < b ? -1 : a > b ? 1 : 0;
         return ascending ? order < 0 : order > 0;
     });
     reorder(from);

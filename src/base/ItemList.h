@@ -183,8 +183,11 @@ public:
     RowPermutation moveRows(std::vector<bool>& selected, MoveDirection direction);
     /// Sorts the rows by one column's text (0 folder, 1 name, 2 new name,
     /// 3 validation), without regard to case and stable; ties of letter case keep
-    /// exact texts together. Returns the permutation applied.
-    RowPermutation sortByColumn(int column, bool ascending);
+    /// exact texts together. With `naturalOrder`, the name columns (1, 2) compare
+    /// in natural number order of the case-folded texts first, and rows that tie
+    /// on every text by position, so that descending is the exact reverse.
+    /// Returns the permutation applied.
+    RowPermutation sortByColumn(int column, bool ascending, bool naturalOrder = false);
 
 private:
     template <class Change>

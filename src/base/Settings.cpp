@@ -27,6 +27,8 @@ constexpr qint32 MinDoEventsTimeout = 100;
 constexpr qint32 MaxDoEventsTimeout = 5000;
 
 enum class Text { Trimmed, Untrimmed, OneCharacter };
+// How a key writes true: the original keys as "-1", the newer ones as "1".
+enum class TrueAs { MinusOne, One };
 
 using Field = std::variant<bool Settings::*, qint16 Settings::*, qint32 Settings::*,
                            QString Settings::*>;
@@ -36,6 +38,7 @@ struct Key {
     const char16_t* name;
     Field field;
     Text text = Text::Trimmed;
+    TrueAs trueAs = TrueAs::MinusOne;
 };
 
 #define QUELT_KEY(section, name, ...) Key{u"" section, u"" #name, &Settings::name __VA_OPT__(,) __VA_ARGS__}
@@ -54,6 +57,7 @@ const Key Keys[] = {
     QUELT_KEY("General", ConfirmRuleDeletion),
     QUELT_KEY("General", RulesHelpMode),
     QUELT_KEY("General", AlwaysOnTop),
+    QUELT_KEY("General", NaturalOrder, Text::Trimmed, TrueAs::One),
     QUELT_KEY("Instant Preview", OverloadTimeout),
     QUELT_KEY("Instant Preview", DelayPreview),
     QUELT_KEY("Instant Preview", MarkWithColors),
@@ -165,7 +169,9 @@ QString WrittenValue(const Key& key, const Settings& s)
         [&](auto member) -> QString {
             using T = std::remove_cvref_t<decltype(s.*member)>;
             if constexpr (std::is_same_v<T, bool>)
-                return s.*member ? QStringLiteral("-1") : QStringLiteral("0");
+                return !(s.*member)                 ? QStringLiteral("0")
+                       : key.trueAs == TrueAs::One ? QStringLiteral("1")
+                                                   : QStringLiteral("-1");
             else if constexpr (std::is_same_v<T, QString>)
                 return key.text == Text::Untrimmed ? s.*member : TrimmedOfSpaces(s.*member);
             else

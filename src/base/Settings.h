@@ -32,6 +32,7 @@ struct Settings {
     bool ConfirmRuleDeletion = false;
     bool RulesHelpMode = true;
     bool AlwaysOnTop = false;
+    bool NaturalOrder = false;      ///< beyond the original keys: natural number order of names
 
     // [Instant Preview]
     qint16 OverloadTimeout = 30;    ///< seconds; 0 = sensor off

@@ -1,6 +1,7 @@
 #include "engine/ItemListSort.h"
 
 #include "engine/RuleLine.h"
+#include "platform/NaturalSortKey.h"
 #include "platform/FileSystem.h"
 
 #include <QHash>
@@ -49,6 +50,7 @@ struct SortEntry {
     std::int64_t major = 0;  // seconds, size or numeric value
     std::int32_t minor = 0;  // nanoseconds of a time
     qsizetype source = 0;    // position of the item in the container
+    const platform::NaturalSortKey* natural = nullptr; // name modes in natural number order
 };
 
 // Yields through the meter, when there is one, at steps that are due: partition
@@ -92,8 +94,20 @@ public:
     }
 
 private:
+    // Natural number order is a total order: the keys, then the name order, then
+    // the position, so that descending is its exact reverse.
+    static bool naturalLess(const SortEntry& a, const SortEntry& b)
+    {
+        if (const int c = a.natural->compare(*b.natural))
+            return c < 0;
+        if (const int c = QStringView(a.text).compare(QStringView(b.text), Qt::CaseSensitive))
+            return c < 0;
+        return a.source < b.source;
+    }
     bool ascendingLess(const SortEntry& a, const SortEntry& b) const
     {
+        if (a.natural)
+            return naturalLess(a, b);
         if (key_ == SortKeyKind::Name)
             return QStringView(a.text).compare(QStringView(b.text), Qt::CaseSensitive) < 0;
         if (a.major != b.major)
@@ -203,7 +217,7 @@ SortEntry MakeEntry(const ItemView& items, qsizetype pos, SortKeyKind key)
 // Sorts the container range order[first, last) by `key`; order holds container
 // positions and receives the sorted positions.
 void SortRun(RowPermutation& order, qsizetype first, qsizetype last, const ItemView& items,
-             Sorter& sorter, SortKeyKind key, EventGate& gate)
+             Sorter& sorter, SortKeyKind key, bool naturalOrder, EventGate& gate)
 {
     if (last - first < 2)
         return;
@@ -212,6 +226,12 @@ void SortRun(RowPermutation& order, qsizetype first, qsizetype last, const ItemV
     for (qsizetype i = first; i < last; ++i) {
         gate.step(i); // sizes and times are read from disk here
         entries.push_back(MakeEntry(items, order[std::size_t(i)], key));
+    }
+    std::vector<platform::NaturalSortKey> naturalKeys;
+    if (naturalOrder && key == SortKeyKind::Name) {
+        naturalKeys.reserve(entries.size());
+        for (SortEntry& e : entries)
+            e.natural = &naturalKeys.emplace_back(e.text);
     }
     sorter.sort(entries, first);
     for (qsizetype i = first; i < last; ++i)
@@ -239,12 +259,13 @@ std::vector<std::pair<qsizetype, qsizetype>> FolderRuns(const ItemList& list, co
     return runs;
 }
 
-void SortFolderRuns(RowPermutation& order, const ItemList& list, SortKeyKind key, bool descending, EventGate& gate)
+void SortFolderRuns(RowPermutation& order, const ItemList& list, SortKeyKind key, bool descending,
+                    bool naturalOrder, EventGate& gate)
 {
     Sorter sorter(key, descending, gate);
     const ItemView items{list};
     for (const auto& [first, last] : FolderRuns(list, order))
-        SortRun(order, first, last, items, sorter, key, gate);
+        SortRun(order, first, last, items, sorter, key, naturalOrder, gate);
 }
 
 // The list's own ascending order of the folder column: without regard to case,
@@ -301,7 +322,7 @@ std::optional<DisplaySortMode> DisplaySortModeFromCaption(QStringView caption)
     return std::nullopt;
 }
 
-RowPermutation SortDisplayedList(ItemList& list, DisplaySortMode mode, ProgressMeter* progress)
+RowPermutation SortDisplayedList(ItemList& list, DisplaySortMode mode, ProgressMeter* progress, bool naturalOrder)
 {
     const qsizetype size = list.isTree() ? qsizetype(list.nodes().size()) : qsizetype(list.rows().size());
     if (size < 2)
@@ -318,10 +339,10 @@ RowPermutation SortDisplayedList(ItemList& list, DisplaySortMode mode, ProgressM
     if (group) {
         if (!list.isTree())
             GroupRowsByFolder(order, list, gate);
-        SortFolderRuns(order, list, SortKeyKind::Name, false, gate);
+        SortFolderRuns(order, list, SortKeyKind::Name, false, naturalOrder, gate);
     }
     if (mode != DisplaySortMode::NameAscending)
-        SortFolderRuns(order, list, info.key, info.descending, gate);
+        SortFolderRuns(order, list, info.key, info.descending, naturalOrder, gate);
 
     // Reordering the list and its views cannot yield: start it with a fresh interval.
     gate.yieldNow();

@@ -33,7 +33,10 @@ std::optional<DisplaySortMode> DisplaySortModeFromCaption(QStringView caption);
 ///
 /// The list applies the order through its own permute(), which tells its views.
 /// With `progress`, the sort yields through it whenever it is due.
+/// With `naturalOrder`, both name passes sort in natural number order
+/// (NaturalSortKey; equal keys by name, then by position).
 /// Returns the permutation applied to nodes() or rows() (empty when nothing was sorted).
-RowPermutation SortDisplayedList(ItemList& list, DisplaySortMode mode, ProgressMeter* progress = nullptr);
+RowPermutation SortDisplayedList(ItemList& list, DisplaySortMode mode, ProgressMeter* progress = nullptr,
+                                 bool naturalOrder = false);
 
 } // namespace quelt

@@ -33,11 +33,12 @@ void ApplySortRule(const QString& ruleText, PreviewArray& items, qsizetype count
     qsizetype position = 0;
     const QString type = Keyword(ReadNextParam(ruleText, position));
     const QString source = Keyword(ReadNextParam(ruleText, position));
+    const bool naturalOrder = Keyword(ReadNextParam(ruleText, position)) == QLatin1String("true"); // absent: off
     const std::optional<SortMode> mode = SortModeOf(type);
     if (!mode || (foldersOnly && IsSizeMode(*mode)))
         return;
-    SortPreviewArray(items, count, *mode, source == QLatin1String("old name"), RuleName(ruleText.trimmed()), meter,
-                     state, control);
+    SortPreviewArray(items, count, *mode, source == QLatin1String("old name"), naturalOrder,
+                     RuleName(ruleText.trimmed()), meter, state, control);
 }
 
 void AssignNamesFromLines(const QStringList& lines, int readFromLine, int insertFrom, const QString& applyToLower,

@@ -18,7 +18,8 @@ struct ExpansionOptions;
 inline const QString SortTheListRule = QStringLiteral("Sort the list");
 inline const QString NamesFromListRule = QStringLiteral("Create new names from list");
 
-/// "Sort the list" (Sorting Type lower, Sorting Source lower): sorts the first
+/// "Sort the list" (Sorting Type lower, Sorting Source lower, optional Natural
+/// Number Order "True" in any case, absent: off): sorts the first
 /// `count` items with SortPreviewArray. Only the source "old name" sorts by old
 /// names. An unknown type does nothing; so do the size modes in folders-only mode.
 void ApplySortRule(const QString& ruleText, PreviewArray& items, qsizetype count, bool foldersOnly,

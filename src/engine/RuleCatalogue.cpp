@@ -371,6 +371,9 @@ constexpr ParamSpec SortTheListParams[] = {
      KeyFilter::AnyKey},
     {u"Sorting Source", u"Old Name", EditorKind::OptionButtons, u"Old Name; New Name;",
      u"Select the source names for the sorting:\r\nThe old name or the new name.\r\n\r\nNOTE: This parameter is relevant only when sorting the list by name.",
+     KeyFilter::AnyKey},    // Beyond the original parameters; a rule without it sorts as before.
+    {u"Natural Number Order", u"False", EditorKind::OptionButtons, u"True; False;",
+     u"Set this value to True to sort numbers in names by their value\r\n(\"IMG_2\" before \"IMG_10\").\r\n\r\nNOTE: This parameter is relevant only when sorting the list by name.",
      KeyFilter::AnyKey},
 };
 
@@ -505,7 +508,7 @@ constexpr RuleSpec RuleTable[] = {
      u"Set exceptions list: <Words> <Count Skipped Words>",
      SetExceptionsListParams},
     {u"Sorting", u"Sort the list", false,
-     u"Sort the list: <Sorting Type> <Sorting Source>",
+     u"Sort the list: <Sorting Type> <Sorting Source> <Natural Number Order>",
      SortTheListParams},
     {u"Spaces", u"Remove spaces", false,
      u"Remove spaces: <Type> <Apply To>",

@@ -129,7 +129,7 @@ public:
         std::vector<DirEntry> entries;
         platform::ListFolder(path, entries);
         programFiles_.leaveOut(path, entries);
-        platform::SortInListingOrder(entries);
+        platform::SortInListingOrder(entries, options_.naturalOrder);
 
         std::vector<QString> subFolders;
         if (options_.recurse)

@@ -40,6 +40,7 @@ struct ScanOptions {
     AttributeFilter attributes;
     bool autoSelectFiles = true;  // new entries start checked (AutoSelectFiles)
     int doEventsTimeout = 500;    // ms between two yields to the window (DoEventsTimeout)
+    bool naturalOrder = false;    // each folder in natural number order (NaturalOrder)
 };
 
 /// Counters of a scan, reset by the caller before it and updated in place.

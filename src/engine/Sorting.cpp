@@ -1,5 +1,6 @@
 #include "engine/Sorting.h"
 
+#include "platform/NaturalSortKey.h"
 #include "engine/NumberCounter.h"
 #include "base/Progress.h"
 #include "base/TextBuild.h"
@@ -58,6 +59,7 @@ struct Entry {
     std::int32_t minor = 0; // nanoseconds of a time
     bool readable = true;   // false: the modification time could not be read
     qsizetype source = 0;   // index of the item in the array
+    const platform::NaturalSortKey* natural = nullptr; // name modes in natural number order
 };
 
 // Appends UpperCase(name) to `keys`: ASCII names letter by letter, without a
@@ -110,8 +112,21 @@ Entry MakeEntry(const PreviewItem& item, qsizetype index, KeyKind key, bool byOl
     return e;
 }
 
+// Natural number order is a total order: the keys, then the name sort's order,
+// then the position in the array, so that descending is its exact reverse.
+bool NaturalLess(const Entry& a, const Entry& b)
+{
+    if (const int c = a.natural->compare(*b.natural))
+        return c < 0;
+    if (const int c = a.text.compare(b.text, Qt::CaseSensitive))
+        return c < 0;
+    return a.source < b.source;
+}
+
 bool AscendingLess(const Entry& a, const Entry& b, KeyKind key)
 {
+    if (a.natural)
+        return NaturalLess(a, b);
     if (key == KeyKind::Name)
         return QStringView(a.text).compare(QStringView(b.text), Qt::CaseSensitive) < 0;
     if (a.major != b.major)
@@ -140,7 +155,8 @@ void ReadSizes(PreviewArray& items, qsizetype count, const QString& ruleName, Pr
 }
 
 // Sorts items [first, first + length) of one folder run.
-void SortRun(PreviewArray& items, qsizetype first, qsizetype length, const ModeInfo& info, bool byOldName)
+void SortRun(PreviewArray& items, qsizetype first, qsizetype length, const ModeInfo& info, bool byOldName,
+             bool naturalOrder)
 {
     std::vector<Entry> entries;
     entries.reserve(std::size_t(length));
@@ -159,6 +175,12 @@ void SortRun(PreviewArray& items, qsizetype first, qsizetype length, const ModeI
     if (nameKeys) {
         for (Entry& e : entries)
             e.text = QStringView(keys.data() + e.keyOffset, e.text.size());
+    }
+    std::vector<platform::NaturalSortKey> naturalKeys;
+    if (naturalOrder && info.key == KeyKind::Name) {
+        naturalKeys.reserve(entries.size());
+        for (Entry& e : entries)
+            e.natural = &naturalKeys.emplace_back(e.text);
     }
 
     const KeyKind key = info.key;
@@ -227,8 +249,9 @@ bool DateTakenBefore(std::int64_t dateA, QStringView upperA, std::int64_t dateB,
     return upperA.compare(upperB, Qt::CaseSensitive) < 0;
 }
 
-void SortPreviewArray(PreviewArray& items, qsizetype count, SortMode mode, bool byOldName, const QString& ruleName,
-                      ProgressMeter& meter, PreviewRunState& state, const RunControl& control)
+void SortPreviewArray(PreviewArray& items, qsizetype count, SortMode mode, bool byOldName, bool naturalOrder,
+                      const QString& ruleName, ProgressMeter& meter, PreviewRunState& state,
+                      const RunControl& control)
 {
     count = std::min<qsizetype>(count, qsizetype(items.size()));
     if (count < 2)
@@ -251,7 +274,7 @@ void SortPreviewArray(PreviewArray& items, qsizetype count, SortMode mode, bool 
         while (runEnd < count && SameText(items[std::size_t(runEnd)].folder, folder))
             ++runEnd;
         if (runEnd - runStart >= 2)
-            SortRun(items, runStart, runEnd - runStart, info, byOldName);
+            SortRun(items, runStart, runEnd - runStart, info, byOldName, naturalOrder);
         if (meter.due()) {
             meter.setItemValue(runEnd - 1);
             meter.sink().setAction(RuleLabel("Processing", ruleName, meter.itemPercent()));

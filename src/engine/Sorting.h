@@ -110,8 +110,11 @@ bool PartitionSort(std::vector<T>& e, qsizetype lo, qsizetype hi, Before&& befor
 /// run into PreviewItem::size (state.sizesKnown); numeric values are the leading
 /// number of the name. A run whose modification time cannot be read for some item
 /// stays as far as it got. The stop request is looked at between runs. Progress
-/// goes to `meter` with `ruleName` in its labels.
-void SortPreviewArray(PreviewArray& items, qsizetype count, SortMode mode, bool byOldName, const QString& ruleName,
-                      ProgressMeter& meter, PreviewRunState& state, const RunControl& control);
+/// goes to `meter` with `ruleName` in its labels. With `naturalOrder`, the name
+/// modes sort in natural number order (NaturalSortKey; equal keys by the names'
+/// code units, then by position, so descending is the exact reverse).
+void SortPreviewArray(PreviewArray& items, qsizetype count, SortMode mode, bool byOldName, bool naturalOrder,
+                      const QString& ruleName, ProgressMeter& meter, PreviewRunState& state,
+                      const RunControl& control);
 
 } // namespace quelt

@@ -1,5 +1,7 @@
 #include "platform/ListingOrder.h"
 
+#include "platform/NaturalSortKey.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -67,8 +69,73 @@ bool ListsBefore(QStringView a, QStringView b)
     return CompareKeys(keyA, keyB, a, b) < 0;
 }
 
-void SortInListingOrder(std::vector<DirEntry>& entries)
+namespace {
+
+// Natural number order: the names' natural keys, then listing order, then
+// their place in the listing. Keys go into shared buffers, as above.
+void SortInNaturalOrder(std::vector<DirEntry>& entries)
 {
+    struct Record {
+        std::uint64_t prefix[2]; // the first eight units of the natural key
+        std::uint32_t offset, length;               // natural key
+        std::uint32_t listingOffset, listingLength; // listing key
+        std::uint32_t index;
+    };
+    std::string natural;
+    std::string listing;
+    std::vector<Record> records(entries.size());
+    QString upper;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Record& r = records[i];
+        r.listingOffset = std::uint32_t(listing.size());
+        AppendKey(entries[i].name, listing);
+        r.listingLength = std::uint32_t(listing.size() - r.listingOffset);
+        // The listing key holds the upper-cased name, high byte first.
+        upper.resize(qsizetype(r.listingLength / 2));
+        for (qsizetype k = 0; k < upper.size(); ++k) {
+            const std::size_t b = r.listingOffset + 2 * std::size_t(k);
+            upper[k] = QChar(char16_t((std::uint8_t(listing[b]) << 8) | std::uint8_t(listing[b + 1])));
+        }
+        r.offset = std::uint32_t(natural.size());
+        AppendNaturalKey(upper, natural);
+        r.length = std::uint32_t(natural.size() - r.offset);
+        r.index = std::uint32_t(i);
+    }
+    const Key allNatural(natural);
+    const Key allListing(listing);
+    for (Record& r : records) {
+        const Key key = allNatural.substr(r.offset, r.length);
+        r.prefix[0] = PrefixOf(key, 0);
+        r.prefix[1] = PrefixOf(key, sizeof r.prefix[0]);
+    }
+    std::sort(records.begin(), records.end(), [&](const Record& a, const Record& b) {
+        if (a.prefix[0] != b.prefix[0])
+            return a.prefix[0] < b.prefix[0];
+        if (a.prefix[1] != b.prefix[1])
+            return a.prefix[1] < b.prefix[1];
+        if (const int c = allNatural.substr(a.offset, a.length).compare(allNatural.substr(b.offset, b.length)))
+            return c < 0;
+        if (const int c = CompareKeys(allListing.substr(a.listingOffset, a.listingLength),
+                                      allListing.substr(b.listingOffset, b.listingLength), entries[a.index].name,
+                                      entries[b.index].name))
+            return c < 0;
+        return a.index < b.index;
+    });
+    std::vector<DirEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Record& r : records)
+        sorted.push_back(std::move(entries[r.index]));
+    entries = std::move(sorted);
+}
+
+} // namespace
+
+void SortInListingOrder(std::vector<DirEntry>& entries, bool naturalOrder)
+{
+    if (naturalOrder) {
+        SortInNaturalOrder(entries);
+        return;
+    }
     // Every name's key goes into one buffer; the sort moves small records, and
     // the entries are put in place once at the end.
     struct Record {

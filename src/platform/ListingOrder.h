@@ -14,7 +14,9 @@ namespace quelt::platform {
 /// ("a.txt", "A.txt") are ordered by their own codes, so the order is total.
 bool ListsBefore(QStringView a, QStringView b);
 
-/// Puts a folder's entries in listing order.
-void SortInListingOrder(std::vector<DirEntry>& entries);
+/// Puts a folder's entries in listing order; with `naturalOrder`, in natural
+/// number order (NaturalSortKey of the upper-cased names), equal keys in listing
+/// order.
+void SortInListingOrder(std::vector<DirEntry>& entries, bool naturalOrder = false);
 
 } // namespace quelt::platform

@@ -116,11 +116,13 @@ const PageCase PageCases[] = {
      [](OptionsTest& t) {
          t.click("chkAskOnExit");
          t.click("chkAlwaysOnTop");
+         t.click("chkNaturalOrder");
          t.setNumber("txtCycleTips", QStringLiteral("45"));
      },
      [](const Settings& s) {
          EXPECT_FALSE(s.AskOnExit);
          EXPECT_TRUE(s.AlwaysOnTop);
+         EXPECT_TRUE(s.NaturalOrder);
          EXPECT_EQ(s.CycleTips, 45);
          EXPECT_TRUE(s.ShowTipsOnStatusBar);
      }},

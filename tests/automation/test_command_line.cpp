@@ -147,6 +147,20 @@ TEST(QuickRenameParameterText, ParsesQuotedPairs)
     EXPECT_EQ(cut.folder, QStringLiteral("unclosed"));
 }
 
+TEST(CommandLineParse, NaturalOrderIsTheStoredOptionUnlessGiven)
+{
+    EXPECT_FALSE(ParseCommandLine(Args({"/quickrename", "folder=/a", "rules=/r.rls"})).request.naturalOrder);
+    EXPECT_EQ(ParseCommandLine(Args({"/quickrename", "folder=/a", "rules=/r.rls", "naturalorder=on"})).request.naturalOrder,
+              true);
+    EXPECT_EQ(ParseCommandLine(Args({"/quickrename", "folder=/a", "rules=/r.rls", "NaturalOrder=\"off\""}))
+                  .request.naturalOrder,
+              false);
+    QuickRenameRequest bad;
+    EXPECT_FALSE(SetQuickRenameParameter(bad, QStringLiteral("naturalorder"), QStringLiteral("yes")).isEmpty());
+    EXPECT_EQ(bad.naturalOrder, false);
+    EXPECT_TRUE(HelpText().contains(QStringLiteral("naturalorder=\"on/off\"")));
+}
+
 TEST(CommandLineParse, FoldersBecomeAbsoluteAgainstTheWorkingFolder)
 {
     const QString cwd = QDir::currentPath();

@@ -119,6 +119,28 @@ TEST_F(QuickRenameCli, DryRunPrintsEveryItemAndRenamesNothing)
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("drinfo.dat"))));
 }
 
+TEST_F(QuickRenameCli, NaturalOrderListsTheFolderByTheValuesOfItsNumbers)
+{
+    touch(folder + QStringLiteral("holiday 10.jpg"));
+    const auto order = [](const RunResult& r) {
+        QStringList names;
+        for (const QByteArray& line : r.out.trimmed().split('\n'))
+            names << QString::fromUtf8(line.split('\t').value(2));
+        return names;
+    };
+    const QStringList byName{"holiday 1.jpg", "holiday 10.jpg", "holiday 2.jpg"};
+    const QStringList natural{"holiday 1.jpg", "holiday 2.jpg", "holiday 10.jpg"};
+    EXPECT_EQ(order(run(quick({"filter=*.jpg", "--dry-run"}))), byName);
+    EXPECT_EQ(order(run(quick({"filter=*.jpg", "naturalorder=on", "--dry-run"}))), natural);
+    // Without the parameter, the stored option decides.
+    QFile ini(home.file(QStringLiteral("options.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\r\nNaturalOrder=1\r\n");
+    ini.close();
+    EXPECT_EQ(order(run(quick({"filter=*.jpg", "--dry-run"}))), natural);
+    EXPECT_EQ(order(run(quick({"filter=*.jpg", "naturalorder=off", "--dry-run"}))), byName);
+}
+
 TEST_F(QuickRenameCli, RenameThenRestoreFromTheRecoveryFile)
 {
     const RunResult renamed = run(quick({"showreport=on"}));

@@ -391,6 +391,17 @@ TEST(ItemListFlat, ColumnSortIsStableAndIgnoresCase)
     EXPECT_EQ(Names(list), Q("C b a A"));
 }
 
+TEST(ItemListFlat, ColumnSortInNaturalNumberOrder)
+{
+    ItemList list = FlatList({"f10", "F2", "f02", "f1", "f2"});
+    list.sortByColumn(1, true, true);
+    EXPECT_EQ(Names(list), Q("f1 F2 f2 f02 f10"));
+    list.sortByColumn(1, false, true);
+    EXPECT_EQ(Names(list), Q("f10 f02 f2 F2 f1"));
+    list.sortByColumn(1, true);
+    EXPECT_EQ(Names(list), Q("f02 f1 f10 F2 f2"));
+}
+
 TEST(ItemListRebuild, ShownNamesMarksAndRemovedItems)
 {
     PreviewArray items(4);
@@ -534,6 +545,28 @@ TEST(SortDisplayedList, TreeSortsEachFolderAndKeepsFolderNodes)
     SortDisplayedList(tree, DisplaySortMode::NameDescending);
     EXPECT_EQ(Describe(tree), Q("[+/a/] +b -a [+/b/] -d +c"));
     EXPECT_EQ(tree.folderNodes(), (std::vector<qsizetype>{0, 3}));
+}
+
+TEST(SortDisplayedList, NaturalNumberOrderInBothShapesAndBothDirections)
+{
+    const std::vector<FlatRow> rows{{"/f/", "IMG_10"}, {"/f/", "img_2"}, {"/f/", "IMG_02"}, {"/f/", "IMG_1"},
+                                    {"/e/", "v10"}, {"/e/", "v9"}};
+    ItemList flat = RowsOf(rows);
+    SortDisplayedList(flat, DisplaySortMode::NameAscending, nullptr, true);
+    EXPECT_EQ(Paths(flat), Q("/e/v9 /e/v10 /f/IMG_1 /f/img_2 /f/IMG_02 /f/IMG_10"));
+    SortDisplayedList(flat, DisplaySortMode::NameDescending, nullptr, true);
+    EXPECT_EQ(Paths(flat), Q("/e/v10 /e/v9 /f/IMG_10 /f/IMG_02 /f/img_2 /f/IMG_1"));
+    ItemList plain = RowsOf(rows);
+    SortDisplayedList(plain, DisplaySortMode::NameAscending);
+    EXPECT_EQ(Paths(plain), Q("/e/v10 /e/v9 /f/IMG_02 /f/IMG_1 /f/IMG_10 /f/img_2"));
+
+    ItemList tree(ItemList::Shape::Tree);
+    for (const char* name : {"x10", "x9", "x1"})
+        tree.appendItem(Q("/a/"), Q(name), true);
+    SortDisplayedList(tree, DisplaySortMode::NameAscending, nullptr, true);
+    EXPECT_EQ(Describe(tree), Q("[+/a/] +x1 +x9 +x10"));
+    SortDisplayedList(tree, DisplaySortMode::NameDescending, nullptr, true);
+    EXPECT_EQ(Describe(tree), Q("[+/a/] +x10 +x9 +x1"));
 }
 
 TEST(SortDisplayedList, SizesAndTimesFromDiskWithTheSchemesPivot)

@@ -42,6 +42,7 @@ AutoSelectFiles=-1
 ConfirmRuleDeletion=0
 RulesHelpMode=-1
 AlwaysOnTop=0
+NaturalOrder=0
 
 [Instant Preview]
 OverloadTimeout=30
@@ -139,7 +140,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndSaveWritesAllKeysInOrder)
     ASSERT_TRUE(SaveSettings());
     const QByteArray written = ReadBytes(Std(iniPath()));
     EXPECT_EQ(written, ExpectedDefaultFile(home_.path()));
-    EXPECT_EQ(written.count('='), 52);
+    EXPECT_EQ(written.count('='), 53);
 }
 
 TEST_F(SettingsTest, DefaultsWrittenReadBackUnchanged)
@@ -286,6 +287,7 @@ TEST_F(SettingsTest, EveryFieldSurvivesARoundTrip)
     s.ConfirmRuleDeletion = true;
     s.RulesHelpMode = false;
     s.AlwaysOnTop = true;
+    s.NaturalOrder = true;
     s.OverloadTimeout = 0;
     s.DelayPreview = 0;
     s.MarkWithColors = false;
@@ -340,6 +342,20 @@ TEST_F(SettingsTest, TextsAreWrittenTrimmedExceptTheNumberFormat)
     EXPECT_TRUE(written.contains("\r\nAutoNumberDuplicated=\" #%number% \"\r\n"));
 }
 
+TEST_F(SettingsTest, NaturalOrderIsStoredAsZeroOrOne)
+{
+    Settings s = defaultsHere();
+    s.NaturalOrder = true;
+    ASSERT_TRUE(WriteSettings(s, iniPath()));
+    const QByteArray written = ReadBytes(Std(iniPath()));
+    EXPECT_TRUE(written.contains("\r\nAlwaysOnTop=0\r\nNaturalOrder=1\r\n"));
+    EXPECT_TRUE(read().NaturalOrder);
+    s.NaturalOrder = false;
+    ASSERT_TRUE(WriteSettings(s, iniPath()));
+    EXPECT_TRUE(ReadBytes(Std(iniPath())).contains("\r\nNaturalOrder=0\r\n"));
+    EXPECT_FALSE(read().NaturalOrder);
+}
+
 TEST_F(SettingsTest, UnreadableOrDamagedFilesGiveWhatCouldBeRead)
 {
     QByteArray junk;
@@ -384,7 +400,7 @@ TEST_F(SettingsTest, SaveKeepsTheOtherContentsOfTheFile)
     const QByteArray written = ReadBytes(Std(iniPath()));
     EXPECT_TRUE(written.startsWith("[Extra]\r\nmine=1\r\n\r\n[General]\r\nCycleTips=8\r\nunknown=kept\r\n"
                                    "MaximizeWindow=0\r\n"));
-    EXPECT_EQ(written.count('='), 54);
+    EXPECT_EQ(written.count('='), 55);
 }
 
 TEST_F(SettingsTest, ScanStateTravelsThroughTheSettings)

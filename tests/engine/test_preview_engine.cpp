@@ -388,6 +388,20 @@ TEST_F(PreviewEngineTest, SortingComesBeforeNumbering)
     EXPECT_EQ(newNames(), (QStringList{"01.txt", "", "02.txt"}));
 }
 
+TEST_F(PreviewEngineTest, NumberingFollowsTheNaturalNumberOrderOfTheSortRule)
+{
+    const ItemList list = FlatList({{"/f/", "IMG_2010.jpg"}, {"/f/", "IMG_202.jpg"}, {"/f/", "IMG_201.jpg"},
+                                    {"/f/", "IMG_2011.jpg"}});
+    run(list, {Rule("Sorting", "Sort the list: <Sorting Type=Name (Ascending)> <Sorting Source=Old Name> "
+                               "<Natural Number Order=True>"),
+               NumberTitles});
+    QStringList numbered;
+    for (const PreviewItem& item : items)
+        numbered.append(item.oldName + u'>' + item.newName);
+    EXPECT_EQ(numbered, (QStringList{"IMG_201.jpg>01.jpg", "IMG_202.jpg>02.jpg", "IMG_2010.jpg>03.jpg",
+                                     "IMG_2011.jpg>04.jpg"}));
+}
+
 TEST_F(PreviewEngineTest, SortingKeepsTheValidityOfTheFirstItemUnderSkipping)
 {
     const ItemList list = FlatList({{"/f/", "b.txt"}, {"/f/", "a.txt"}});

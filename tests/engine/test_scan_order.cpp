@@ -31,11 +31,12 @@ protected:
     }
 
     // Folder (relative to the root) + name of every item, in list order.
-    QStringList scan(bool recurse, bool foldersOnly = false)
+    QStringList scan(bool recurse, bool foldersOnly = false, bool naturalOrder = false)
     {
         ScanOptions options;
         options.recurse = recurse;
         options.foldersOnly = foldersOnly;
+        options.naturalOrder = naturalOrder;
         ItemList list(ItemList::Shape::Tree);
         ScanCounters counters;
         ScanFolder(dir.path(), QStringLiteral("*.*"), counters, list, options, nullptr);
@@ -58,6 +59,15 @@ TEST_F(ScanOrder, ItemsAndSubFoldersInNameOrder)
                                        "Grape.txt", "_x.txt", "juniper/z.txt", "Juniper2/y.txt", "kiwi/1.txt",
                                        "kiwi/2.txt", "Lemon/A.txt", "Lemon/b.txt"}));
     EXPECT_EQ(scan(false, true), (QStringList{"juniper", "Juniper2", "kiwi", "Lemon"}));
+}
+
+TEST_F(ScanOrder, NaturalNumberOrderListsEveryFolderByTheValuesOfItsNumbers)
+{
+    make({"IMG_2010.jpg", "IMG_201.jpg", "img_202.jpg", "IMG_2011.jpg", "IMG_0202.jpg", "v10/a.txt", "v9/b.txt"});
+    EXPECT_EQ(scan(true), (QStringList{"IMG_0202.jpg", "IMG_201.jpg", "IMG_2010.jpg", "IMG_2011.jpg", "img_202.jpg",
+                                       "v10/a.txt", "v9/b.txt"}));
+    EXPECT_EQ(scan(true, false, true), (QStringList{"IMG_201.jpg", "img_202.jpg", "IMG_0202.jpg", "IMG_2010.jpg",
+                                                    "IMG_2011.jpg", "v9/b.txt", "v10/a.txt"}));
 }
 
 class ScanAroundProgramFolder : public ScanOrder {

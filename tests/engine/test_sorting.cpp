@@ -93,6 +93,48 @@ struct SortFixture {
 
 } // namespace
 
+TEST(SortRule, NaturalNumberOrderIsAParameterOfItsOwn)
+{
+    struct Row {
+        const char* rule;
+        QStringList expected;
+    };
+    const Row rows[] = {
+        {"<Sorting Type=Name (Ascending)> <Sorting Source=Old Name>", {"Img_02", "IMG_10", "img_2", "IMG_2.b"}},
+        {"<Sorting Type=Name (Ascending)> <Sorting Source=Old Name> <Natural Number Order=False>",
+         {"Img_02", "IMG_10", "img_2", "IMG_2.b"}},
+        {"<Sorting Type=Name (Ascending)> <Sorting Source=Old Name> <Natural Number Order=True>",
+         {"img_2", "Img_02", "IMG_2.b", "IMG_10"}},
+        {"<Sorting Type=Name (Descending)> <Sorting Source=Old Name> <Natural Number Order=true>",
+         {"IMG_10", "IMG_2.b", "Img_02", "img_2"}},
+    };
+    for (const Row& row : rows) {
+        PreviewArray items = Items({{"/f/", "Img_02"}, {"/f/", "IMG_2.b"}, {"/f/", "IMG_10"}, {"/f/", "img_2"}});
+        SortFixture f;
+        ApplySortRule(QStringLiteral("Sort the list: ") + QString::fromUtf8(row.rule), items, qsizetype(items.size()),
+                      false, f.meter, f.state, f.control);
+        EXPECT_EQ(OldNames(items), row.expected) << row.rule;
+    }
+}
+
+TEST(SortRule, NaturalNumberOrderBreaksTiesByNameThenPosition)
+{
+    // "A1" and "a1" share their upper-case name: the earlier item stays first, and
+    // descending is the exact reverse.
+    for (const bool descending : {false, true}) {
+        PreviewArray items = Items({{"/f/", "b01"}, {"/f/", "a1"}, {"/f/", "B1"}, {"/f/", "A1"}, {"/f/", "a01"}});
+        SortFixture f;
+        const QString type = descending ? QStringLiteral("Name (Descending)") : QStringLiteral("Name (Ascending)");
+        ApplySortRule(QStringLiteral("Sort the list: <Sorting Type=%1> <Sorting Source=Old Name> "
+                                     "<Natural Number Order=True>").arg(type),
+                      items, qsizetype(items.size()), false, f.meter, f.state, f.control);
+        QStringList expected{"a1", "A1", "a01", "B1", "b01"};
+        if (descending)
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(OldNames(items), expected) << descending;
+    }
+}
+
 namespace {
 
 struct EqualKeysRow {

@@ -101,6 +101,18 @@ TEST(ListingOrder, ComparisonIsATotalOrder)
     EXPECT_TRUE(ListsBefore(u"z", u"_"));
 }
 
+TEST(ListingOrder, NaturalNumberOrderKeepsListingOrderForEqualKeys)
+{
+    std::vector<DirEntry> entries;
+    for (const char* name : {"f10", "F2", "f02", "f2", "F1", "g", "_1"})
+        entries.push_back({QString::fromUtf8(name), DirEntry::Type::File});
+    SortInListingOrder(entries, true);
+    QStringList names;
+    for (const DirEntry& e : entries)
+        names << e.name;
+    EXPECT_EQ(names, (QStringList{"F1", "F2", "f2", "f02", "f10", "g", "_1"}));
+}
+
 TEST(ListingOrder, TypesTravelWithTheirNames)
 {
     std::vector<DirEntry> entries{{QStringLiteral("b"), DirEntry::Type::Directory},

@@ -135,7 +135,7 @@ void FileListItemModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= columnCount())
         return;
-    list_.sortByColumn(column, order == Qt::AscendingOrder);
+    list_.sortByColumn(column, order == Qt::AscendingOrder, naturalOrder_);
 }
 
 void FileListItemModel::itemsAppended()

@@ -27,6 +27,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     /// A click on a column header: sorts the rows by that column's text.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    /// Whether the name columns sort in natural number order (the NaturalOrder option).
+    void setNaturalOrder(bool on) { naturalOrder_ = on; }
 
     void itemsAppended() override;
     void marksChanged() override;
@@ -37,6 +39,7 @@ protected:
     void movePersistentIndexes(const RowPermutation& to) override;
 
 private:
+    bool naturalOrder_ = false;
     const ListRow* rowAt(const QModelIndex& index) const;
     int shownColumns() const { return instantPreview_ ? 4 : 2; }
 

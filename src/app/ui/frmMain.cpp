@@ -502,6 +502,7 @@ void frmMain::buildListArea(QWidget* area)
     auto* layout = new QGridLayout(listFrame_);
 
     listModel_ = new FileListItemModel(list_, this);
+    listModel_->setNaturalOrder(settings_.NaturalOrder);
     lvwAddFiles_ = new FileListView;
     lvwAddFiles_->setObjectName(QStringLiteral("lvwAddFiles"));
     lvwAddFiles_->setModel(listModel_);
@@ -919,6 +920,7 @@ ScanOptions frmMain::scanOptions(bool recurse, bool attributeFilter) const
                           scanState_.ShowSystem != 0, scanState_.ShowArchive != 0};
     options.autoSelectFiles = settings_.AutoSelectFiles;
     options.doEventsTimeout = settings_.DoEventsTimeout;
+    options.naturalOrder = settings_.NaturalOrder;
     return options;
 }
 
@@ -1186,7 +1188,7 @@ void frmMain::sortList(DisplaySortMode mode)
     {
         BusyGuard guard(this, {});
         ProgressMeter meter(sink, settings_.DoEventsTimeout / SortYieldsPerTimeout);
-        SortDisplayedList(shown, mode, &meter);
+        SortDisplayedList(shown, mode, &meter, settings_.NaturalOrder);
     }
     sink.setBusy(false);
     // The rows follow the chosen sort now, no longer a column's.
@@ -1659,6 +1661,7 @@ void frmMain::applyOptions()
         show();
     }
     preview_->applyDelay();
+    listModel_->setNaturalOrder(settings_.NaturalOrder);
     startTipCycle();
     ApplyUserFont(this, settings_);
 }

@@ -172,6 +172,7 @@ void frmOptions::buildGeneral(QWidget* page)
     chkConfirmRuleDeletion_ = Box(QStringLiteral("Ask before removing a rule"), "chkConfirmRuleDeletion");
     chkRulesHelpMode_ = Box(QStringLiteral("View rule description"), "chkRulesHelpMode");
     chkAlwaysOnTop_ = Box(QStringLiteral("Always on top"), "chkAlwaysOnTop");
+    chkNaturalOrder_ = Box(QStringLiteral("Natural number order"), "chkNaturalOrder");
 
     auto* cycle = new QHBoxLayout;
     cycle->addWidget(chkCycleTips_);
@@ -185,7 +186,7 @@ void frmOptions::buildGeneral(QWidget* page)
         layout->addWidget(box);
     layout->addLayout(cycle);
     for (QWidget* box : std::initializer_list<QWidget*>{chkShowWizard_, chkAutoSelectFiles_, chkConfirmRuleDeletion_,
-                                                         chkRulesHelpMode_, chkAlwaysOnTop_})
+                                                         chkRulesHelpMode_, chkAlwaysOnTop_, chkNaturalOrder_})
         layout->addWidget(box);
     layout->addStretch();
     connect(chkCycleTips_, &QCheckBox::toggled, this, &frmOptions::matchEnabling);
@@ -379,7 +380,7 @@ void frmOptions::load()
         {chkSplashScreen_, s.SplashScreen}, {chkShowTips_, s.ShowTips}, {chkCycleTips_, s.ShowTipsOnStatusBar},
         {chkShowWizard_, s.ShowWizard}, {chkAutoSelectFiles_, s.AutoSelectFiles},
         {chkConfirmRuleDeletion_, s.ConfirmRuleDeletion}, {chkRulesHelpMode_, s.RulesHelpMode},
-        {chkAlwaysOnTop_, s.AlwaysOnTop}, {chkMarkWithColors_, s.MarkWithColors},
+        {chkAlwaysOnTop_, s.AlwaysOnTop}, {chkNaturalOrder_, s.NaturalOrder}, {chkMarkWithColors_, s.MarkWithColors},
         {chkCaseSensitive_, s.CaseSensitive}, {chkWarnBeforeRename_, s.WarnBeforeRename},
         {chkReplaceInvalidChars_, s.ReplaceInvalidChars}, {chkRenameReadOnly_, s.RenameReadOnly},
         {chkLongnameMode_, s.LongnameMode}, {chkEnableLogging_, s.EnableLogging}};
@@ -529,6 +530,7 @@ Settings frmOptions::editedSettings() const
     s.ConfirmRuleDeletion = chkConfirmRuleDeletion_->isChecked();
     s.RulesHelpMode = chkRulesHelpMode_->isChecked();
     s.AlwaysOnTop = chkAlwaysOnTop_->isChecked();
+    s.NaturalOrder = chkNaturalOrder_->isChecked();
     s.OverloadTimeout = qint16(chkOverload_->isChecked() ? Bounded(NumberIn(txtOverload_), StoredNumberRange) : 0);
     s.DelayPreview = qint16(chkDelay_->isChecked() ? Bounded(NumberIn(txtDelay_), StoredNumberRange) : 0);
     s.MarkWithColors = chkMarkWithColors_->isChecked();

@@ -69,7 +69,7 @@ private:
     QTabWidget* tabs_;
     QCheckBox *chkMaximizeWindow_, *chkSaveState_, *chkAskOnExit_, *chkSplashScreen_, *chkShowTips_,
         *chkCycleTips_, *chkShowWizard_, *chkAutoSelectFiles_, *chkConfirmRuleDeletion_, *chkRulesHelpMode_,
-        *chkAlwaysOnTop_;
+        *chkAlwaysOnTop_, *chkNaturalOrder_;
     QLineEdit* txtCycleTips_;
     QCheckBox *chkOverload_, *chkDelay_, *chkMarkWithColors_;
     QLineEdit *txtOverload_, *txtDelay_;
