@@ -10,6 +10,7 @@
 #include "rules/ui/RulesListModel.h"
 #include "rules/ui/frmRuleEditor.h"
 #include "ui/BalloonTip.h"
+#include "ui/ColumnShares.h"
 #include "ui/CheckBoxKeys.h"
 #include "ui/MoveIcon.h"
 #include "ui/UserFont.h"
@@ -37,9 +38,8 @@ namespace quelt {
 
 namespace {
 
-// Column widths as parts of the list's width: "Category", "Rule", the rest "Comment".
-constexpr double CategoryShare = 0.15;
-constexpr double RuleShare = 0.65;
+// Column widths as parts of the list's width: "Category", "Rule", "Comment".
+const std::vector<double> RulesColumnShares = {0.15, 0.65, 0.20};
 
 // Counts what a RulesList tells while it lives.
 class ChangeCounter : public RulesListObserver {
@@ -127,8 +127,8 @@ void RulesPanel::buildControls()
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->viewport()->setAcceptDrops(true);
-    view_->header()->setStretchLastSection(true);
     view_->header()->setSectionsMovable(false);
+    new ColumnShares(view_, RulesColumnShares);
     MarkUserFont(view_);
     ToggleChecksWithSpace(view_, RulesListModel::CategoryColumn);
     connect(view_, &QTreeView::doubleClicked, this, [this] {
@@ -544,13 +544,6 @@ void RulesPanel::updateCount()
     total_->setText(QStringLiteral("Total Rules: ") + QString::number(rules_.size()));
 }
 
-void RulesPanel::fitColumns()
-{
-    const int width = view_->viewport()->width();
-    view_->header()->resizeSection(RulesListModel::CategoryColumn, int(width * CategoryShare));
-    view_->header()->resizeSection(RulesListModel::RuleColumn, int(width * RuleShare));
-}
-
 // ---- rule details ----
 
 void RulesPanel::showRuleDetails(const QPoint& viewportPos, const QPoint& globalPos)
@@ -583,9 +576,6 @@ bool RulesPanel::eventFilter(QObject* watched, QEvent* event)
             showRuleDetails(mouse->position().toPoint(), mouse->globalPosition().toPoint());
             break;
         }
-        case QEvent::Resize:
-            fitColumns();
-            break;
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:

@@ -97,7 +97,6 @@ private:
 
     void matchButtons();
     void updateCount();
-    void fitColumns();
     void showRuleDetails(const QPoint& viewportPos, const QPoint& globalPos);
     void forgetRuleDetails();
     bool handleDrop(QEvent* event);
