@@ -11,7 +11,7 @@
 #include "automation/ui/frmSilentPreview.h"
 #include "base/EventLog.h"
 #include "base/Settings.h"
-#include "base/UserPrompt.h"
+#include "base/PromptShortcuts.h"
 #include "engine/PreviewEngine.h"
 #include "metadata/ID3v1.h"
 #include "platform/FileSystem.h"
@@ -116,10 +116,11 @@ bool WindowStart::quickRename(const CommandLine& line)
 {
     QuickRenameRequest request = line.request;
     if (request.rulesFile == ChooseTaskRules && platform::FolderExists(request.folder)) {
-        prompt_.ask({QStringLiteral("Saved tasks are not available in this version of the program, so "
-                                    "rules=\"$choose_task$\" cannot be used.\r\n\r\nName a rule list file "
-                                    "instead: rules=\"FILE.rls\"."),
-                     ProgramTitle, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt_,
+               QStringLiteral("Saved tasks are not available in this version of the program, so "
+                              "rules=\"$choose_task$\" cannot be used.\r\n\r\nName a rule list file "
+                              "instead: rules=\"FILE.rls\"."),
+               ProgramTitle, PromptIcon::Error);
         PrintError(QStringLiteral("choosing a saved task needs the tasks window, which is not available"));
         exitStatus_ = ExitCannotRun;
         return false;
@@ -197,9 +198,7 @@ bool WindowStart::askToQuit()
     window_->CancelInstantPreview();
     if (!AppSettings().AskOnExit)
         return true;
-    return prompt_.ask({QStringLiteral("Are you sure?"), ProgramTitle, PromptIcon::Question, PromptButtons::YesNo,
-                        PromptAnswer::No})
-        == PromptAnswer::Yes;
+    return AskYesNo(prompt_, QStringLiteral("Are you sure?"), ProgramTitle);
 }
 
 void WindowStart::SaveAndUnload()
