@@ -6,12 +6,14 @@
 #include "app/ui/StatusTipCycle.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmMain.h"
+#include "app/ui/frmSplash.h"
 #include "app/ui/frmTip.h"
 
 #include "TestSupport.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "ui/KitTestSupport.h"
+#include "ui/ProgramIcon.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -93,6 +95,20 @@ TEST_F(ToolWindowTest, TipAndHelpOpenCentredOnTheWindowTheyBelongTo)
     help.move(10, 10);
     help.show();
     EXPECT_EQ(help.pos(), QPoint(10, 10));
+}
+
+TEST_F(ToolWindowTest, SplashShowsTheProgramsOwnIcon)
+{
+    ASSERT_FALSE(ProgramIcon().isNull());
+    frmSplash splash;
+    const QPixmap shown = splash.findChild<QLabel*>(QStringLiteral("imgIcon"))->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.toImage(), ProgramIcon().pixmap(frmSplash::IconSize, frmSplash::IconSize).toImage());
+    // Not a stand-in of the style: the built-in picture of the program's drawing.
+    const QImage builtIn(QStringLiteral(":/icons/quelt-64.png"));
+    ASSERT_FALSE(builtIn.isNull());
+    EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              builtIn.scaled(shown.size()).convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 TEST_F(ToolWindowTest, StatusTipCycleShowsTipsAndAClickShowsTheNextAtOnce)
