@@ -131,6 +131,21 @@ TEST_F(ToolWindowTest, StatusTipCycleShowsTipsAndAClickShowsTheNextAtOnce)
     EXPECT_TRUE(panel.text().isEmpty());
 }
 
+TEST_F(ToolWindowTest, ALongStatusTipEndsInAnEllipsisAndComesBackWhole)
+{
+    QLabel panel;
+    panel.resize(120, 20);
+    panel.show();
+    StatusTipCycle cycle(&panel);
+    cycle.start(30);
+    ASSERT_GT(panel.fontMetrics().horizontalAdvance(cycle.tip()), panel.contentsRect().width());
+    EXPECT_TRUE(panel.text().endsWith(QChar(0x2026))) << panel.text().toStdString();
+    EXPECT_LE(panel.fontMetrics().horizontalAdvance(panel.text()), panel.contentsRect().width());
+    EXPECT_TRUE(cycle.tip().startsWith(panel.text().chopped(1)));
+    panel.resize(panel.fontMetrics().horizontalAdvance(cycle.tip()) + 40, 20);
+    EXPECT_EQ(panel.text(), cycle.tip());
+}
+
 TEST_F(ToolWindowTest, AboutShowsTheTitleAndTheSupportLink)
 {
     Settings settings;
