@@ -8,12 +8,12 @@
 namespace quelt {
 namespace {
 
-struct MoveButtonSpec {
+struct MoveButtonRow {
     MoveDirection direction;
     const char* name;
 };
 
-constexpr MoveButtonSpec MoveButtonSpecs[] = {
+constexpr MoveButtonRow MoveButtonTable[] = {
     {MoveDirection::Top, "cmdMoveTop"},
     {MoveDirection::Up, "cmdMoveUp"},
     {MoveDirection::Down, "cmdMoveDown"},
@@ -27,13 +27,13 @@ MoveButtons::MoveButtons(const std::array<QString, 4>& tips, QWidget* parent) : 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        const MoveButtonSpec& spec = MoveButtonSpecs[i];
+        const MoveButtonRow& row = MoveButtonTable[i];
         auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(spec.name));
+        b->setObjectName(QString::fromLatin1(row.name));
         b->setToolTip(tips[i]);
         b->setAccessibleName(tips[i]);
-        b->setIcon(MoveIcon(spec.direction));
-        connect(b, &QToolButton::clicked, this, [this, direction = spec.direction] { Q_EMIT moveRequested(direction); });
+        b->setIcon(MoveIcon(row.direction));
+        connect(b, &QToolButton::clicked, this, [this, direction = row.direction] { Q_EMIT moveRequested(direction); });
         layout->addWidget(b);
         buttons_[i] = b;
     }
@@ -43,7 +43,7 @@ MoveButtons::MoveButtons(const std::array<QString, 4>& tips, QWidget* parent) : 
 QToolButton* MoveButtons::button(MoveDirection direction) const
 {
     for (std::size_t i = 0; i < buttons_.size(); ++i)
-        if (MoveButtonSpecs[i].direction == direction)
+        if (MoveButtonTable[i].direction == direction)
             return buttons_[i];
     return nullptr;
 }
