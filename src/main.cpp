@@ -4,6 +4,7 @@
 #include "automation/CommandLine.h"
 #include "automation/ConsoleStart.h"
 #include "platform/NameCodec.h"
+#include "ui/ProgramIcon.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("quelt"));
     // Lets the desktop match the windows to the desktop entry (and so to its icon).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quelt.Quelt"));
-    // The installed icon of the desktop's theme, for desktops that take it from the window.
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.quelt.Quelt")));
+    // The program's icon, for desktops that take it from the window.
+    QApplication::setWindowIcon(quelt::ProgramIcon());
     return quelt::RunWindowStart(arguments);
 }

@@ -4,7 +4,8 @@
 #include <QHeaderView>
 #include <QTreeView>
 
-#include <numeric>
+#include <algorithm>
+
 
 namespace quelt {
 
@@ -37,20 +38,30 @@ void ColumnShares::apply()
 {
     const int width = viewport_->width();
     const int columns = int(shares_.size());
+    if (columns == 0)
+        return;
+    const std::size_t last = std::size_t(columns - 1);
+    // The header never makes its stretched last section narrower than the default size.
+    const int lastMinimum = view_->header()->defaultSectionSize();
     const bool keepsWhole = wholeColumn_ >= 0 && wholeColumn_ < columns;
-    const int whole = keepsWhole ? std::max(int(shares_[std::size_t(wholeColumn_)] * width), wholeColumnWidth()) : 0;
-    const double others = std::accumulate(shares_.begin(), shares_.end(), 0.0)
-        - (keepsWhole ? shares_[std::size_t(wholeColumn_)] : 0.0);
-    const int rest = std::max(0, width - whole);
+    std::vector<double> wanted(shares_.size());
+    for (std::size_t c = 0; c < shares_.size(); ++c)
+        wanted[c] = shares_[c] * width;
+    if (keepsWhole)
+        wanted[std::size_t(wholeColumn_)] = std::max(wanted[std::size_t(wholeColumn_)], double(wholeColumnWidth()));
+    wanted[last] = std::max(wanted[last], double(lastMinimum));
+    // What the whole column and the last one need comes first; the others share the rest.
+    const double fixed = (keepsWhole ? wanted[std::size_t(wholeColumn_)] : 0.0)
+        + (wholeColumn_ == int(last) ? 0.0 : wanted[last]);
+    double shared = 0;
+    for (std::size_t c = 0; c < last; ++c)
+        if (int(c) != wholeColumn_)
+            shared += wanted[c];
+    const double room = std::max(0.0, width - fixed);
+    const double scale = shared > room && shared > 0 ? room / shared : 1.0;
     // The last column stretches over what the others leave.
-    for (int c = 0; c + 1 < columns; ++c) {
-        if (c == wholeColumn_)
-            view_->setColumnWidth(c, whole);
-        else if (keepsWhole)
-            view_->setColumnWidth(c, others > 0 ? int(shares_[std::size_t(c)] / others * rest) : 0);
-        else
-            view_->setColumnWidth(c, int(shares_[std::size_t(c)] * width));
-    }
+    for (std::size_t c = 0; c < last; ++c)
+        view_->setColumnWidth(int(c), int(int(c) == wholeColumn_ ? wanted[c] : wanted[c] * scale));
 }
 
 bool ColumnShares::eventFilter(QObject* watched, QEvent* event)

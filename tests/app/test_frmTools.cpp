@@ -6,12 +6,14 @@
 #include "app/ui/StatusTipCycle.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmMain.h"
+#include "app/ui/frmSplash.h"
 #include "app/ui/frmTip.h"
 
 #include "TestSupport.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "ui/KitTestSupport.h"
+#include "ui/ProgramIcon.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -95,6 +97,20 @@ TEST_F(ToolWindowTest, TipAndHelpOpenCentredOnTheWindowTheyBelongTo)
     EXPECT_EQ(help.pos(), QPoint(10, 10));
 }
 
+TEST_F(ToolWindowTest, SplashShowsTheProgramsOwnIcon)
+{
+    ASSERT_FALSE(ProgramIcon().isNull());
+    frmSplash splash;
+    const QPixmap shown = splash.findChild<QLabel*>(QStringLiteral("imgIcon"))->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.toImage(), ProgramIcon().pixmap(frmSplash::IconSize, frmSplash::IconSize).toImage());
+    // Not a stand-in of the style: the built-in picture of the program's drawing.
+    const QImage builtIn(QStringLiteral(":/icons/quelt-64.png"));
+    ASSERT_FALSE(builtIn.isNull());
+    EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              builtIn.scaled(shown.size()).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
 TEST_F(ToolWindowTest, StatusTipCycleShowsTipsAndAClickShowsTheNextAtOnce)
 {
     QLabel panel;
@@ -113,6 +129,21 @@ TEST_F(ToolWindowTest, StatusTipCycleShowsTipsAndAClickShowsTheNextAtOnce)
     cycle.stop();
     EXPECT_FALSE(cycle.isRunning());
     EXPECT_TRUE(panel.text().isEmpty());
+}
+
+TEST_F(ToolWindowTest, ALongStatusTipEndsInAnEllipsisAndComesBackWhole)
+{
+    QLabel panel;
+    panel.resize(120, 20);
+    panel.show();
+    StatusTipCycle cycle(&panel);
+    cycle.start(30);
+    ASSERT_GT(panel.fontMetrics().horizontalAdvance(cycle.tip()), panel.contentsRect().width());
+    EXPECT_TRUE(panel.text().endsWith(QChar(0x2026))) << panel.text().toStdString();
+    EXPECT_LE(panel.fontMetrics().horizontalAdvance(panel.text()), panel.contentsRect().width());
+    EXPECT_TRUE(cycle.tip().startsWith(panel.text().chopped(1)));
+    panel.resize(panel.fontMetrics().horizontalAdvance(cycle.tip()) + 40, 20);
+    EXPECT_EQ(panel.text(), cycle.tip());
 }
 
 TEST_F(ToolWindowTest, AboutShowsTheTitleAndNoMadeUpAddress)

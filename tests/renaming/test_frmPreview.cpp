@@ -8,6 +8,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QTreeView>
 
@@ -129,6 +132,30 @@ INSTANTIATE_TEST_SUITE_P(Answers, InvalidItemsQuestion,
                                            InvalidAnswerCase{"No", PromptAnswer::No, false, true, "1"},
                                            InvalidAnswerCase{"Cancel", PromptAnswer::Cancel, false, false, nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreviewWindowTest, HeadersAndHelpAreShownWhole)
+{
+    // Enough rows for the vertical scroll bar, which narrows the list.
+    std::vector<std::pair<QString, bool>> files;
+    for (int i = 0; i < 80; ++i)
+        files.emplace_back(QStringLiteral("file_%1.txt").arg(i), true);
+    addFiles(files);
+    frmPreview& w = open(UnderscoreRules());
+    for (const QSize size : {w.size(), frmPreview::MinimumSize}) {
+        w.resize(size);
+        QTest::qWait(50);
+        ASSERT_TRUE(w.view()->verticalScrollBar()->isVisible());
+        QHeaderView* header = w.view()->header();
+        const int validation = PreviewRowsModel::ValidationColumn;
+        EXPECT_GE(header->sectionSize(validation), header->sectionSizeHint(validation)) << size.width();
+        EXPECT_LE(header->sectionViewportPosition(validation) + header->sectionSize(validation),
+                  w.view()->viewport()->width());
+        // The help text keeps every line it wraps into.
+        auto* help = w.findChild<QLabel*>(QStringLiteral("lblHelp"));
+        const int textHeight = help->heightForWidth(help->width());
+        EXPECT_GE(help->height(), textHeight) << size.width() << "x" << size.height();
+    }
+}
 
 TEST_F(PreviewWindowTest, WithoutWarnBeforeRenameNothingIsAsked)
 {

@@ -5,6 +5,7 @@
 #include "renaming/ui/frmRenaming.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -48,6 +49,26 @@ TEST_F(ReportWindowTest, WithoutFailuresTheWindowCannotExpand)
     EXPECT_EQ(text(w, "lblFailed"), QStringLiteral("0"));
     EXPECT_FALSE(details(w)->isVisible());
     EXPECT_FALSE(w.findChild<QGroupBox*>(QStringLiteral("fraErrors"))->isVisible());
+}
+
+TEST_F(ReportWindowTest, TheTimeOfAFailureIsShownWhole)
+{
+    RenameResult result = ResultWith({58, 76}, 0);
+    for (RenameFailure& failure : result.failures)
+        failure.time = QStringLiteral("23:59:59 UTC");
+    frmReport w(result, false, settings);
+    w.show();
+    QTest::mouseClick(details(w), Qt::LeftButton);
+    for (const int width : {w.width(), w.minimumSizeHint().width()}) {
+        w.resize(width, w.height());
+        QTest::qWait(50);
+        const QTreeView* view = w.failureView();
+        constexpr int TimeColumn = 4;
+        const int needed = view->fontMetrics().horizontalAdvance(QStringLiteral("23:59:59 UTC"));
+        EXPECT_GT(view->header()->sectionSize(TimeColumn), needed) << width;
+        EXPECT_LE(view->header()->sectionViewportPosition(TimeColumn) + view->header()->sectionSize(TimeColumn),
+                  view->viewport()->width());
+    }
 }
 
 TEST_F(ReportWindowTest, FailuresAreListedAndExplained)

@@ -2,6 +2,7 @@
 // that runs it:
 //   kit_showcase prompt    a question box through MessageBoxPrompt; prints the answer
 //   kit_showcase balloon   a list with the user font and a rule-details balloon
+//   kit_showcase ontop     the question box of "prompt" over an always-on-top window
 #include "ui/BalloonTip.h"
 #include "ui/MessageBoxPrompt.h"
 #include "ui/UserFont.h"
@@ -92,6 +93,23 @@ int ShowBalloon(QApplication& app)
 
 } // namespace
 
+int ShowPromptOverAlwaysOnTopWindow(QApplication& app)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Always on top"));
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window.resize(900, 700);
+    window.show();
+    window.activateWindow();
+    int status = 0;
+    QTimer::singleShot(500, &window, [&app, &status] {
+        status = ShowPrompt();
+        app.quit();
+    });
+    app.exec();
+    return status;
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -100,6 +118,8 @@ int main(int argc, char** argv)
         return ShowPrompt();
     if (what == QLatin1String("balloon"))
         return ShowBalloon(app);
-    std::fputs("usage: kit_showcase prompt|balloon\n", stderr);
+    if (what == QLatin1String("ontop"))
+        return ShowPromptOverAlwaysOnTopWindow(app);
+    std::fputs("usage: kit_showcase prompt|balloon|ontop\n", stderr);
     return 2;
 }

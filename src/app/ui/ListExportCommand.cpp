@@ -2,10 +2,10 @@
 
 #include "app/ListExport.h"
 #include "base/Settings.h"
-#include "base/UserPrompt.h"
+#include "base/PromptShortcuts.h"
+#include "ui/BusyPointer.h"
 #include "ui/DialogFilter.h"
 
-#include <QApplication>
 #include <QFileDialog>
 
 namespace quelt {
@@ -29,14 +29,16 @@ bool ExportList(const ItemList& list, ExportFormat format, const QString& startF
                                                    : QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*")));
     if (path.isEmpty())
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ExportFooter footer = CurrentExportFooter(caption);
-    const bool written = WriteExportFile(path, html ? HtmlListExport(list, footer) : TextListExport(list, footer));
-    QApplication::restoreOverrideCursor();
+    bool written = false;
+    {
+        BusyPointer busy;
+        const ExportFooter footer = CurrentExportFooter(caption);
+        written = WriteExportFile(path, html ? HtmlListExport(list, footer) : TextListExport(list, footer));
+    }
     if (written)
-        prompt.ask({ExportCreatedMessage(path), caption, PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt, ExportCreatedMessage(path), caption);
     else
-        prompt.ask({ExportFailedMessage, ProgramTitle, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt, ExportFailedMessage, ProgramTitle, PromptIcon::Error);
     return written;
 }
 

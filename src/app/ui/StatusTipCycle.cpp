@@ -13,9 +13,7 @@ StatusTipCycle::StatusTipCycle(QLabel* panel, QRandomGenerator* random)
 {
     setObjectName(QStringLiteral("tmrTips"));
     timer_.setParent(this);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        panel_->setText(StatusBarTip(Tips()[std::size_t(RandomTipIndex(*random_))]));
-    });
+    connect(&timer_, &QTimer::timeout, this, &StatusTipCycle::showRandomTip);
     panel_->installEventFilter(this);
     // A long tip is cut at the window's edge instead of widening the window.
     panel_->setMinimumWidth(1);
@@ -26,26 +24,44 @@ void StatusTipCycle::start(int seconds)
 {
     timer_.setInterval(seconds * 1000);
     timer_.start();
-    panel_->setText(StatusBarTip(Tips()[std::size_t(RandomTipIndex(*random_))]));
+    showRandomTip();
 }
 
 void StatusTipCycle::stop()
 {
     timer_.stop();
+    tip_.clear();
     panel_->clear();
+}
+
+void StatusTipCycle::showRandomTip()
+{
+    tip_ = StatusBarTip(Tips()[std::size_t(RandomTipIndex(*random_))]);
+    fitTip();
+}
+
+void StatusTipCycle::fitTip()
+{
+    // A tip longer than the panel ends in an ellipsis; a hidden panel has no width to fit.
+    const int width = panel_->contentsRect().width();
+    panel_->setText(panel_->isVisible() ? panel_->fontMetrics().elidedText(tip_, Qt::ElideRight, width) : tip_);
 }
 
 void StatusTipCycle::showNext()
 {
-    panel_->setText(StatusBarTip(Tips()[std::size_t(RandomTipIndex(*random_))]));
+    showRandomTip();
     if (timer_.isActive())
         timer_.start();
 }
 
 bool StatusTipCycle::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == panel_ && event->type() == QEvent::MouseButtonRelease && timer_.isActive())
+    if (watched != panel_)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonRelease && timer_.isActive())
         showNext();
+    else if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && !tip_.isEmpty())
+        fitTip();
     return QObject::eventFilter(watched, event);
 }
 

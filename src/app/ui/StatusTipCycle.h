@@ -1,9 +1,11 @@
 #pragma once
 // The tip cycle of the status bar: every CycleTips seconds a tip drawn at random
 // appears in the tip panel as TIP: "tip"; a click on the panel shows the next
-// one at once and starts the period again.
+// one at once and starts the period again. A tip longer than the panel is cut
+// with an ellipsis.
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 class QLabel;
@@ -25,12 +27,18 @@ public:
     void showNext();
     bool isRunning() const { return timer_.isActive(); }
     int interval() const { return timer_.interval(); }
+    /// The whole text of the tip shown (the panel may show it cut).
+    QString tip() const { return tip_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showRandomTip();
+    void fitTip();
+
     QLabel* panel_;
+    QString tip_;
     QRandomGenerator* random_;
     QTimer timer_;
 };

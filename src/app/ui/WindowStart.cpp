@@ -14,7 +14,7 @@
 #include "automation/ui/frmWizard.h"
 #include "base/EventLog.h"
 #include "base/Settings.h"
-#include "base/UserPrompt.h"
+#include "base/PromptShortcuts.h"
 #include "engine/PreviewEngine.h"
 #include "metadata/ID3v1.h"
 #include "platform/FileSystem.h"
@@ -205,9 +205,7 @@ bool WindowStart::askToQuit()
     window_->CancelInstantPreview();
     if (!AppSettings().AskOnExit)
         return true;
-    return prompt_.ask({QStringLiteral("Are you sure?"), ProgramTitle, PromptIcon::Question, PromptButtons::YesNo,
-                        PromptAnswer::No})
-        == PromptAnswer::Yes;
+    return AskYesNo(prompt_, QStringLiteral("Are you sure?"), ProgramTitle);
 }
 
 void WindowStart::SaveAndUnload()

@@ -1,6 +1,7 @@
 #include "app/ui/frmSplash.h"
 
 #include "base/Settings.h"
+#include "ui/ProgramIcon.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -26,9 +27,8 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::F
     layout->setContentsMargins(32, 24, 32, 24);
     layout->setSpacing(12);
     auto* icon = new QLabel;
-    const QIcon programIcon = QIcon::fromTheme(QStringLiteral("edit-rename"),
-                                               style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    icon->setPixmap(programIcon.pixmap(64, 64));
+    icon->setObjectName(QStringLiteral("imgIcon"));
+    icon->setPixmap(ProgramIcon().pixmap(IconSize, IconSize));
     icon->setAlignment(Qt::AlignCenter);
     auto* title = new QLabel(ProgramTitle);
     title->setObjectName(QStringLiteral("lblTitle"));

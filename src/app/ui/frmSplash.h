@@ -10,6 +10,7 @@ class frmSplash : public QDialog {
     Q_OBJECT
 public:
     static constexpr int SplashTime = 2000; ///< milliseconds
+    static constexpr int IconSize = 64;     ///< the program icon's side, in pixels
 
     explicit frmSplash(QWidget* parent = nullptr);
 

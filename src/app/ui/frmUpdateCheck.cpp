@@ -1,7 +1,7 @@
 #include "app/ui/frmUpdateCheck.h"
 
 #include "base/Settings.h"
-#include "base/UserPrompt.h"
+#include "base/PromptShortcuts.h"
 #include "ui/WindowPreparation.h"
 
 #include <QDesktopServices>
@@ -171,22 +171,21 @@ void frmUpdateCheck::finished()
     setState(QStringLiteral("Completed..."));
 
     if (CompareVersions(info->version, current_) > 0) {
-        if (prompt_.ask({QStringLiteral("Newer version detected. Would you like to download it now?"),
-                         QStringLiteral("New Version"), PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No})
-            == PromptAnswer::Yes)
+        if (AskYesNo(prompt_, QStringLiteral("Newer version detected. Would you like to download it now?"),
+                     QStringLiteral("New Version")))
             openUrl_(QUrl(downloadUrl_));
     } else {
-        prompt_.ask({QStringLiteral("Latest version already installed!"), QStringLiteral("No Updates"),
-                     PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt_, QStringLiteral("Latest version already installed!"), QStringLiteral("No Updates"));
     }
 }
 
 void frmUpdateCheck::fail()
 {
     cancelRequest();
-    prompt_.ask({QStringLiteral("Unable to retrieve release information!\r\n\r\nSite could not be contacted. "
-                                "Please check your internet\r\nconnection state and then try again... "),
-                 QStringLiteral("Error!"), PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+    Inform(prompt_,
+           QStringLiteral("Unable to retrieve release information!\r\n\r\nSite could not be contacted. "
+                          "Please check your internet\r\nconnection state and then try again... "),
+           QStringLiteral("Error!"), PromptIcon::Error);
     reject();
 }
 

@@ -2,6 +2,7 @@
 
 #include "automation/CommandLine.h"
 #include "ui/MessageBoxPrompt.h"
+#include "base/PromptShortcuts.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -65,7 +66,7 @@ void ShowCommandLineOptions(UserPrompt& prompt, QWidget* parent)
         window.exec();
         return;
     }
-    prompt.ask({HelpText(), Caption, PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+    Inform(prompt, HelpText(), Caption);
 }
 
 } // namespace quelt

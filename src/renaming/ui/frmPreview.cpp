@@ -112,12 +112,25 @@ frmPreview::frmPreview(const ItemList& items, const std::vector<RuleLine>& rules
             [this](const QPoint& pos) { checkMenu_->exec(lvwPreview_->viewport()->mapToGlobal(pos)); });
 
     PrepareWindow(this, settings_);
+    keepHelpWholeAtMinimumSize();
     const QSize wanted(fontMetrics().averageCharWidth() * FirstWidthInCharacters,
                        fontMetrics().height() * FirstHeightInLines);
     resize(wanted.expandedTo(MinimumSize));
 }
 
 frmPreview::~frmPreview() = default;
+
+void frmPreview::keepHelpWholeAtMinimumSize()
+{
+    // The help text wraps into more lines the narrower the window is: at the
+    // smallest width it still gets every line, and the smallest size grows to hold it.
+    const QMargins margins = layout()->contentsMargins();
+    const QString shown = lblHelp_->text();
+    lblHelp_->setText(HelpText);
+    lblHelp_->setMinimumHeight(lblHelp_->heightForWidth(MinimumSize.width() - margins.left() - margins.right()));
+    lblHelp_->setText(shown);
+    setMinimumSize(MinimumSize.expandedTo(layout()->minimumSize()));
+}
 
 void frmPreview::buildCheckMenu()
 {

@@ -64,6 +64,7 @@ protected:
     bool closeRequested(bool byEscape) override;
 
 private:
+    void keepHelpWholeAtMinimumSize();
     void fillRows();
     void renameClicked();
     bool confirmRename();

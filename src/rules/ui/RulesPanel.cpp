@@ -10,8 +10,9 @@
 #include "rules/ui/RulesListModel.h"
 #include "rules/ui/frmRuleEditor.h"
 #include "ui/BalloonTip.h"
+#include "ui/ColumnShares.h"
 #include "ui/CheckBoxKeys.h"
-#include "ui/MoveIcon.h"
+#include "ui/MoveButtons.h"
 #include "ui/UserFont.h"
 
 #include <QAction>
@@ -37,9 +38,8 @@ namespace quelt {
 
 namespace {
 
-// Column widths as parts of the list's width: "Category", "Rule", the rest "Comment".
-constexpr double CategoryShare = 0.15;
-constexpr double RuleShare = 0.65;
+// Column widths as parts of the list's width: "Category", "Rule", "Comment".
+const std::vector<double> RulesColumnShares = {0.15, 0.65, 0.20};
 
 // Counts what a RulesList tells while it lives.
 class ChangeCounter : public RulesListObserver {
@@ -127,8 +127,8 @@ void RulesPanel::buildControls()
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->viewport()->setAcceptDrops(true);
-    view_->header()->setStretchLastSection(true);
     view_->header()->setSectionsMovable(false);
+    new ColumnShares(view_, RulesColumnShares);
     MarkUserFont(view_);
     ToggleChecksWithSpace(view_, RulesListModel::CategoryColumn);
     connect(view_, &QTreeView::doubleClicked, this, [this] {
@@ -156,23 +156,11 @@ void RulesPanel::buildControls()
     connect(import_, &QPushButton::clicked, this, &RulesPanel::importRules);
     connect(export_, &QPushButton::clicked, this, &RulesPanel::exportRules);
 
-    const auto mover = [this](const char* name, const QString& tip, const QIcon& icon, MoveDirection direction) {
-        auto* b = new QToolButton(frame_);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(tip);
-        b->setIcon(icon);
-        b->setAccessibleName(tip);
-        connect(b, &QToolButton::clicked, this, [this, direction] { moveRules(direction); });
-        return b;
-    };
-    moveTop_ = mover("cmdMoveTop", QStringLiteral("Move rule to top [ALT+Home]"), MoveIcon(MoveDirection::Top),
-                     MoveDirection::Top);
-    moveUp_ = mover("cmdMoveUp", QStringLiteral("Move rule up [ALT+Arrow Up]"), MoveIcon(MoveDirection::Up),
-                    MoveDirection::Up);
-    moveDown_ = mover("cmdMoveDown", QStringLiteral("Move rule down [ALT+Arrow Down]"),
-                      MoveIcon(MoveDirection::Down), MoveDirection::Down);
-    moveBottom_ = mover("cmdMoveBottom", QStringLiteral("Move rule to bottom [ALT+End]"),
-                        MoveIcon(MoveDirection::Bottom), MoveDirection::Bottom);
+    moves_ = new MoveButtons({QStringLiteral("Move rule to top [ALT+Home]"), QStringLiteral("Move rule up [ALT+Arrow Up]"),
+                              QStringLiteral("Move rule down [ALT+Arrow Down]"),
+                              QStringLiteral("Move rule to bottom [ALT+End]")},
+                             frame_);
+    connect(moves_, &MoveButtons::moveRequested, this, &RulesPanel::moveRules);
 
     total_ = new QLabel(frame_);
     total_->setObjectName(QStringLiteral("lblTotalRules"));
@@ -248,11 +236,6 @@ void RulesPanel::buildActions()
 
 void RulesPanel::buildLayout()
 {
-    auto* moves = new QVBoxLayout;
-    for (QToolButton* b : {moveTop_, moveUp_, moveDown_, moveBottom_})
-        moves->addWidget(b);
-    moves->addStretch();
-
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {add_, edit_, remove_, select_, check_})
         buttons->addWidget(b);
@@ -264,7 +247,7 @@ void RulesPanel::buildLayout()
     // than the main window's minimum width allows.
     auto* grid = new QGridLayout(frame_);
     grid->addWidget(view_, 0, 0);
-    grid->addLayout(moves, 0, 1);
+    grid->addWidget(moves_, 0, 1);
     grid->addLayout(buttons, 1, 0, 1, 2);
     grid->addWidget(total_, 2, 0, 1, 2);
 
@@ -279,10 +262,7 @@ void RulesPanel::buildLayout()
     setTabOrder(select_, check_);
     setTabOrder(check_, import_);
     setTabOrder(import_, export_);
-    setTabOrder(export_, moveTop_);
-    setTabOrder(moveTop_, moveUp_);
-    setTabOrder(moveUp_, moveDown_);
-    setTabOrder(moveDown_, moveBottom_);
+    setTabOrder(export_, moves_->buttons().front());
 }
 
 void RulesPanel::setFileNameAsker(FileNameAsker asker)
@@ -528,8 +508,7 @@ void RulesPanel::setEditingEnabled(bool enabled)
 void RulesPanel::matchButtons()
 {
     const RulesButtonsState state = MatchRulesButtons(rules_.size());
-    for (QWidget* w : std::initializer_list<QWidget*>{moveTop_, moveUp_, moveDown_, moveBottom_})
-        w->setEnabled(state.move);
+    moves_->setEnabled(state.move);
     for (QAction* a : {menuMoveTop_, menuMoveBottom_, menuMoveUp_, menuMoveDown_})
         a->setEnabled(state.move);
     for (QWidget* w : std::initializer_list<QWidget*>{export_, remove_, edit_, select_, check_})
@@ -542,13 +521,6 @@ void RulesPanel::matchButtons()
 void RulesPanel::updateCount()
 {
     total_->setText(QStringLiteral("Total Rules: ") + QString::number(rules_.size()));
-}
-
-void RulesPanel::fitColumns()
-{
-    const int width = view_->viewport()->width();
-    view_->header()->resizeSection(RulesListModel::CategoryColumn, int(width * CategoryShare));
-    view_->header()->resizeSection(RulesListModel::RuleColumn, int(width * RuleShare));
 }
 
 // ---- rule details ----
@@ -583,9 +555,6 @@ bool RulesPanel::eventFilter(QObject* watched, QEvent* event)
             showRuleDetails(mouse->position().toPoint(), mouse->globalPosition().toPoint());
             break;
         }
-        case QEvent::Resize:
-            fitColumns();
-            break;
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:

@@ -11,10 +11,11 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QToolButton;
 class QTreeView;
 
 namespace quelt {
+
+class MoveButtons;
 class BalloonTip;
 class RulesList;
 class RulesListModel;
@@ -97,7 +98,6 @@ private:
 
     void matchButtons();
     void updateCount();
-    void fitColumns();
     void showRuleDetails(const QPoint& viewportPos, const QPoint& globalPos);
     void forgetRuleDetails();
     bool handleDrop(QEvent* event);
@@ -118,7 +118,7 @@ private:
     NumberingChoice numberingChoice_;
 
     QPushButton *add_, *edit_, *remove_, *select_, *check_, *import_, *export_;
-    QToolButton *moveTop_, *moveUp_, *moveDown_, *moveBottom_;
+    MoveButtons* moves_;
     QMenu *removeMenu_, *selectMenu_, *checkMenu_, *contextMenu_;
     QAction *duplicate_, *menuMoveTop_, *menuMoveBottom_, *menuMoveUp_, *menuMoveDown_, *menuRemove_,
         *menuRemoveAll_;

@@ -1,0 +1,34 @@
+#include "ui/ColumnShares.h"
+#include "ui/KitTestSupport.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+using namespace quelt;
+
+using ColumnSharesTest = quelt::test::KitTest;
+
+TEST_F(ColumnSharesTest, ColumnsFillTheWidthAndTheWholeColumnKeepsItsText)
+{
+    QStandardItemModel model(3, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("Path"), QStringLiteral("Name"), QStringLiteral("Validation")});
+    for (int row = 0; row < 3; ++row)
+        model.setItem(row, 2, new QStandardItem(QStringLiteral("A rather long validation text")));
+    QTreeView view;
+    view.setModel(&model);
+    new ColumnShares(&view, {0.3, 0.65, 0.05}, 2);
+    QHeaderView* header = view.header();
+    for (const int width : {900, 600, 320}) {
+        view.resize(width, 200);
+        view.show();
+        QTest::qWait(20);
+        const int viewport = view.viewport()->width();
+        SCOPED_TRACE(width);
+        EXPECT_EQ(header->sectionViewportPosition(2) + header->sectionSize(2), viewport);
+        EXPECT_GE(header->sectionSize(2), header->sectionSizeHint(2));
+        EXPECT_GT(header->sectionSize(2), view.fontMetrics().horizontalAdvance(QStringLiteral("A rather long validation text")));
+        // The others keep their proportions.
+        EXPECT_NEAR(double(header->sectionSize(0)) / header->sectionSize(1), 0.3 / 0.65, 0.02);
+    }
+}
