@@ -136,90 +136,94 @@ QPushButton* MenuButton(const QString& text, const QString& name, QMenu* menu)
 
 } // namespace
 
-// ---- Actions: one table of captions, keys and handlers ----
+// ---- Handlers of the actions, by name ----
 
-struct frmMain::ActionEntry {
-    const char* name;
-    const char* text;
-    QKeySequence key;
-    void (frmMain::*handler)();
-    Qt::ShortcutContext context = Qt::WindowShortcut;
-};
-
-void frmMain::buildActions()
+void frmMain::connectActions()
 {
-    const ActionEntry entries[] = {
-        // Window keys (seen before the controls).
-        {"actF5", "Refresh / Scan", QKeySequence(Qt::Key_F5), &frmMain::onF5},
-        {"actScanKey", "&Scan", QKeySequence(Qt::CTRL | Qt::Key_S), &frmMain::startScan},
-        {"actCtrlA", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A), &frmMain::onCtrlA},
-        {"actAddFiles", "Add &File(s)", QKeySequence(Qt::CTRL | Qt::Key_O), &frmMain::addFiles},
-        {"actAddFolders", "Add F&older(s)", QKeySequence(Qt::CTRL | Qt::Key_F), &frmMain::addFolders},
-        {"actImportList", "&Import List from File", QKeySequence(Qt::CTRL | Qt::Key_L), &frmMain::importList},
-        {"actPreview", "&Preview && Rename", QKeySequence(Qt::CTRL | Qt::Key_P), &frmMain::previewAndRename},
-        // List commands.
-        {"actRemoveSelected", "Remove &Selected", QKeySequence(Qt::Key_Delete), &frmMain::removeSelected,
-         Qt::WidgetShortcut},
-        {"actCropSelection", "&Crop Selection", {}, &frmMain::cropSelection},
-        {"actRemoveAll", "&Remove All", QKeySequence(Qt::SHIFT | Qt::Key_Delete), &frmMain::removeAll,
-         Qt::WidgetShortcut},
-        {"actRemoveDeadLinks", "Remove Dead Links", {}, &frmMain::removeDeadLinks},
-        {"actRemovePhysically", "Physically Remove Files", {}, &frmMain::removeFilesPhysically},
-        {"actSelectNone", "Select &None", QKeySequence(Qt::CTRL | Qt::Key_D), &frmMain::selectNone,
-         Qt::WidgetShortcut},
-        {"actInvertSelection", "Invert Selection", {}, &frmMain::invertSelection},
-        {"actSelectChecked", "Select Checked", {}, nullptr},
-        {"actSelectUnchecked", "Select Unchecked", {}, nullptr},
-        {"actCheckAll", "C&heck All", {}, nullptr},
-        {"actUncheckAll", "Un&check All", {}, nullptr},
-        {"actCheckSelected", "&Check Selected", QKeySequence(Qt::CTRL | Qt::Key_C), nullptr, Qt::WidgetShortcut},
-        {"actUncheckSelected", "&Uncheck Selected", {}, nullptr},
-        {"actUncheckInvalid", "Uncheck Invalid Names", {}, &frmMain::uncheckInvalid},
-        {"actRefresh", "Refresh", {}, &frmMain::refreshPreview},
-        {"actMoveTop", "Move to Top", QKeySequence(Qt::ALT | Qt::Key_Home), nullptr, Qt::WidgetShortcut},
-        {"actMoveUp", "Move Up", QKeySequence(Qt::ALT | Qt::Key_Up), nullptr, Qt::WidgetShortcut},
-        {"actMoveDown", "Move Down", QKeySequence(Qt::ALT | Qt::Key_Down), nullptr, Qt::WidgetShortcut},
-        {"actMoveBottom", "Move to Bottom", QKeySequence(Qt::ALT | Qt::Key_End), nullptr, Qt::WidgetShortcut},
-        // Tree commands.
-        {"actExpandAll", "&Expand All", {}, nullptr},
-        {"actCollapseAll", "&Collapse All", {}, nullptr},
-        {"actTreeCheckAll", "Check &All", {}, nullptr},
-        {"actTreeUncheckAll", "Uncheck A&ll", {}, nullptr},
-        {"actTreeInvert", "Invert Checked", {}, nullptr},
-        {"actTreeRename", "&Rename", QKeySequence(Qt::Key_F2), &frmMain::treeRenameSelected, Qt::WidgetShortcut},
+    using Handler = void (frmMain::*)();
+    static const std::pair<const char*, Handler> handlers[] = {
+        {"actF5", &frmMain::onF5},
+        {"actScanKey", &frmMain::startScan},
+        {"actCtrlA", &frmMain::onCtrlA},
+        {"actAddFiles", &frmMain::addFiles},
+        {"actAddFolders", &frmMain::addFolders},
+        {"actImportList", &frmMain::importList},
+        {"actPreview", &frmMain::previewAndRename},
+        {"actRemoveSelected", &frmMain::removeSelected},
+        {"actCropSelection", &frmMain::cropSelection},
+        {"actRemoveAll", &frmMain::removeAll},
+        {"actRemoveDeadLinks", &frmMain::removeDeadLinks},
+        {"actRemovePhysically", &frmMain::removeFilesPhysically},
+        {"actSelectNone", &frmMain::selectNone},
+        {"actInvertSelection", &frmMain::invertSelection},
+        {"actUncheckInvalid", &frmMain::uncheckInvalid},
+        {"actRefresh", &frmMain::refreshPreview},
+        {"actTreeRename", &frmMain::treeRenameSelected},
+        {"actProperties", &frmMain::showProperties},
     };
-    for (const ActionEntry& entry : entries) {
-        auto* act = new QAction(QString::fromUtf8(entry.text), this);
-        act->setObjectName(QString::fromLatin1(entry.name));
-        if (!entry.key.isEmpty()) {
-            act->setShortcut(entry.key);
-            act->setShortcutContext(entry.context);
-        }
-        if (entry.handler)
-            connect(act, &QAction::triggered, this, entry.handler);
-        actions_.insert(act->objectName(), act);
-    }
-    // Actions whose handler takes an argument.
-    connect(action("actSelectChecked"), &QAction::triggered, this, [this] { selectChecked(true); });
-    connect(action("actSelectUnchecked"), &QAction::triggered, this, [this] { selectChecked(false); });
-    connect(action("actCheckAll"), &QAction::triggered, this, [this] { checkRows(true, true); });
-    connect(action("actUncheckAll"), &QAction::triggered, this, [this] { checkRows(true, false); });
-    connect(action("actCheckSelected"), &QAction::triggered, this, [this] { checkRows(false, true); });
-    connect(action("actUncheckSelected"), &QAction::triggered, this, [this] { checkRows(false, false); });
-    connect(action("actMoveTop"), &QAction::triggered, this, [this] { moveRows(MoveDirection::Top); });
-    connect(action("actMoveUp"), &QAction::triggered, this, [this] { moveRows(MoveDirection::Up); });
-    connect(action("actMoveDown"), &QAction::triggered, this, [this] { moveRows(MoveDirection::Down); });
-    connect(action("actMoveBottom"), &QAction::triggered, this, [this] { moveRows(MoveDirection::Bottom); });
-    connect(action("actExpandAll"), &QAction::triggered, this, [this] { tvwFiles_->expandAll(); });
-    connect(action("actCollapseAll"), &QAction::triggered, this, [this] { tvwFiles_->collapseAll(); });
-    connect(action("actTreeCheckAll"), &QAction::triggered, this, [this] { tree_.checkAll(true); });
-    connect(action("actTreeUncheckAll"), &QAction::triggered, this, [this] { tree_.checkAll(false); });
-    connect(action("actTreeInvert"), &QAction::triggered, this, [this] { tree_.invertChecked(); });
+    for (const auto& [name, handler] : handlers)
+        actions_->setHandler(name, [this, handler] { (this->*handler)(); });
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"actSelectChecked", [this] { selectChecked(true); }},
+        {"actSelectUnchecked", [this] { selectChecked(false); }},
+        {"actCheckAll", [this] { checkRows(true, true); }},
+        {"actUncheckAll", [this] { checkRows(true, false); }},
+        {"actCheckSelected", [this] { checkRows(false, true); }},
+        {"actUncheckSelected", [this] { checkRows(false, false); }},
+        {"actMoveTop", [this] { moveRows(MoveDirection::Top); }},
+        {"actMoveUp", [this] { moveRows(MoveDirection::Up); }},
+        {"actMoveDown", [this] { moveRows(MoveDirection::Down); }},
+        {"actMoveBottom", [this] { moveRows(MoveDirection::Bottom); }},
+        {"actExpandAll", [this] { tvwFiles_->expandAll(); }},
+        {"actCollapseAll", [this] { tvwFiles_->collapseAll(); }},
+        {"actTreeCheckAll", [this] { tree_.checkAll(true); }},
+        {"actTreeUncheckAll", [this] { tree_.checkAll(false); }},
+        {"actTreeInvert", [this] { tree_.invertChecked(); }},
+        {"actImportRules", [this] { rulesPanel_->importRules(); }},
+        {"actExportRules", [this] { rulesPanel_->exportRules(); }},
+        {"actEditRule", [this] { rulesPanel_->editSelectedRule(); }},
+        {"actHelp", [this] { showHelp(); }},
+        {"actWebSite", [] { QDesktopServices::openUrl(QUrl(ProductWebSite)); }},
+        {"actAbout", [this] { frmAbout(settings_, this).exec(); }},
+        {"actCheckUpdate",
+         [this] {
+             CancelInstantPreview();
+             frmUpdateCheck(settings_, prompt_, this).exec();
+         }},
+        {"mnuListExportText", [this] { exportList(false); }},
+        {"mnuListExportHtml", [this] { exportList(true); }},
+        {"mnuTreeExportText", [this] { exportList(false); }},
+        {"mnuTreeExportHtml", [this] { exportList(true); }},
+    };
+    for (const auto& [name, call] : calls)
+        actions_->setHandler(name, call);
+    for (QAction* sort : actions_->sortActions())
+        connect(sort, &QAction::triggered, this,
+                [this, sort] { sortList(sort->data().value<DisplaySortMode>()); });
 }
 
 QAction* frmMain::action(const char* name) const
 {
-    return actions_.value(QString::fromLatin1(name));
+    return actions_->action(name);
+}
+
+MainState frmMain::state() const
+{
+    MainState s;
+    s.listMode = listMode();
+    s.foldersOnly = foldersOnly();
+    s.instantPreview = instantPreviewOn();
+    s.shownAny = listMode() ? !list_.empty() : !tree_.empty();
+    s.scanFoundItems = scanCounters_.foundItems > 0;
+    s.found = s.scanFoundItems && !tree_.empty();
+    s.treeItemCurrent = currentTreeNodeIsItem();
+    s.previewIdle = !preview_->waiting() && !EngineRunning;
+    return s;
+}
+
+void frmMain::match(MatchStep step)
+{
+    actions_->match(step, state());
 }
 
 // ---- Construction ----
@@ -234,8 +238,7 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     setMinimumSize(MinimumWindowSize);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    buildActions();
-    buildMenus();
+    actions_ = new MainActions(this);
 
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
@@ -282,28 +285,9 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     MarkUserFont(statusText_);
     MarkUserFont(rulesPanel_->view());
 
+    connectActions();
     connectSignals();
-    buildPropertiesAndRefresh();
     connectFolderBox();
-
-    for (const char* key : {"actF5", "actScanKey", "actCtrlA", "actAddFiles", "actAddFolders", "actImportList",
-                            "actPreview"})
-        addAction(action(key));
-    auto* importRules = new QAction(QStringLiteral("Import Rules"), this);
-    importRules->setObjectName(QStringLiteral("actImportRules"));
-    importRules->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    connect(importRules, &QAction::triggered, rulesPanel_, &RulesPanel::importRules);
-    auto* exportRules = new QAction(QStringLiteral("Export Rules"), this);
-    exportRules->setObjectName(QStringLiteral("actExportRules"));
-    exportRules->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(exportRules, &QAction::triggered, rulesPanel_, &RulesPanel::exportRules);
-    auto* editRule = new QAction(QStringLiteral("Edit Rule"), this);
-    editRule->setObjectName(QStringLiteral("actEditRule"));
-    editRule->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    connect(editRule, &QAction::triggered, rulesPanel_, &RulesPanel::editSelectedRule);
-    addActions({importRules, exportRules, editRule});
-    for (QAction* act : {importRules, exportRules, editRule})
-        actions_.insert(act->objectName(), act);
 
     // Start in list mode with the stored folders-only and instant-preview boxes.
     chkListSearchDirs_->setChecked(scanState_.GetFolders != 0);
@@ -315,9 +299,6 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     ApplyUserFont(this, settings_);
     restoreWindowState();
     setStatus(Ready);
-    cmdUndo_ = findChild<QPushButton*>(QStringLiteral("cmdUndo"));
-    cmdUndo_->setToolTip(QStringLiteral("Undo last renaming process"));
-    connect(cmdUndo_, &QPushButton::clicked, this, &frmMain::undoLastRun);
     updateUndoButton();
     buildToolWindows();
 }
@@ -330,57 +311,6 @@ frmMain::~frmMain()
     delete takeCentralWidget();
     delete listModel_;
     delete treeModel_;
-}
-
-void frmMain::buildMenus()
-{
-    listMenu_ = new QMenu(this);
-    listAddMenu_ = listMenu_->addMenu(QStringLiteral("Add"));
-    listAddMenu_->addActions({action("actAddFiles"), action("actAddFolders"), action("actImportList")});
-    listSelectMenu_ = listMenu_->addMenu(QStringLiteral("Select"));
-    listSelectMenu_->addActions({action("actCtrlA"), action("actSelectNone"), action("actInvertSelection")});
-    listSelectMenu_->addSeparator();
-    listSelectMenu_->addActions({action("actSelectChecked"), action("actSelectUnchecked")});
-    listCheckMenu_ = listMenu_->addMenu(QStringLiteral("Check"));
-    listCheckMenu_->addActions({action("actCheckAll"), action("actUncheckAll"), action("actCheckSelected"),
-                                action("actUncheckSelected")});
-    listCheckMenu_->addSeparator()->setObjectName(QStringLiteral("sepUncheckInvalid"));
-    listCheckMenu_->addAction(action("actUncheckInvalid"));
-    listRemoveMenu_ = listMenu_->addMenu(QStringLiteral("Remove"));
-    listRemoveMenu_->addActions({action("actRemoveSelected"), action("actCropSelection"), action("actRemoveAll"),
-                                 action("actRemoveDeadLinks")});
-    listRemoveMenu_->addSeparator()->setObjectName(QStringLiteral("sepRemovePhysically"));
-    listRemoveMenu_->addAction(action("actRemovePhysically"));
-    listMenu_->addSeparator()->setObjectName(QStringLiteral("sepRefresh"));
-    listMenu_->addAction(action("actRefresh"));
-
-    sortMenu_ = new QMenu(this);
-    static const std::pair<const char*, DisplaySortMode> sorts[] = {
-        {"Name (Ascending)", DisplaySortMode::NameAscending},
-        {"Name (Descending)", DisplaySortMode::NameDescending},
-        {"Modified (Ascending)", DisplaySortMode::ModifiedAscending},
-        {"Modified (Descending)", DisplaySortMode::ModifiedDescending},
-        {"Size (Ascending)", DisplaySortMode::SizeAscending},
-        {"Size (Descending)", DisplaySortMode::SizeDescending},
-        {"Numeric Value (Ascending)", DisplaySortMode::NumericAscending},
-        {"Numeric Value (Descending)", DisplaySortMode::NumericDescending},
-        {"Date Taken (Ascending)", DisplaySortMode::DateTakenAscending},
-        {"Date Taken (Descending)", DisplaySortMode::DateTakenDescending},
-    };
-    for (const auto& [caption, sortMode] : sorts) {
-        QAction* act = sortMenu_->addAction(QString::fromLatin1(caption));
-        act->setObjectName(QStringLiteral("actSort") + QString::number(int(sortMode)));
-        act->setData(QVariant::fromValue(sortMode));
-        connect(act, &QAction::triggered, this, [this, mode = sortMode] { sortList(mode); });
-    }
-
-    treeMenu_ = new QMenu(this);
-    treeMenu_->addActions({action("actExpandAll"), action("actCollapseAll")});
-    treeMenu_->addSeparator();
-    treeCheckMenu_ = treeMenu_->addMenu(QStringLiteral("C&heck Items"));
-    treeCheckMenu_->addActions({action("actTreeCheckAll"), action("actTreeUncheckAll"), action("actTreeInvert")});
-    treeMenu_->addSeparator();
-    treeMenu_->addAction(action("actTreeRename"));
 }
 
 void frmMain::buildScanArea(QWidget* area)
@@ -453,7 +383,10 @@ void frmMain::buildScanArea(QWidget* area)
     treeViewport_ = tvwFiles_->viewport();
     treeViewport_->installEventFilter(this);
     tvwFiles_->setMinimumWidth(TwipsToPixelsX(this, FileTreeMinTwips));
-    tvwFiles_->addAction(action("actTreeRename"));
+    tvwFiles_->addActions(actions_->viewActions(false));
+    connect(tvwFiles_, &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
+    // A double click on the tree opens the properties; F2 alone edits a name.
+    tvwFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ToggleChecksWithSpace(tvwFiles_);
     treeSplitter_->addWidget(left);
     treeSplitter_->addWidget(tvwFiles_);
@@ -473,8 +406,8 @@ void frmMain::buildScanArea(QWidget* area)
     chkIncludeSubfolders_ = CheckBox(QStringLiteral("Include sub-folders"), QStringLiteral("chkIncludeSubfolders"));
     chkSearchDirs_ = CheckBox(QStringLiteral("Folders only"), QStringLiteral("chkSearchDirs"));
     cmdScan_ = Button(QStringLiteral("&Scan"), QStringLiteral("cmdScan"));
-    cmdTreeCheck_ = MenuButton(QStringLiteral("Check"), QStringLiteral("cmdTreeCheck"), treeCheckMenu_);
-    auto* treeSort = MenuButton(QStringLiteral("Sort by..."), QStringLiteral("cmdTreeSort"), sortMenu_);
+    cmdTreeCheck_ = MenuButton(QStringLiteral("Check"), QStringLiteral("cmdTreeCheck"), actions_->menu(MainMenu::TreeCheck));
+    auto* treeSort = MenuButton(QStringLiteral("Sort by..."), QStringLiteral("cmdTreeSort"), actions_->menu(MainMenu::Sort));
     options->addWidget(chkFilterAttributes_, 0, 0);
     options->addWidget(cmdEditFilter_, 0, 1);
     options->addWidget(filterLabel, 0, 3, Qt::AlignRight);
@@ -518,9 +451,8 @@ void frmMain::buildListArea(QWidget* area)
     listViewport_ = lvwAddFiles_->viewport();
     listViewport_->installEventFilter(this);
     lvwAddFiles_->installEventFilter(this);
-    for (const char* key : {"actRemoveSelected", "actRemoveAll", "actSelectNone", "actCheckSelected", "actMoveTop",
-                            "actMoveUp", "actMoveDown", "actMoveBottom"})
-        lvwAddFiles_->addAction(action(key));
+    lvwAddFiles_->addActions(actions_->viewActions(true));
+    connect(lvwAddFiles_, &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
     ToggleChecksWithSpace(lvwAddFiles_);
     layout->addWidget(lvwAddFiles_, 0, 0);
 
@@ -536,9 +468,8 @@ void frmMain::buildListArea(QWidget* area)
         button->setIcon(MoveIcon(moveDirections[i]));
         button->setToolTip(act->text());
         button->setAccessibleName(act->text());
-        connect(button, &QPushButton::clicked, act, &QAction::trigger);
+        actions_->bindButton(button, moveNames[i].second);
         moves->addWidget(button);
-        moveButtons_ << button;
     }
     moves->addStretch();
     layout->addLayout(moves, 0, 1);
@@ -550,13 +481,17 @@ void frmMain::buildListArea(QWidget* area)
     layout->addWidget(preview_->panel(), 1, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MenuButton(QStringLiteral("Add"), QStringLiteral("cmdAdd"), listAddMenu_));
-    QPushButton* remove = MenuButton(QStringLiteral("Remove"), QStringLiteral("cmdRemove"), listRemoveMenu_);
-    QPushButton* select = MenuButton(QStringLiteral("Select"), QStringLiteral("cmdSelect"), listSelectMenu_);
-    QPushButton* check = MenuButton(QStringLiteral("Check"), QStringLiteral("cmdCheck"), listCheckMenu_);
-    QPushButton* sort = MenuButton(QStringLiteral("Sort by..."), QStringLiteral("cmdSort"), sortMenu_);
-    connect(listRemoveMenu_, &QMenu::aboutToShow, this, &frmMain::ListMatchButtons);
-    listButtons_ = {select, check, sort, remove};
+    buttons->addWidget(MenuButton(QStringLiteral("Add"), QStringLiteral("cmdAdd"), actions_->menu(MainMenu::ListAdd)));
+    QPushButton* remove =
+        MenuButton(QStringLiteral("Remove"), QStringLiteral("cmdRemove"), actions_->menu(MainMenu::ListRemove));
+    QPushButton* select =
+        MenuButton(QStringLiteral("Select"), QStringLiteral("cmdSelect"), actions_->menu(MainMenu::ListSelect));
+    QPushButton* check =
+        MenuButton(QStringLiteral("Check"), QStringLiteral("cmdCheck"), actions_->menu(MainMenu::ListCheck));
+    QPushButton* sort = MenuButton(QStringLiteral("Sort by..."), QStringLiteral("cmdSort"), actions_->menu(MainMenu::Sort));
+    connect(actions_->menu(MainMenu::ListRemove), &QMenu::aboutToShow, this, &frmMain::ListMatchButtons);
+    for (QPushButton* button : {select, check, sort, remove})
+        actions_->addControl(button);
     buttons->addWidget(remove);
     buttons->addWidget(select);
     buttons->addWidget(check);
@@ -591,26 +526,26 @@ QWidget* frmMain::buildMenuFrame()
     connect(cmdPreview_, &QPushButton::clicked, action("actPreview"), &QAction::trigger);
     layout->addWidget(cmdSwitchMode_);
     layout->addWidget(cmdPreview_);
-    // The windows behind these buttons come with their own parts of the program;
-    // until they are built the buttons stay off.
-    static const std::pair<const char*, const char*> later[] = {
-        {"&Undo", "cmdUndo"}, {"Edit I&D3", "cmdEditID3"}, {"&Wizard", "cmdWizard"},
-        {"MP3 Tag &Generator", "cmdTagGenerator"}, {"&Options", "cmdOptions"}};
-    for (const auto& [text, name] : later) {
-        QPushButton* button = Button(QString::fromUtf8(text), QString::fromLatin1(name));
-        button->setEnabled(false);
-        layout->addWidget(button);
-        if (QLatin1StringView(name) == QLatin1StringView("cmdEditID3"))
-            cmdEditID3_ = button;
-        if (QLatin1StringView(name) == QLatin1StringView("cmdWizard")) {
-            button->setEnabled(true);
-            connect(button, &QPushButton::clicked, this, [this] { ShowWizard(*this, settings_, scanState_, prompt_); });
-        }
-    }
+    actions_->addControl(cmdPreview_);
+    cmdUndo_ = Button(QStringLiteral("&Undo"), QStringLiteral("cmdUndo"));
+    cmdUndo_->setToolTip(QStringLiteral("Undo last renaming process"));
+    connect(cmdUndo_, &QPushButton::clicked, this, &frmMain::undoLastRun);
+    layout->addWidget(cmdUndo_);
+    // The tag windows' buttons follow their actions, which stay off until the windows are connected.
+    QPushButton* editID3 = Button(QStringLiteral("Edit I&D3"), QStringLiteral("cmdEditID3"));
+    actions_->bindButton(editID3, "actEditID3");
+    layout->addWidget(editID3);
+    QPushButton* wizard = Button(QStringLiteral("&Wizard"), QStringLiteral("cmdWizard"));
+    connect(wizard, &QPushButton::clicked, this, [this] { ShowWizard(*this, settings_, scanState_, prompt_); });
+    layout->addWidget(wizard);
+    QPushButton* tagGenerator = Button(QStringLiteral("MP3 Tag &Generator"), QStringLiteral("cmdTagGenerator"));
+    actions_->bindButton(tagGenerator, "actTagGenerator");
+    layout->addWidget(tagGenerator);
+    QPushButton* options = Button(QStringLiteral("&Options"), QStringLiteral("cmdOptions"));
+    connect(options, &QPushButton::clicked, this, &frmMain::openOptions);
+    layout->addWidget(options);
     layout->addStretch();
-    helpMenu_ = new QMenu(this);
-    helpMenu_->setObjectName(QStringLiteral("mnuHelp"));
-    layout->addWidget(MenuButton(QStringLiteral("&Help"), QStringLiteral("cmdHelp"), helpMenu_));
+    layout->addWidget(MenuButton(QStringLiteral("&Help"), QStringLiteral("cmdHelp"), actions_->menu(MainMenu::Help)));
     QPushButton* exitButton = Button(QStringLiteral("E&xit"), QStringLiteral("cmdExit"));
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     layout->addWidget(exitButton);
@@ -619,10 +554,10 @@ QWidget* frmMain::buildMenuFrame()
 
 void frmMain::connectSignals()
 {
-    connect(preview_, &InstantPreviewRunner::busy, this, [this] { cmdPreview_->setEnabled(false); });
+    connect(preview_, &InstantPreviewRunner::busy, this, [this] { match(MatchStep::PreviewBusy); });
     connect(preview_, &InstantPreviewRunner::finished, this, [this](bool completed) {
         if (completed)
-            cmdPreview_->setEnabled(!list_.empty());
+            match(MatchStep::PreviewDone);
         showListStatus();
     });
     connect(preview_, &InstantPreviewRunner::turnOffAsked, this, [this] {
@@ -632,11 +567,11 @@ void frmMain::connectSignals()
     connect(listModel_, &FileListItemModel::checkStateEdited, this, &frmMain::InstantPreview);
     connect(rulesPanel_, &RulesPanel::rulesChanged, this, &frmMain::InstantPreview);
     connect(lvwAddFiles_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        listMenu_->exec(lvwAddFiles_->viewport()->mapToGlobal(pos));
+        actions_->menu(MainMenu::List)->exec(lvwAddFiles_->viewport()->mapToGlobal(pos));
         ListMatchButtons();
     });
     connect(tvwFiles_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { treeMenu_->exec(tvwFiles_->viewport()->mapToGlobal(pos)); });
+            [this](const QPoint& pos) { actions_->menu(MainMenu::Tree)->exec(tvwFiles_->viewport()->mapToGlobal(pos)); });
     connect(lvwAddFiles_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &frmMain::ListMatchButtons);
     connect(lvwAddFiles_->header(), &QHeaderView::sectionClicked, this, [this] {
@@ -797,12 +732,7 @@ void frmMain::MatchGUISettings(bool copyTree)
     StopRequested = true;
     const bool folders = foldersOnly();
     listFrame_->setTitle(folders ? QStringLiteral(" Add Folders ") : QStringLiteral(" Add Files "));
-    action("actAddFiles")->setVisible(!folders);
-    action("actRemovePhysically")->setVisible(!folders);
-    for (QAction* sort : sortMenu_->actions()) {
-        if (IsSizeMode(sort->data().value<DisplaySortMode>()))
-            sort->setVisible(!folders);
-    }
+    match(MatchStep::FoldersOnly);
     if (listMode()) {
         list_.clear();
         if (copyTree)
@@ -834,8 +764,7 @@ void frmMain::MatchToInstantPreview()
 {
     const bool on = instantPreviewOn();
     listModel_->setInstantPreview(on);
-    action("actUncheckInvalid")->setVisible(on);
-    action("actRefresh")->setVisible(on);
+    match(MatchStep::InstantPreview);
     cmdPreview_->setText(on ? QStringLiteral("&Rename") : QStringLiteral("&Preview && Rename"));
     ResizeListColumns();
     ListMatchButtons();
@@ -864,18 +793,11 @@ void frmMain::ResizeListColumns()
 
 void frmMain::ListMatchButtons()
 {
-    const bool any = listMode() ? !list_.empty() : !tree_.empty();
-    for (QPushButton* button : listButtons_ + moveButtons_)
-        button->setEnabled(any);
-    for (const char* name : {"actRefresh", "actProperties", "actMoveTop", "actMoveUp", "actMoveDown", "actMoveBottom"})
-        action(name)->setEnabled(any);
-    cmdPreview_->setEnabled(any && !preview_->waiting() && !EngineRunning);
-    cmdEditID3_->setEnabled(false);
+    match(MatchStep::List);
 }
 
 void frmMain::TreeMatchButtons()
 {
-    const bool any = scanCounters_.foundItems > 0 && !tree_.empty();
     if (tree_.empty())
         setStatus(Ready);
     else if (foldersOnly())
@@ -883,12 +805,7 @@ void frmMain::TreeMatchButtons()
     else
         setStatus(QString::number(scanCounters_.foundItems) + QStringLiteral(" file(s) found in ") +
                   QString::number(scanCounters_.foundFolders + 1) + QStringLiteral(" folder(s)..."));
-    cmdPreview_->setEnabled(any);
-    cmdTreeCheck_->setEnabled(any);
-    for (const char* name : {"actExpandAll", "actCollapseAll", "actProperties"})
-        action(name)->setEnabled(any);
-    matchTreeRename();
-    treeCheckMenu_->menuAction()->setVisible(any);
+    match(MatchStep::Tree);
 }
 
 void frmMain::setStatus(const QString& text)
@@ -962,7 +879,7 @@ void frmMain::setInstantPreviewBox(bool on)
     preview_->dropRequest();
     ClearPreviewColumns(list_);
     MatchToInstantPreview();
-    cmdPreview_->setEnabled(!list_.empty());
+    match(MatchStep::PreviewDone);
 }
 
 // ---- "&Preview && Rename" ----
@@ -1304,7 +1221,7 @@ bool frmMain::currentTreeNodeIsItem() const
 
 void frmMain::matchTreeRename()
 {
-    action("actTreeRename")->setEnabled(scanCounters_.foundItems > 0 && currentTreeNodeIsItem());
+    match(MatchStep::TreeCurrent);
 }
 
 void frmMain::treeRenameSelected()
@@ -1330,7 +1247,7 @@ void frmMain::onCtrlA()
     if (listMode())
         selectAll();
     else if (cmdTreeCheck_->isEnabled())
-        treeCheckMenu_->exec(cmdTreeCheck_->mapToGlobal(QPoint(0, cmdTreeCheck_->height())));
+        actions_->menu(MainMenu::TreeCheck)->exec(cmdTreeCheck_->mapToGlobal(QPoint(0, cmdTreeCheck_->height())));
 }
 
 bool frmMain::loadRulesFile(const QString& path)
@@ -1341,25 +1258,6 @@ bool frmMain::loadRulesFile(const QString& path)
 }
 
 // ---- "Refresh" and "&Properties" ----
-
-void frmMain::buildPropertiesAndRefresh()
-{
-    auto* properties = new QAction(QStringLiteral("&Properties"), this);
-    properties->setObjectName(QStringLiteral("actProperties"));
-    properties->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
-    properties->setShortcutContext(Qt::WidgetShortcut);
-    connect(properties, &QAction::triggered, this, &frmMain::showProperties);
-    actions_.insert(properties->objectName(), properties);
-    listMenu_->addSeparator();
-    listMenu_->addAction(properties);
-    treeMenu_->addAction(properties);
-    for (QTreeView* view : {lvwAddFiles_, tvwFiles_}) {
-        view->addAction(properties);
-        connect(view, &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
-    }
-    // A double click on the tree opens the properties; F2 alone edits a name.
-    tvwFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-}
 
 void frmMain::refreshPreview()
 {
@@ -1550,56 +1448,17 @@ void frmMain::buildToolWindows()
     tipCycle_ = new StatusTipCycle(statusTip_);
     startTipCycle();
 
-    if (auto* options = findChild<QPushButton*>(QStringLiteral("cmdOptions"))) {
-        options->setEnabled(true);
-        connect(options, &QPushButton::clicked, this, &frmMain::openOptions);
-    }
-
-    QAction* help = helpMenu_->addAction(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("actHelp"));
-    help->setShortcut(QKeySequence::HelpContents);
-    connect(help, &QAction::triggered, this, [this] { showHelp(); });
-    addAction(help);
-    QAction* update = helpMenu_->addAction(QStringLiteral("&Check for new version..."));
-    update->setObjectName(QStringLiteral("actCheckUpdate"));
-    connect(update, &QAction::triggered, this, [this] {
-        CancelInstantPreview();
-        frmUpdateCheck(settings_, prompt_, this).exec();
-    });
-    QAction* web = helpMenu_->addAction(QStringLiteral("&Quelt on the web"));
-    web->setObjectName(QStringLiteral("actWebSite"));
-    connect(web, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(ProductWebSite)); });
-    QAction* about = helpMenu_->addAction(QStringLiteral("&About"));
-    about->setObjectName(QStringLiteral("actAbout"));
-    connect(about, &QAction::triggered, this, [this] { frmAbout(settings_, this).exec(); });
+    QMenu* help = actions_->menu(MainMenu::Help);
     // After the help menu: a preview the menu cancelled runs again.
-    connect(helpMenu_, &QMenu::aboutToShow, this, &frmMain::CancelInstantPreview);
-    connect(helpMenu_, &QMenu::aboutToHide, this, [this] {
+    connect(help, &QMenu::aboutToShow, this, &frmMain::CancelInstantPreview);
+    connect(help, &QMenu::aboutToHide, this, [this] {
         QTimer::singleShot(0, this, [this] {
             if (!preview_->completed() && listMode() && instantPreviewOn())
                 InstantPreview();
         });
     });
-
-    const auto exportMenu = [this](QMenu* parent, const char* name) {
-        QMenu* menu = parent->addMenu(QStringLiteral("Export List To"));
-        menu->setObjectName(QString::fromLatin1(name));
-        QAction* text = menu->addAction(QStringLiteral("Text File..."));
-        text->setObjectName(QString::fromLatin1(name) + QStringLiteral("Text"));
-        connect(text, &QAction::triggered, this, [this] { exportList(false); });
-        QAction* html = menu->addAction(QStringLiteral("Web Page (HTML)..."));
-        html->setObjectName(QString::fromLatin1(name) + QStringLiteral("Html"));
-        connect(html, &QAction::triggered, this, [this] { exportList(true); });
-        return menu;
-    };
-    listMenu_->addSeparator();
-    listExportMenu_ = exportMenu(listMenu_, "mnuListExport");
-    treeMenu_->addSeparator();
-    treeExportMenu_ = exportMenu(treeMenu_, "mnuTreeExport");
-    connect(listMenu_, &QMenu::aboutToShow, this,
-            [this] { listExportMenu_->menuAction()->setEnabled(!list_.empty()); });
-    connect(treeMenu_, &QMenu::aboutToShow, this,
-            [this] { treeExportMenu_->menuAction()->setEnabled(!tree_.empty()); });
+    connect(actions_->menu(MainMenu::List), &QMenu::aboutToShow, this, [this] { match(MatchStep::ListMenuShown); });
+    connect(actions_->menu(MainMenu::Tree), &QMenu::aboutToShow, this, [this] { match(MatchStep::TreeMenuShown); });
 
     rulesPanel_->setEditorContext([this] {
         return frmRuleEditor::Context{foldersOnly(), scanState_.Folder, [this](const QString& page) { showHelp(page); }};

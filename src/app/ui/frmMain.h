@@ -5,6 +5,7 @@
 // one core operation through the seams (UserPrompt, ProgressSink, RunControl);
 // actions, keys and enabling rules are built in one place.
 
+#include "app/ui/MainActions.h"
 #include "engine/ScanFolder.h"
 #include "base/ItemList.h"
 #include "engine/ItemListSort.h"
@@ -137,13 +138,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct ActionEntry;
-    void buildActions();
+    void connectActions();
     QAction* action(const char* name) const;
+    MainState state() const;
+    /// Applies the enabling rules of `step` to the present state.
+    void match(MatchStep step);
     void buildScanArea(QWidget* area);
     void buildListArea(QWidget* area);
     QWidget* buildMenuFrame();
-    void buildMenus();
     void restoreWindowState();
     /// Puts the splitters where they were stored, in the splitters' own lengths.
     void placeSplitters();
@@ -180,7 +182,6 @@ private:
     void editAttributeFilter();
 
     // "Refresh", "&Properties", the folder box's Enter.
-    void buildPropertiesAndRefresh();
     void refreshPreview();
     void showProperties();
     void selectShownItem(qsizetype position);
@@ -221,16 +222,7 @@ private:
     // Brings the folder tree to the folder of the folder box.
     FolderTreeReveal* folderReveal_ = nullptr;
 
-    QHash<QString, QAction*> actions_;
-    QMenu* listMenu_ = nullptr;
-    QMenu* treeMenu_ = nullptr;
-    QMenu* listAddMenu_ = nullptr;
-    QMenu* listSelectMenu_ = nullptr;
-    QMenu* listCheckMenu_ = nullptr;
-    QMenu* listRemoveMenu_ = nullptr;
-    QMenu* sortMenu_ = nullptr;
-    QMenu* treeCheckMenu_ = nullptr;
-    QMenu* helpMenu_ = nullptr;
+    MainActions* actions_ = nullptr;
 
     QSplitter* rulesSplitter_ = nullptr;
     // Splitter positions as read (twips) and whether the user moved them since.
@@ -268,9 +260,6 @@ private:
     QPushButton* cmdPreview_ = nullptr;
     QPushButton* cmdScan_ = nullptr;
     QPushButton* cmdTreeCheck_ = nullptr;
-    QPushButton* cmdEditID3_ = nullptr;
-    QList<QPushButton*> listButtons_;  // Select, Check, Sort by..., Remove
-    QList<QPushButton*> moveButtons_;
     QLabel* statusText_ = nullptr;
     QLabel* statusTip_ = nullptr;
     RulesPanel* rulesPanel_ = nullptr;
@@ -285,8 +274,6 @@ private:
     StatusTipCycle* tipCycle_ = nullptr;
     QPointer<frmHelp> help_;
     ExportPathAsker exportPathAsker_;
-    QMenu* listExportMenu_ = nullptr;
-    QMenu* treeExportMenu_ = nullptr;
 };
 
 } // namespace quelt
