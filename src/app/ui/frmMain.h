@@ -74,6 +74,8 @@ public:
     const ItemList& fileTree() const { return tree_; }
     const RulesList& rules() const { return rules_; }
     RulesPanel* rulesPanel() const { return rulesPanel_; }
+    /// The actions and menus; windows of their own connect here by action name.
+    MainActions& actions() const { return *actions_; }
     /// "modeList" or "modeScan".
     QString mode() const { return mode_; }
     bool previewCompleted() const;
