@@ -2,6 +2,7 @@
 
 #include "app/InlinePreview.h"
 #include "app/ui/InstantPreviewRunner.h"
+#include "app/ui/ListPanel.h"
 #include "app/ui/frmMain.h"
 #include "base/Settings.h"
 #include "engine/PreviewEngine.h"
@@ -28,7 +29,7 @@ ItemList& MainRenaming::itemList()
 void MainRenaming::prepareUndoRebuild(ListKind kind, bool folderMode)
 {
     frmMain& w = window_;
-    (w.listMode() ? w.chkListSearchDirs_ : w.chkSearchDirs_)->setChecked(folderMode);
+    (w.listMode() ? w.listPanel_->foldersOnlyBox() : w.chkSearchDirs_)->setChecked(folderMode);
     w.scanState_.GetFolders = folderMode ? 1 : 0;
     const bool wantList = kind == ListKind::FlatList;
     if (wantList == w.listMode()) {
@@ -38,7 +39,7 @@ void MainRenaming::prepareUndoRebuild(ListKind kind, bool folderMode)
     w.SilentSwitch = true;
     w.switchMode();
     w.SilentSwitch = false;
-    (w.listMode() ? w.chkListSearchDirs_ : w.chkSearchDirs_)->setChecked(folderMode);
+    (w.listMode() ? w.listPanel_->foldersOnlyBox() : w.chkSearchDirs_)->setChecked(folderMode);
     w.MatchGUISettings(false);
 }
 

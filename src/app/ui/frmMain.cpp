@@ -3,7 +3,7 @@
 #include "app/HelpFiles.h"
 #include "app/InlinePreview.h"
 #include "app/ListCommands.h"
-#include "app/ui/FileListView.h"
+#include "app/ui/ListPanel.h"
 #include "app/ui/InstantPreviewRunner.h"
 #include "app/ui/FileListItemModel.h"
 #include "app/ui/FileTreeItemModel.h"
@@ -145,18 +145,8 @@ void frmMain::connectActions()
         {"actF5", &frmMain::onF5},
         {"actScanKey", &frmMain::startScan},
         {"actCtrlA", &frmMain::onCtrlA},
-        {"actAddFiles", &frmMain::addFiles},
         {"actAddFolders", &frmMain::addFolders},
-        {"actImportList", &frmMain::importList},
         {"actPreview", &frmMain::previewAndRename},
-        {"actRemoveSelected", &frmMain::removeSelected},
-        {"actCropSelection", &frmMain::cropSelection},
-        {"actRemoveAll", &frmMain::removeAll},
-        {"actRemoveDeadLinks", &frmMain::removeDeadLinks},
-        {"actRemovePhysically", &frmMain::removeFilesPhysically},
-        {"actSelectNone", &frmMain::selectNone},
-        {"actInvertSelection", &frmMain::invertSelection},
-        {"actUncheckInvalid", &frmMain::uncheckInvalid},
         {"actRefresh", &frmMain::refreshPreview},
         {"actTreeRename", &frmMain::treeRenameSelected},
         {"actProperties", &frmMain::showProperties},
@@ -164,16 +154,34 @@ void frmMain::connectActions()
     for (const auto& [name, handler] : handlers)
         actions_->setHandler(name, [this, handler] { (this->*handler)(); });
     const std::pair<const char*, std::function<void()>> calls[] = {
-        {"actSelectChecked", [this] { selectChecked(true); }},
-        {"actSelectUnchecked", [this] { selectChecked(false); }},
-        {"actCheckAll", [this] { checkRows(true, true); }},
-        {"actUncheckAll", [this] { checkRows(true, false); }},
-        {"actCheckSelected", [this] { checkRows(false, true); }},
-        {"actUncheckSelected", [this] { checkRows(false, false); }},
-        {"actMoveTop", [this] { moveRows(MoveDirection::Top); }},
-        {"actMoveUp", [this] { moveRows(MoveDirection::Up); }},
-        {"actMoveDown", [this] { moveRows(MoveDirection::Down); }},
-        {"actMoveBottom", [this] { moveRows(MoveDirection::Bottom); }},
+        {"actAddFiles",
+         [this] {
+             if (listMode() && !foldersOnly())
+                 listPanel_->addFiles();
+         }},
+        {"actImportList",
+         [this] {
+             if (listMode())
+                 listPanel_->importList();
+         }},
+        {"actRemoveSelected", [this] { listPanel_->removeSelected(); }},
+        {"actCropSelection", [this] { listPanel_->cropSelection(); }},
+        {"actRemoveAll", [this] { listPanel_->removeAll(); }},
+        {"actRemoveDeadLinks", [this] { listPanel_->removeDeadLinks(); }},
+        {"actRemovePhysically", [this] { listPanel_->removeFilesPhysically(); }},
+        {"actSelectNone", [this] { listPanel_->selectNone(); }},
+        {"actInvertSelection", [this] { listPanel_->invertSelection(); }},
+        {"actUncheckInvalid", [this] { listPanel_->uncheckInvalid(); }},
+        {"actSelectChecked", [this] { listPanel_->selectChecked(true); }},
+        {"actSelectUnchecked", [this] { listPanel_->selectChecked(false); }},
+        {"actCheckAll", [this] { listPanel_->checkRows(true, true); }},
+        {"actUncheckAll", [this] { listPanel_->checkRows(true, false); }},
+        {"actCheckSelected", [this] { listPanel_->checkRows(false, true); }},
+        {"actUncheckSelected", [this] { listPanel_->checkRows(false, false); }},
+        {"actMoveTop", [this] { listPanel_->moveRows(MoveDirection::Top); }},
+        {"actMoveUp", [this] { listPanel_->moveRows(MoveDirection::Up); }},
+        {"actMoveDown", [this] { listPanel_->moveRows(MoveDirection::Down); }},
+        {"actMoveBottom", [this] { listPanel_->moveRows(MoveDirection::Bottom); }},
         {"actExpandAll", [this] { tvwFiles_->expandAll(); }},
         {"actCollapseAll", [this] { tvwFiles_->collapseAll(); }},
         {"actTreeCheckAll", [this] { tree_.checkAll(true); }},
@@ -252,9 +260,8 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     itemArea_ = new QStackedWidget(top);
     scanArea_ = new QWidget;
     buildScanArea(scanArea_);
-    auto* listArea = new QWidget;
-    buildListArea(listArea);
-    itemArea_->addWidget(listArea);
+    buildListPanel();
+    itemArea_->addWidget(listPanel_);
     itemArea_->addWidget(scanArea_);
     topLayout->addWidget(itemArea_, 1);
     topLayout->addWidget(buildMenuFrame());
@@ -290,10 +297,10 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     connectFolderBox();
 
     // Start in list mode with the stored folders-only and instant-preview boxes.
-    chkListSearchDirs_->setChecked(scanState_.GetFolders != 0);
+    listPanel_->foldersOnlyBox()->setChecked(scanState_.GetFolders != 0);
     chkSearchDirs_->setChecked(scanState_.GetFolders != 0);
-    chkInstantPreview_->setChecked(settings_.InstantPreview != 0);
-    listModel_->setInstantPreview(instantPreviewOn());
+    listPanel_->instantPreviewBox()->setChecked(settings_.InstantPreview != 0);
+    listPanel_->showPreviewColumns(instantPreviewOn());
     MatchGUISettings(false);
     ListMatchButtons();
     ApplyUserFont(this, settings_);
@@ -309,7 +316,6 @@ frmMain::~frmMain()
     StopRequested = true;
     // The views and models read and observe the lists, which are members: they go first.
     delete takeCentralWidget();
-    delete listModel_;
     delete treeModel_;
 }
 
@@ -425,91 +431,19 @@ void frmMain::buildScanArea(QWidget* area)
     MarkUserFont(tvwFiles_);
 }
 
-void frmMain::buildListArea(QWidget* area)
+void frmMain::buildListPanel()
 {
-    listFrame_ = new QGroupBox(QStringLiteral(" Add Files "), area);
-    listFrame_->setObjectName(QStringLiteral("fraList"));
-    auto* areaLayout = new QVBoxLayout(area);
-    areaLayout->setContentsMargins(0, 0, 0, 0);
-    areaLayout->addWidget(listFrame_);
-    auto* layout = new QGridLayout(listFrame_);
-
-    listModel_ = new FileListItemModel(list_, this);
-    listModel_->setNaturalOrder(settings_.NaturalOrder);
-    lvwAddFiles_ = new FileListView;
-    lvwAddFiles_->setObjectName(QStringLiteral("lvwAddFiles"));
-    lvwAddFiles_->setModel(listModel_);
-    lvwAddFiles_->setRootIsDecorated(false);
-    lvwAddFiles_->setUniformRowHeights(true);
-    lvwAddFiles_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvwAddFiles_->setSortingEnabled(true);
-    lvwAddFiles_->header()->setSortIndicatorShown(false);
-    // Rows differ mostly near the end of their folders: the middle of a long path goes.
-    lvwAddFiles_->setTextElideMode(Qt::ElideMiddle);
-    lvwAddFiles_->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvwAddFiles_->setAcceptDrops(true);
-    listViewport_ = lvwAddFiles_->viewport();
-    listViewport_->installEventFilter(this);
-    lvwAddFiles_->installEventFilter(this);
-    lvwAddFiles_->addActions(actions_->viewActions(true));
-    connect(lvwAddFiles_, &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
-    ToggleChecksWithSpace(lvwAddFiles_);
-    layout->addWidget(lvwAddFiles_, 0, 0);
-
-    auto* moves = new QVBoxLayout;
-    static const std::pair<const char*, const char*> moveNames[] = {
-        {"cmdMoveTop", "actMoveTop"}, {"cmdMoveUp", "actMoveUp"},
-        {"cmdMoveDown", "actMoveDown"}, {"cmdMoveBottom", "actMoveBottom"}};
-    static const MoveDirection moveDirections[] = {MoveDirection::Top, MoveDirection::Up, MoveDirection::Down,
-                                                   MoveDirection::Bottom};
-    for (std::size_t i = 0; i < std::size(moveNames); ++i) {
-        QAction* act = action(moveNames[i].second);
-        auto* button = Button(QString(), QString::fromLatin1(moveNames[i].first));
-        button->setIcon(MoveIcon(moveDirections[i]));
-        button->setToolTip(act->text());
-        button->setAccessibleName(act->text());
-        actions_->bindButton(button, moveNames[i].second);
-        moves->addWidget(button);
-    }
-    moves->addStretch();
-    layout->addLayout(moves, 0, 1);
-
+    listPanel_ = new ListPanel({list_, settings_, scanState_, prompt_, *actions_},
+                               {[this] { CancelInstantPreview(); }, [this] { InstantPreview(); },
+                                [this] { ListMatchButtons(); }, [this](const QString& text) { setStatus(text); },
+                                [this](const QStringList& paths) { addDroppedPaths(paths); }});
+    connect(listPanel_->view(), &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
     preview_ = new InstantPreviewRunner({settings_, prompt_, list_, rules_,
                                          [this](bool running) { rulesPanel_->setEditingEnabled(!running); },
                                          [this] { return foldersOnly(); }, [this](const QString& text) { setStatus(text); }},
                                         this);
-    layout->addWidget(preview_->panel(), 1, 0, 1, 2);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MenuButton(QStringLiteral("Add"), QStringLiteral("cmdAdd"), actions_->menu(MainMenu::ListAdd)));
-    QPushButton* remove =
-        MenuButton(QStringLiteral("Remove"), QStringLiteral("cmdRemove"), actions_->menu(MainMenu::ListRemove));
-    QPushButton* select =
-        MenuButton(QStringLiteral("Select"), QStringLiteral("cmdSelect"), actions_->menu(MainMenu::ListSelect));
-    QPushButton* check =
-        MenuButton(QStringLiteral("Check"), QStringLiteral("cmdCheck"), actions_->menu(MainMenu::ListCheck));
-    QPushButton* sort = MenuButton(QStringLiteral("Sort by..."), QStringLiteral("cmdSort"), actions_->menu(MainMenu::Sort));
-    connect(actions_->menu(MainMenu::ListRemove), &QMenu::aboutToShow, this, &frmMain::ListMatchButtons);
-    for (QPushButton* button : {select, check, sort, remove})
-        actions_->addControl(button);
-    buttons->addWidget(remove);
-    buttons->addWidget(select);
-    buttons->addWidget(check);
-    buttons->addWidget(sort);
-    buttons->addStretch();
-    layout->addLayout(buttons, 2, 0, 1, 2);
-    // The boxes take a row of their own: beside the buttons the list would be
-    // wider than the window's minimum width allows.
-    auto* boxes = new QHBoxLayout;
-    chkListSearchDirs_ = CheckBox(QStringLiteral("Folders Only"), QStringLiteral("chkListSearchDirs"));
-    chkInstantPreview_ = CheckBox(QStringLiteral("Instant Preview"), QStringLiteral("chkInstantPreview"));
-    preview_->keepUsableWhileRunning(chkInstantPreview_);
-    boxes->addWidget(chkListSearchDirs_);
-    boxes->addWidget(chkInstantPreview_);
-    boxes->addStretch();
-    layout->addLayout(boxes, 3, 0, 1, 2);
-    layout->setRowStretch(0, 1);
-    MarkUserFont(lvwAddFiles_);
+    listPanel_->setProgressPanel(preview_->panel());
+    preview_->keepUsableWhileRunning(listPanel_->instantPreviewBox());
 }
 
 QWidget* frmMain::buildMenuFrame()
@@ -561,26 +495,15 @@ void frmMain::connectSignals()
         showListStatus();
     });
     connect(preview_, &InstantPreviewRunner::turnOffAsked, this, [this] {
-        chkInstantPreview_->setChecked(false);
+        listPanel_->instantPreviewBox()->setChecked(false);
         setInstantPreviewBox(false);
     });
-    connect(listModel_, &FileListItemModel::checkStateEdited, this, &frmMain::InstantPreview);
     connect(rulesPanel_, &RulesPanel::rulesChanged, this, &frmMain::InstantPreview);
-    connect(lvwAddFiles_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        actions_->menu(MainMenu::List)->exec(lvwAddFiles_->viewport()->mapToGlobal(pos));
-        ListMatchButtons();
-    });
     connect(tvwFiles_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { actions_->menu(MainMenu::Tree)->exec(tvwFiles_->viewport()->mapToGlobal(pos)); });
-    connect(lvwAddFiles_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &frmMain::ListMatchButtons);
-    connect(lvwAddFiles_->header(), &QHeaderView::sectionClicked, this, [this] {
-        lvwAddFiles_->header()->setSortIndicatorShown(true);
-        InstantPreview();
-    });
-    connect(chkInstantPreview_, &QCheckBox::clicked, this, &frmMain::setInstantPreviewBox);
-    connect(chkListSearchDirs_, &QCheckBox::clicked, this,
-            [this](bool on) { setFoldersOnly(on, chkListSearchDirs_); });
+    connect(listPanel_->instantPreviewBox(), &QCheckBox::clicked, this, &frmMain::setInstantPreviewBox);
+    connect(listPanel_->foldersOnlyBox(), &QCheckBox::clicked, this,
+            [this](bool on) { setFoldersOnly(on, listPanel_->foldersOnlyBox()); });
     connect(chkSearchDirs_, &QCheckBox::clicked, this, [this](bool on) { setFoldersOnly(on, chkSearchDirs_); });
     connect(chkFilterAttributes_, &QCheckBox::toggled, this, [this](bool on) {
         scanState_.EnableAttrFilter = on ? 1 : 0;
@@ -713,12 +636,12 @@ void frmMain::switchMode()
         scanState_.Filter = cboFilter_->currentText();
         scanState_.Folder = txtFolder_->text();
         scanState_.GetFolders = chkSearchDirs_->isChecked() ? 1 : 0;
-        chkListSearchDirs_->setChecked(chkSearchDirs_->isChecked());
+        listPanel_->foldersOnlyBox()->setChecked(chkSearchDirs_->isChecked());
         scanState_.RecursiveScan = chkIncludeSubfolders_->isChecked() ? 1 : 0;
         itemArea_->setCurrentIndex(0);
         cmdSwitchMode_->setText(QStringLiteral("Switch to Scan &Mode"));
         mode_ = ModeList;
-        lvwAddFiles_->setFocus();
+        listPanel_->view()->setFocus();
     }
     MatchGUISettings(copyTree);
     if (listMode())
@@ -731,7 +654,7 @@ void frmMain::MatchGUISettings(bool copyTree)
 {
     StopRequested = true;
     const bool folders = foldersOnly();
-    listFrame_->setTitle(folders ? QStringLiteral(" Add Folders ") : QStringLiteral(" Add Files "));
+    listPanel_->showFoldersTitle(folders);
     match(MatchStep::FoldersOnly);
     if (listMode()) {
         list_.clear();
@@ -763,32 +686,10 @@ void frmMain::MatchGUISettings(bool copyTree)
 void frmMain::MatchToInstantPreview()
 {
     const bool on = instantPreviewOn();
-    listModel_->setInstantPreview(on);
+    listPanel_->showPreviewColumns(on);
     match(MatchStep::InstantPreview);
     cmdPreview_->setText(on ? QStringLiteral("&Rename") : QStringLiteral("&Preview && Rename"));
-    ResizeListColumns();
     ListMatchButtons();
-}
-
-void frmMain::ResizeListColumns()
-{
-    // Shares of the list's width as the layout table gives them; the last column
-    // stretches to the edge and is never narrower than its caption.
-    const int w = lvwAddFiles_->viewport()->width();
-    QHeaderView* header = lvwAddFiles_->header();
-    header->setStretchLastSection(true);
-    if (instantPreviewOn()) {
-        // The header keeps a stretched last section at least its default size wide.
-        const int caption = header->fontMetrics().horizontalAdvance(QStringLiteral("Validation")) +
-                            4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
-        const int validation = std::max({int(0.06 * w), caption, header->defaultSectionSize()});
-        const int rest = qMax(0, w - validation);
-        static const double shares[] = {0.22, 0.36, 0.36}; // of the width left to "Validation"
-        for (int c = 0; c < 3; ++c)
-            lvwAddFiles_->setColumnWidth(c, int(shares[c] * rest));
-    } else {
-        lvwAddFiles_->setColumnWidth(0, int(0.35 * w));
-    }
 }
 
 void frmMain::ListMatchButtons()
@@ -815,17 +716,17 @@ void frmMain::setStatus(const QString& text)
 
 void frmMain::showListStatus()
 {
-    setStatus(QString::number(list_.itemCount()) + QStringLiteral(" items in list."));
+    listPanel_->showCount();
 }
 
 bool frmMain::foldersOnly() const
 {
-    return listMode() ? chkListSearchDirs_->isChecked() : chkSearchDirs_->isChecked();
+    return listMode() ? listPanel_->foldersOnly() : chkSearchDirs_->isChecked();
 }
 
 bool frmMain::instantPreviewOn() const
 {
-    return chkInstantPreview_->isChecked();
+    return listPanel_->instantPreviewOn();
 }
 
 ScanOptions frmMain::scanOptions(bool recurse, bool attributeFilter) const
@@ -897,29 +798,6 @@ void frmMain::previewAndRename()
 
 // ---- List commands ----
 
-void frmMain::addFiles()
-{
-    if (!listMode() || foldersOnly())
-        return;
-    CancelInstantPreview();
-    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Add File(s) to List"),
-                                                            DialogStartFolder(scanState_.Folder),
-                                                            QStringLiteral("All Files (*.*) (*)"));
-    if (files.isEmpty())
-        return;
-    {
-        ItemList::AppendBatch batch(list_);
-        for (const QString& file : files) {
-            const SplitPath split = SplitFullPath(file);
-            list_.appendItem(split.folder, split.name, settings_.AutoSelectFiles);
-        }
-    }
-    scanState_.Folder = SplitFullPath(files.first()).folder;
-    showListStatus();
-    InstantPreview();
-    ListMatchButtons();
-}
-
 void frmMain::addFolders()
 {
     if (!listMode())
@@ -931,21 +809,6 @@ void frmMain::addFolders()
         showListStatus();
     ListMatchButtons();
     InstantPreview();
-}
-
-void frmMain::importList()
-{
-    if (!listMode())
-        return;
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import List From File"),
-                                                      DialogStartFolder(scanState_.Folder),
-                                                      QStringLiteral("All Files (*.*) (*)"));
-    if (path.isEmpty())
-        return;
-    if (!ImportListFile(path, list_, foldersOnly(), settings_.AutoSelectFiles))
-        Inform(prompt_, QStringLiteral("The list file could not be read."), windowTitle(), PromptIcon::Error);
-    scanState_.Folder = SplitFullPath(path).folder;
-    ListMatchButtons();
 }
 
 void frmMain::addDroppedPaths(const QStringList& paths)
@@ -969,132 +832,6 @@ void frmMain::addDroppedPaths(const QStringList& paths)
         InstantPreview();
 }
 
-std::vector<bool> frmMain::selectedRows() const
-{
-    // The view selects whole rows; reading the ranges costs nothing per row, where
-    // selectedRows() builds an index for each.
-    std::vector<bool> selected(list_.rows().size(), false);
-    for (const QItemSelectionRange& range : lvwAddFiles_->selectionModel()->selection()) {
-        const int last = std::min(range.bottom(), int(selected.size()) - 1);
-        for (int row = std::max(range.top(), 0); row <= last; ++row)
-            selected[std::size_t(row)] = true;
-    }
-    return selected;
-}
-
-void frmMain::removeSelected()
-{
-    CancelInstantPreview();
-    list_.removeRows(selectedRows());
-    ListMatchButtons();
-    showListStatus();
-    InstantPreview();
-}
-
-void frmMain::cropSelection()
-{
-    StopRequested = true;
-    CancelInstantPreview();
-    list_.cropTo(selectedRows());
-    InstantPreview();
-}
-
-void frmMain::removeAll()
-{
-    StopRequested = true;
-    CancelInstantPreview();
-    list_.clear();
-    ListMatchButtons();
-    setStatus(QStringLiteral("No items in list."));
-}
-
-void frmMain::removeDeadLinks()
-{
-    CancelInstantPreview();
-    list_.removeDeadLinks(foldersOnly());
-    showListStatus();
-    ListMatchButtons();
-    InstantPreview();
-}
-
-void frmMain::removeFilesPhysically()
-{
-    if (foldersOnly())
-        return;
-    CancelInstantPreview();
-    if (RemoveFilesPhysically(list_, selectedRows(), prompt_, windowTitle()) > 0) {
-        showListStatus();
-        ListMatchButtons();
-        InstantPreview();
-    }
-}
-
-void frmMain::selectAll()
-{
-    lvwAddFiles_->selectAll();
-    lvwAddFiles_->setFocus();
-}
-
-void frmMain::selectNone()
-{
-    lvwAddFiles_->clearSelection();
-    lvwAddFiles_->setFocus();
-}
-
-void frmMain::invertSelection()
-{
-    const QModelIndex first = listModel_->index(0, 0);
-    const QModelIndex last = listModel_->index(listModel_->rowCount() - 1, listModel_->columnCount() - 1);
-    if (first.isValid())
-        lvwAddFiles_->selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::Toggle);
-    ListMatchButtons();
-    lvwAddFiles_->setFocus();
-}
-
-void frmMain::selectChecked(bool checked)
-{
-    QItemSelection selection;
-    const auto& rows = list_.rows();
-    const int lastColumn = listModel_->columnCount() - 1;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= qsizetype(rows.size()); ++i) {
-        const bool take = i < qsizetype(rows.size()) && rows[std::size_t(i)].checked == checked;
-        if (take && start < 0)
-            start = i;
-        if (!take && start >= 0) {
-            selection.select(listModel_->index(int(start), 0), listModel_->index(int(i - 1), lastColumn));
-            start = -1;
-        }
-    }
-    lvwAddFiles_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    lvwAddFiles_->setFocus();
-}
-
-void frmMain::checkRows(bool all, bool checked)
-{
-    if (all)
-        list_.checkAll(checked);
-    else
-        list_.setChecked(selectedRows(), checked);
-    lvwAddFiles_->setFocus();
-    InstantPreview();
-}
-
-void frmMain::uncheckInvalid()
-{
-    if (list_.uncheckInvalid() > 0)
-        InstantPreview();
-}
-
-void frmMain::moveRows(MoveDirection direction)
-{
-    std::vector<bool> selected = selectedRows();
-    if (list_.moveRows(selected, direction).empty())
-        return;
-    lvwAddFiles_->scrollTo(lvwAddFiles_->currentIndex());
-    InstantPreview();
-}
-
 void frmMain::sortList(DisplaySortMode mode)
 {
     CancelInstantPreview();
@@ -1109,7 +846,7 @@ void frmMain::sortList(DisplaySortMode mode)
     }
     sink.setBusy(false);
     // The rows follow the chosen sort now, no longer a column's.
-    lvwAddFiles_->header()->setSortIndicatorShown(false);
+    listPanel_->view()->header()->setSortIndicatorShown(false);
     setStatus(Ready);
     InstantPreview();
 }
@@ -1201,7 +938,7 @@ void frmMain::setFoldersOnly(bool on, QCheckBox* box)
         box->setChecked(!on);
         return;
     }
-    chkListSearchDirs_->setChecked(on);
+    listPanel_->foldersOnlyBox()->setChecked(on);
     chkSearchDirs_->setChecked(on);
     scanState_.GetFolders = on ? 1 : 0;
     MatchGUISettings(false);
@@ -1245,7 +982,7 @@ void frmMain::onF5()
 void frmMain::onCtrlA()
 {
     if (listMode())
-        selectAll();
+        listPanel_->selectAll();
     else if (cmdTreeCheck_->isEnabled())
         actions_->menu(MainMenu::TreeCheck)->exec(cmdTreeCheck_->mapToGlobal(QPoint(0, cmdTreeCheck_->height())));
 }
@@ -1269,7 +1006,7 @@ void frmMain::showProperties()
 {
     CancelInstantPreview();
     ShowItemProperties({this, prompt_, settings_, listMode() ? list_ : tree_,
-                        listMode() ? selectedRows() : std::vector<bool>{},
+                        listMode() ? listPanel_->selectedRows() : std::vector<bool>{},
                         listMode() ? -1 : treeModel_->nodeAt(tvwFiles_->currentIndex()), foldersOnly(),
                         [this] {
                             updateUndoButton();
@@ -1280,8 +1017,12 @@ void frmMain::showProperties()
 
 void frmMain::selectShownItem(qsizetype position)
 {
-    QTreeView* view = listMode() ? lvwAddFiles_ : tvwFiles_;
-    const QModelIndex index = listMode() ? listModel_->index(int(position), 0) : treeModel_->indexOfNode(position);
+    if (listMode()) {
+        listPanel_->selectRow(position);
+        return;
+    }
+    QTreeView* view = tvwFiles_;
+    const QModelIndex index = treeModel_->indexOfNode(position);
     if (!index.isValid())
         return;
     view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -1300,10 +1041,9 @@ void frmMain::connectFolderBox()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool onList = listViewport_ && watched == listViewport_;
     const bool onTree = treeViewport_ && watched == treeViewport_;
     const bool onFolderBox = txtFolder_ && watched == txtFolder_;
-    if (!onList && !onTree && !onFolderBox)
+    if (!onTree && !onFolderBox)
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -1318,9 +1058,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         auto* drop = static_cast<QDropEvent*>(event);
         const QStringList paths = DroppedLocalPaths(drop->mimeData());
         drop->acceptProposedAction();
-        if (onList) {
-            addDroppedPaths(paths);
-        } else {
+        {
             StopRequested = false;
             for (const QString& path : paths) {
                 if (StopRequested)
@@ -1337,10 +1075,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    case QEvent::Resize:
-        if (onList)
-            ResizeListColumns();
-        return false;
     default: return false;
     }
 }
@@ -1408,8 +1142,8 @@ void frmMain::applyStoredState()
 {
     setWindowFlag(Qt::WindowStaysOnTopHint, settings_.AlwaysOnTop);
     if (settings_.SaveState) {
-        chkInstantPreview_->setChecked(settings_.InstantPreview != 0);
-        chkListSearchDirs_->setChecked(settings_.GetFolders != 0);
+        listPanel_->instantPreviewBox()->setChecked(settings_.InstantPreview != 0);
+        listPanel_->foldersOnlyBox()->setChecked(settings_.GetFolders != 0);
         chkSearchDirs_->setChecked(settings_.GetFolders != 0);
         if (platform::FolderExists(settings_.Folder))
             setFolderBox(settings_.Folder);
@@ -1427,7 +1161,6 @@ void frmMain::applyStoredState()
         chkSearchDirs_->setChecked(false);
         cmdEditFilter_->setEnabled(false);
     }
-    listModel_->setInstantPreview(instantPreviewOn());
     MatchToInstantPreview();
 }
 
@@ -1520,7 +1253,7 @@ void frmMain::applyOptions()
         show();
     }
     preview_->applyDelay();
-    listModel_->setNaturalOrder(settings_.NaturalOrder);
+    listPanel_->model()->setNaturalOrder(settings_.NaturalOrder);
     startTipCycle();
     ApplyUserFont(this, settings_);
 }

@@ -41,7 +41,7 @@ struct Settings;
 struct ScanState;
 class UserPrompt;
 class RulesPanel;
-class FileListItemModel;
+class ListPanel;
 class FileTreeItemModel;
 class FolderTreeReveal;
 class InstantPreviewRunner;
@@ -146,7 +146,7 @@ private:
     /// Applies the enabling rules of `step` to the present state.
     void match(MatchStep step);
     void buildScanArea(QWidget* area);
-    void buildListArea(QWidget* area);
+    void buildListPanel();
     QWidget* buildMenuFrame();
     void restoreWindowState();
     /// Puts the splitters where they were stored, in the splitters' own lengths.
@@ -154,21 +154,7 @@ private:
     void connectSignals();
 
     // Commands (each a thin call into the core).
-    void addFiles();
     void addFolders();
-    void importList();
-    void removeSelected();
-    void cropSelection();
-    void removeAll();
-    void removeDeadLinks();
-    void removeFilesPhysically();
-    void selectAll();
-    void selectNone();
-    void invertSelection();
-    void selectChecked(bool checked);
-    void checkRows(bool all, bool checked);
-    void uncheckInvalid();
-    void moveRows(MoveDirection direction);
     void sortList(DisplaySortMode mode);
     void previewAndRename();
     void onF5();
@@ -198,10 +184,8 @@ private:
     void MatchToInstantPreview();
     void ListMatchButtons();
     void TreeMatchButtons();
-    void ResizeListColumns();
     void setStatus(const QString& text);
     void showListStatus();
-    std::vector<bool> selectedRows() const;
     ScanOptions scanOptions(bool recurse, bool attributeFilter) const;
     bool foldersOnly() const;
     bool instantPreviewOn() const;
@@ -235,19 +219,16 @@ private:
     bool splittersPlacedShown_ = false;
     QSplitter* treeSplitter_ = nullptr;
     QStackedWidget* itemArea_ = nullptr;
+    ListPanel* listPanel_ = nullptr;
     QWidget* scanArea_ = nullptr;
-    QGroupBox* listFrame_ = nullptr;
-    QTreeView* lvwAddFiles_ = nullptr;
     QTreeView* tvwFiles_ = nullptr;
     // The views' viewports, kept so the event filter never calls into a view being destroyed.
-    QWidget* listViewport_ = nullptr;
     QWidget* treeViewport_ = nullptr;
     QTreeView* fldFolder_ = nullptr;
     // The folder model's icons; the model asks for them only while it handles
     // events, never while the window is being destroyed.
     std::unique_ptr<QAbstractFileIconProvider> folderIcons_;
     QFileSystemModel* folderModel_ = nullptr;
-    FileListItemModel* listModel_ = nullptr;
     FileTreeItemModel* treeModel_ = nullptr;
     QLineEdit* txtFolder_ = nullptr;
     QString folderBoxBefore_;
@@ -256,8 +237,6 @@ private:
     QPushButton* cmdEditFilter_ = nullptr;
     QCheckBox* chkIncludeSubfolders_ = nullptr;
     QCheckBox* chkSearchDirs_ = nullptr;
-    QCheckBox* chkListSearchDirs_ = nullptr;
-    QCheckBox* chkInstantPreview_ = nullptr;
     QPushButton* cmdSwitchMode_ = nullptr;
     QPushButton* cmdPreview_ = nullptr;
     QPushButton* cmdScan_ = nullptr;

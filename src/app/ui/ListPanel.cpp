@@ -1,0 +1,414 @@
+#include "app/ui/ListPanel.h"
+
+#include "app/ListCommands.h"
+#include "app/ui/FileListItemModel.h"
+#include "app/ui/FileListView.h"
+#include "app/ui/MainActions.h"
+#include "base/PromptShortcuts.h"
+#include "base/Settings.h"
+#include "engine/ScanFolder.h"
+#include "ui/CheckBoxKeys.h"
+#include "ui/ColumnShares.h"
+#include "ui/FolderBox.h"
+#include "ui/MoveIcon.h"
+#include "ui/UserFont.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <tuple>
+
+namespace quelt {
+namespace {
+
+// "Validation" takes its share but never less than its caption; the names
+// share the rest in these proportions.
+constexpr double ValidationShare = 0.06;
+constexpr double NamesPart = 1.0 - ValidationShare;
+const std::vector<double> PreviewColumnShares = {0.22 * NamesPart, 0.36 * NamesPart, 0.36 * NamesPart,
+                                                 ValidationShare};
+constexpr int ValidationColumn = 3;
+const std::vector<double> NameColumnShares = {0.35, 0.65};
+
+struct MoveButtonRow {
+    const char* button;
+    const char* action;
+    MoveDirection direction;
+};
+
+constexpr MoveButtonRow MoveButtonTable[] = {
+    {"cmdMoveTop", "actMoveTop", MoveDirection::Top},
+    {"cmdMoveUp", "actMoveUp", MoveDirection::Up},
+    {"cmdMoveDown", "actMoveDown", MoveDirection::Down},
+    {"cmdMoveBottom", "actMoveBottom", MoveDirection::Bottom},
+};
+
+QPushButton* Button(const QString& text, const QString& name)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    return button;
+}
+
+/// A button that pops up a menu under itself and shows the drop-down arrow of one.
+QPushButton* MenuButton(const QString& text, const QString& name, QMenu* menu)
+{
+    QPushButton* button = Button(text, name);
+    button->setMenu(menu);
+    return button;
+}
+
+QCheckBox* CheckBox(const QString& text, const QString& name)
+{
+    auto* box = new QCheckBox(text);
+    box->setObjectName(name);
+    return box;
+}
+
+} // namespace
+
+ListPanel::ListPanel(const Services& services, Host host, QWidget* parent)
+    : QWidget(parent), list_(services.list), settings_(services.settings), scanState_(services.scanState),
+      prompt_(services.prompt), actions_(services.actions), host_(std::move(host))
+{
+    frame_ = new QGroupBox(QStringLiteral(" Add Files "), this);
+    frame_->setObjectName(QStringLiteral("fraList"));
+    auto* areaLayout = new QVBoxLayout(this);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->addWidget(frame_);
+    layout_ = new QGridLayout(frame_);
+
+    model_ = new FileListItemModel(list_, this);
+    model_->setNaturalOrder(settings_.NaturalOrder);
+    view_ = new FileListView;
+    view_->setObjectName(QStringLiteral("lvwAddFiles"));
+    view_->setModel(model_);
+    view_->setRootIsDecorated(false);
+    view_->setUniformRowHeights(true);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setSortingEnabled(true);
+    view_->header()->setSortIndicatorShown(false);
+    // Rows differ mostly near the end of their folders: the middle of a long path goes.
+    view_->setTextElideMode(Qt::ElideMiddle);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    view_->setAcceptDrops(true);
+    viewport_ = view_->viewport();
+    viewport_->installEventFilter(this);
+    view_->addActions(actions_.viewActions(true));
+    ToggleChecksWithSpace(view_);
+    layout_->addWidget(view_, 0, 0);
+    columns_ = new ColumnShares(view_, NameColumnShares);
+
+    auto* moves = new QVBoxLayout;
+    for (const MoveButtonRow& row : MoveButtonTable) {
+        QAction* act = actions_.action(row.action);
+        QPushButton* button = Button(QString(), QString::fromLatin1(row.button));
+        button->setIcon(MoveIcon(row.direction));
+        button->setToolTip(act->text());
+        button->setAccessibleName(act->text());
+        actions_.bindButton(button, row.action);
+        moves->addWidget(button);
+    }
+    moves->addStretch();
+    layout_->addLayout(moves, 0, 1);
+    buildButtons(layout_);
+    layout_->setRowStretch(0, 1);
+    MarkUserFont(view_);
+
+    connect(model_, &FileListItemModel::checkStateEdited, this, [this] { host_.requestPreview(); });
+    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        actions_.menu(MainMenu::List)->exec(view_->viewport()->mapToGlobal(pos));
+        host_.matchButtons();
+    });
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { host_.matchButtons(); });
+    connect(view_->header(), &QHeaderView::sectionClicked, this, [this] {
+        view_->header()->setSortIndicatorShown(true);
+        host_.requestPreview();
+    });
+}
+
+ListPanel::~ListPanel()
+{
+    // The view observes the model: it goes first.
+    delete view_;
+    delete model_;
+}
+
+void ListPanel::buildButtons(QGridLayout* layout)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(MenuButton(QStringLiteral("Add"), QStringLiteral("cmdAdd"), actions_.menu(MainMenu::ListAdd)));
+    static const std::tuple<const char*, const char*, MainMenu> menuButtons[] = {
+        {"Remove", "cmdRemove", MainMenu::ListRemove},
+        {"Select", "cmdSelect", MainMenu::ListSelect},
+        {"Check", "cmdCheck", MainMenu::ListCheck},
+        {"Sort by...", "cmdSort", MainMenu::Sort},
+    };
+    for (const auto& [text, name, menu] : menuButtons) {
+        QPushButton* button = MenuButton(QString::fromLatin1(text), QString::fromLatin1(name), actions_.menu(menu));
+        actions_.addControl(button);
+        buttons->addWidget(button);
+    }
+    connect(actions_.menu(MainMenu::ListRemove), &QMenu::aboutToShow, this, [this] { host_.matchButtons(); });
+    buttons->addStretch();
+    layout->addLayout(buttons, 2, 0, 1, 2);
+    // The boxes take a row of their own: beside the buttons the list would be
+    // wider than the window's minimum width allows.
+    auto* boxes = new QHBoxLayout;
+    foldersOnly_ = CheckBox(QStringLiteral("Folders Only"), QStringLiteral("chkListSearchDirs"));
+    instantPreview_ = CheckBox(QStringLiteral("Instant Preview"), QStringLiteral("chkInstantPreview"));
+    boxes->addWidget(foldersOnly_);
+    boxes->addWidget(instantPreview_);
+    boxes->addStretch();
+    layout->addLayout(boxes, 3, 0, 1, 2);
+}
+
+void ListPanel::setProgressPanel(QWidget* panel)
+{
+    layout_->addWidget(panel, 1, 0, 1, 2);
+}
+
+bool ListPanel::foldersOnly() const
+{
+    return foldersOnly_->isChecked();
+}
+
+bool ListPanel::instantPreviewOn() const
+{
+    return instantPreview_->isChecked();
+}
+
+void ListPanel::showFoldersTitle(bool folders)
+{
+    frame_->setTitle(folders ? QStringLiteral(" Add Folders ") : QStringLiteral(" Add Files "));
+}
+
+void ListPanel::showPreviewColumns(bool on)
+{
+    model_->setInstantPreview(on);
+    if (on)
+        columns_->setShares(PreviewColumnShares, ValidationColumn);
+    else
+        columns_->setShares(NameColumnShares);
+}
+
+void ListPanel::showCount()
+{
+    host_.setStatus(QString::number(list_.itemCount()) + QStringLiteral(" items in list."));
+}
+
+// ---- Adding ----
+
+void ListPanel::addFiles()
+{
+    host_.cancelPreview();
+    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Add File(s) to List"),
+                                                            DialogStartFolder(scanState_.Folder),
+                                                            QStringLiteral("All Files (*.*) (*)"));
+    if (files.isEmpty())
+        return;
+    {
+        ItemList::AppendBatch batch(list_);
+        for (const QString& file : files) {
+            const SplitPath split = SplitFullPath(file);
+            list_.appendItem(split.folder, split.name, settings_.AutoSelectFiles);
+        }
+    }
+    scanState_.Folder = SplitFullPath(files.first()).folder;
+    showCount();
+    host_.requestPreview();
+    host_.matchButtons();
+}
+
+void ListPanel::importList()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import List From File"),
+                                                      DialogStartFolder(scanState_.Folder),
+                                                      QStringLiteral("All Files (*.*) (*)"));
+    if (path.isEmpty())
+        return;
+    if (!ImportListFile(path, list_, foldersOnly(), settings_.AutoSelectFiles))
+        Inform(prompt_, QStringLiteral("The list file could not be read."), window()->windowTitle(),
+               PromptIcon::Error);
+    scanState_.Folder = SplitFullPath(path).folder;
+    host_.matchButtons();
+}
+
+// ---- Removing ----
+
+std::vector<bool> ListPanel::selectedRows() const
+{
+    // The view selects whole rows; reading the ranges costs nothing per row, where
+    // selectedRows() builds an index for each.
+    std::vector<bool> selected(list_.rows().size(), false);
+    for (const QItemSelectionRange& range : view_->selectionModel()->selection()) {
+        const int last = std::min(range.bottom(), int(selected.size()) - 1);
+        for (int row = std::max(range.top(), 0); row <= last; ++row)
+            selected[std::size_t(row)] = true;
+    }
+    return selected;
+}
+
+void ListPanel::removeSelected()
+{
+    host_.cancelPreview();
+    list_.removeRows(selectedRows());
+    host_.matchButtons();
+    showCount();
+    host_.requestPreview();
+}
+
+void ListPanel::cropSelection()
+{
+    StopRequested = true;
+    host_.cancelPreview();
+    list_.cropTo(selectedRows());
+    host_.requestPreview();
+}
+
+void ListPanel::removeAll()
+{
+    StopRequested = true;
+    host_.cancelPreview();
+    list_.clear();
+    host_.matchButtons();
+    host_.setStatus(QStringLiteral("No items in list."));
+}
+
+void ListPanel::removeDeadLinks()
+{
+    host_.cancelPreview();
+    list_.removeDeadLinks(foldersOnly());
+    showCount();
+    host_.matchButtons();
+    host_.requestPreview();
+}
+
+void ListPanel::removeFilesPhysically()
+{
+    if (foldersOnly())
+        return;
+    host_.cancelPreview();
+    if (RemoveFilesPhysically(list_, selectedRows(), prompt_, window()->windowTitle()) > 0) {
+        showCount();
+        host_.matchButtons();
+        host_.requestPreview();
+    }
+}
+
+// ---- Selecting, checking, moving ----
+
+void ListPanel::selectAll()
+{
+    view_->selectAll();
+    view_->setFocus();
+}
+
+void ListPanel::selectNone()
+{
+    view_->clearSelection();
+    view_->setFocus();
+}
+
+void ListPanel::invertSelection()
+{
+    const QModelIndex first = model_->index(0, 0);
+    const QModelIndex last = model_->index(model_->rowCount() - 1, model_->columnCount() - 1);
+    if (first.isValid())
+        view_->selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::Toggle);
+    host_.matchButtons();
+    view_->setFocus();
+}
+
+void ListPanel::selectChecked(bool checked)
+{
+    QItemSelection selection;
+    const auto& rows = list_.rows();
+    const int lastColumn = model_->columnCount() - 1;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= qsizetype(rows.size()); ++i) {
+        const bool take = i < qsizetype(rows.size()) && rows[std::size_t(i)].checked == checked;
+        if (take && start < 0)
+            start = i;
+        if (!take && start >= 0) {
+            selection.select(model_->index(int(start), 0), model_->index(int(i - 1), lastColumn));
+            start = -1;
+        }
+    }
+    view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    view_->setFocus();
+}
+
+void ListPanel::checkRows(bool all, bool checked)
+{
+    if (all)
+        list_.checkAll(checked);
+    else
+        list_.setChecked(selectedRows(), checked);
+    view_->setFocus();
+    host_.requestPreview();
+}
+
+void ListPanel::uncheckInvalid()
+{
+    if (list_.uncheckInvalid() > 0)
+        host_.requestPreview();
+}
+
+void ListPanel::moveRows(MoveDirection direction)
+{
+    std::vector<bool> selected = selectedRows();
+    if (list_.moveRows(selected, direction).empty())
+        return;
+    view_->scrollTo(view_->currentIndex());
+    host_.requestPreview();
+}
+
+void ListPanel::selectRow(qsizetype position)
+{
+    const QModelIndex index = model_->index(int(position), 0);
+    if (!index.isValid())
+        return;
+    view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->scrollTo(index);
+}
+
+// ---- Drops from file managers ----
+
+bool ListPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!viewport_ || watched != viewport_)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (DroppedLocalPaths(drag->mimeData()).isEmpty())
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths = DroppedLocalPaths(drop->mimeData());
+        drop->acceptProposedAction();
+        host_.addDroppedPaths(paths);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+} // namespace quelt

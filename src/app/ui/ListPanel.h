@@ -1,0 +1,110 @@
+#pragma once
+// List mode of the main window: the " Add Files " frame with the file list, its
+// move buttons, the instant preview's progress panel, the buttons that open the
+// list menus, and the "Folders Only" and "Instant Preview" boxes; and the list's
+// own commands (add, import, remove, select, check, move). The window tells the
+// panel what to do around a change through its Host: cancel or request the
+// instant preview, match the buttons, show a status text.
+
+#include "base/ItemList.h"
+#include "base/MoveSelectedRows.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QTreeView;
+
+namespace quelt {
+
+struct Settings;
+struct ScanState;
+class UserPrompt;
+class MainActions;
+class ColumnShares;
+class FileListItemModel;
+
+class ListPanel : public QWidget {
+    Q_OBJECT
+public:
+    struct Host {
+        std::function<void()> cancelPreview;
+        std::function<void()> requestPreview;
+        std::function<void()> matchButtons;
+        std::function<void(const QString&)> setStatus;
+        std::function<void(const QStringList&)> addDroppedPaths;
+    };
+    struct Services {
+        ItemList& list;
+        Settings& settings;
+        ScanState& scanState;
+        UserPrompt& prompt;
+        MainActions& actions;
+    };
+    ListPanel(const Services& services, Host host, QWidget* parent = nullptr);
+    ~ListPanel() override;
+
+    QTreeView* view() const { return view_; }
+    FileListItemModel* model() const { return model_; }
+    QCheckBox* foldersOnlyBox() const { return foldersOnly_; }
+    QCheckBox* instantPreviewBox() const { return instantPreview_; }
+    bool foldersOnly() const;
+    bool instantPreviewOn() const;
+
+    /// Puts the instant preview's progress panel below the list.
+    void setProgressPanel(QWidget* panel);
+    /// " Add Folders " or " Add Files ".
+    void showFoldersTitle(bool folders);
+    /// The two preview columns and their shares of the width, or the two of the names.
+    void showPreviewColumns(bool on);
+    /// The list's rows as selected in the view.
+    std::vector<bool> selectedRows() const;
+    /// Selects the row at `position` and scrolls to it.
+    void selectRow(qsizetype position);
+    /// The status text with the list's item count.
+    void showCount();
+
+    // The list's commands.
+    void addFiles();
+    void importList();
+    void removeSelected();
+    void cropSelection();
+    void removeAll();
+    void removeDeadLinks();
+    void removeFilesPhysically();
+    void selectAll();
+    void selectNone();
+    void invertSelection();
+    void selectChecked(bool checked);
+    void checkRows(bool all, bool checked);
+    void uncheckInvalid();
+    void moveRows(MoveDirection direction);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildButtons(QGridLayout* layout);
+
+    ItemList& list_;
+    Settings& settings_;
+    ScanState& scanState_;
+    UserPrompt& prompt_;
+    MainActions& actions_;
+    Host host_;
+    QGroupBox* frame_ = nullptr;
+    QGridLayout* layout_ = nullptr;
+    FileListItemModel* model_ = nullptr;
+    QTreeView* view_ = nullptr;
+    // The view's viewport, kept so the event filter never calls into a view being destroyed.
+    QWidget* viewport_ = nullptr;
+    ColumnShares* columns_ = nullptr;
+    QCheckBox* foldersOnly_ = nullptr;
+    QCheckBox* instantPreview_ = nullptr;
+};
+
+} // namespace quelt
