@@ -3,6 +3,7 @@
 #include "app/InlinePreview.h"
 #include "app/ui/InstantPreviewRunner.h"
 #include "app/ui/ListPanel.h"
+#include "app/ui/ScanPanel.h"
 #include "app/ui/frmMain.h"
 #include "base/Settings.h"
 #include "engine/PreviewEngine.h"
@@ -29,7 +30,7 @@ ItemList& MainRenaming::itemList()
 void MainRenaming::prepareUndoRebuild(ListKind kind, bool folderMode)
 {
     frmMain& w = window_;
-    (w.listMode() ? w.listPanel_->foldersOnlyBox() : w.chkSearchDirs_)->setChecked(folderMode);
+    (w.listMode() ? w.listPanel_->foldersOnlyBox() : w.scanPanel_->foldersOnlyBox())->setChecked(folderMode);
     w.scanState_.GetFolders = folderMode ? 1 : 0;
     const bool wantList = kind == ListKind::FlatList;
     if (wantList == w.listMode()) {
@@ -39,7 +40,7 @@ void MainRenaming::prepareUndoRebuild(ListKind kind, bool folderMode)
     w.SilentSwitch = true;
     w.switchMode();
     w.SilentSwitch = false;
-    (w.listMode() ? w.listPanel_->foldersOnlyBox() : w.chkSearchDirs_)->setChecked(folderMode);
+    (w.listMode() ? w.listPanel_->foldersOnlyBox() : w.scanPanel_->foldersOnlyBox())->setChecked(folderMode);
     w.MatchGUISettings(false);
 }
 
@@ -57,7 +58,7 @@ void MainRenaming::listRebuilt()
     } else {
         w.scanCounters_.foundItems = std::int32_t(w.tree_.itemCount());
         w.scanCounters_.foundFolders = std::int32_t(qMax<qsizetype>(0, qsizetype(w.tree_.folderNodes().size()) - 1));
-        w.tvwFiles_->expandAll();
+        w.scanPanel_->view()->expandAll();
         w.TreeMatchButtons();
     }
 }

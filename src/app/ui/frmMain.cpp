@@ -4,6 +4,7 @@
 #include "app/InlinePreview.h"
 #include "app/ListCommands.h"
 #include "app/ui/ListPanel.h"
+#include "app/ui/ScanPanel.h"
 #include "app/ui/InstantPreviewRunner.h"
 #include "app/ui/FileListItemModel.h"
 #include "app/ui/FileTreeItemModel.h"
@@ -119,13 +120,6 @@ QPushButton* Button(const QString& text, const QString& name, QWidget* parent = 
     return button;
 }
 
-QCheckBox* CheckBox(const QString& text, const QString& name)
-{
-    auto* box = new QCheckBox(text);
-    box->setObjectName(name);
-    return box;
-}
-
 /// A button that pops up a menu under itself and shows the drop-down arrow of one.
 QPushButton* MenuButton(const QString& text, const QString& name, QMenu* menu)
 {
@@ -148,7 +142,6 @@ void frmMain::connectActions()
         {"actAddFolders", &frmMain::addFolders},
         {"actPreview", &frmMain::previewAndRename},
         {"actRefresh", &frmMain::refreshPreview},
-        {"actTreeRename", &frmMain::treeRenameSelected},
         {"actProperties", &frmMain::showProperties},
     };
     for (const auto& [name, handler] : handlers)
@@ -182,8 +175,9 @@ void frmMain::connectActions()
         {"actMoveUp", [this] { listPanel_->moveRows(MoveDirection::Up); }},
         {"actMoveDown", [this] { listPanel_->moveRows(MoveDirection::Down); }},
         {"actMoveBottom", [this] { listPanel_->moveRows(MoveDirection::Bottom); }},
-        {"actExpandAll", [this] { tvwFiles_->expandAll(); }},
-        {"actCollapseAll", [this] { tvwFiles_->collapseAll(); }},
+        {"actTreeRename", [this] { scanPanel_->renameSelected(); }},
+        {"actExpandAll", [this] { scanPanel_->view()->expandAll(); }},
+        {"actCollapseAll", [this] { scanPanel_->view()->collapseAll(); }},
         {"actTreeCheckAll", [this] { tree_.checkAll(true); }},
         {"actTreeUncheckAll", [this] { tree_.checkAll(false); }},
         {"actTreeInvert", [this] { tree_.invertChecked(); }},
@@ -224,7 +218,7 @@ MainState frmMain::state() const
     s.shownAny = listMode() ? !list_.empty() : !tree_.empty();
     s.scanFoundItems = scanCounters_.foundItems > 0;
     s.found = s.scanFoundItems && !tree_.empty();
-    s.treeItemCurrent = currentTreeNodeIsItem();
+    s.treeItemCurrent = scanPanel_->currentNodeIsItem();
     s.previewIdle = !preview_->waiting() && !EngineRunning;
     return s;
 }
@@ -237,8 +231,7 @@ void frmMain::match(MatchStep step)
 // ---- Construction ----
 
 frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
-    : QMainWindow(parent), settings_(services.settings), scanState_(services.scanState), prompt_(services.prompt),
-      folderIcons_(std::make_unique<FolderTreeIcons>())
+    : QMainWindow(parent), settings_(services.settings), scanState_(services.scanState), prompt_(services.prompt)
 {
     setObjectName(QStringLiteral("frmMain"));
     renaming_ = std::make_unique<MainRenaming>(*this);
@@ -258,11 +251,10 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
     itemArea_ = new QStackedWidget(top);
-    scanArea_ = new QWidget;
-    buildScanArea(scanArea_);
+    buildScanPanel();
     buildListPanel();
     itemArea_->addWidget(listPanel_);
-    itemArea_->addWidget(scanArea_);
+    itemArea_->addWidget(scanPanel_);
     topLayout->addWidget(itemArea_, 1);
     topLayout->addWidget(buildMenuFrame());
     top->setMinimumHeight(TwipsToPixelsY(this, ScanFrameMinTwips));
@@ -294,11 +286,10 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
 
     connectActions();
     connectSignals();
-    connectFolderBox();
 
     // Start in list mode with the stored folders-only and instant-preview boxes.
     listPanel_->foldersOnlyBox()->setChecked(scanState_.GetFolders != 0);
-    chkSearchDirs_->setChecked(scanState_.GetFolders != 0);
+    scanPanel_->foldersOnlyBox()->setChecked(scanState_.GetFolders != 0);
     listPanel_->instantPreviewBox()->setChecked(settings_.InstantPreview != 0);
     listPanel_->showPreviewColumns(instantPreviewOn());
     MatchGUISettings(false);
@@ -316,119 +307,18 @@ frmMain::~frmMain()
     StopRequested = true;
     // The views and models read and observe the lists, which are members: they go first.
     delete takeCentralWidget();
-    delete treeModel_;
 }
 
-void frmMain::buildScanArea(QWidget* area)
+void frmMain::buildScanPanel()
 {
-    auto* frame = new QGroupBox(QStringLiteral(" Scan "), area);
-    frame->setObjectName(QStringLiteral("fraScan"));
-    auto* areaLayout = new QVBoxLayout(area);
-    areaLayout->setContentsMargins(0, 0, 0, 0);
-    areaLayout->addWidget(frame);
-    auto* layout = new QVBoxLayout(frame);
-
-    auto* folderRow = new QHBoxLayout;
-    auto* folderLabel = new QLabel(QStringLiteral("Fo&lder:"));
-    txtFolder_ = new QLineEdit;
-    txtFolder_->setObjectName(QStringLiteral("txtFolder"));
-    txtFolder_->setAcceptDrops(true);
-    txtFolder_->installEventFilter(this);
-    folderLabel->setBuddy(txtFolder_);
-    folderRow->addWidget(folderLabel);
-    folderRow->addWidget(txtFolder_, 1);
-    layout->addLayout(folderRow);
-
-    treeSplitter_ = new QSplitter(Qt::Horizontal);
-    treeSplitter_->setObjectName(QStringLiteral("Resizer1"));
-    treeSplitter_->setChildrenCollapsible(false);
-    auto* left = new QWidget;
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    auto* places = new QHBoxLayout;
-    auto* desktop = new QToolButton;
-    desktop->setObjectName(QStringLiteral("cmdDesktop"));
-    desktop->setText(QStringLiteral("Desktop"));
-    desktop->setIcon(QIcon::fromTheme(QStringLiteral("user-desktop")));
-    desktop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto* home = new QToolButton;
-    home->setObjectName(QStringLiteral("cmdHome"));
-    home->setText(QStringLiteral("Home"));
-    home->setIcon(QIcon::fromTheme(QStringLiteral("user-home")));
-    home->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    places->addWidget(desktop);
-    places->addWidget(home);
-    places->addStretch();
-    leftLayout->addLayout(places);
-    folderModel_ = new QFileSystemModel(this);
-    folderModel_->setIconProvider(folderIcons_.get());
-    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folderModel_->setRootPath(QDir::rootPath());
-    fldFolder_ = new QTreeView;
-    fldFolder_->setObjectName(QStringLiteral("fldFolder"));
-    fldFolder_->setModel(folderModel_);
-    for (int column = 1; column < folderModel_->columnCount(); ++column)
-        fldFolder_->hideColumn(column);
-    fldFolder_->header()->hide();
-    fldFolder_->setMinimumWidth(TwipsToPixelsX(this, FolderTreeMinTwips));
-    leftLayout->addWidget(fldFolder_);
-    connect(desktop, &QToolButton::clicked, this, [this] {
-        setFolderBox(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-    });
-    connect(home, &QToolButton::clicked, this, [this] { setFolderBox(QDir::homePath()); });
-
-    treeModel_ = new FileTreeItemModel(tree_, this);
-    tvwFiles_ = new QTreeView;
-    tvwFiles_->setObjectName(QStringLiteral("tvwFiles"));
-    tvwFiles_->setModel(treeModel_);
-    tvwFiles_->setHeaderHidden(true);
-    tvwFiles_->setUniformRowHeights(true);
-    tvwFiles_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tvwFiles_->setContextMenuPolicy(Qt::CustomContextMenu);
-    tvwFiles_->setAcceptDrops(true);
-    treeViewport_ = tvwFiles_->viewport();
-    treeViewport_->installEventFilter(this);
-    tvwFiles_->setMinimumWidth(TwipsToPixelsX(this, FileTreeMinTwips));
-    tvwFiles_->addActions(actions_->viewActions(false));
-    connect(tvwFiles_, &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
-    // A double click on the tree opens the properties; F2 alone edits a name.
-    tvwFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ToggleChecksWithSpace(tvwFiles_);
-    treeSplitter_->addWidget(left);
-    treeSplitter_->addWidget(tvwFiles_);
-    treeSplitter_->setStretchFactor(1, 1);
-    connect(treeSplitter_, &QSplitter::splitterMoved, this, [this] { treeSplitterMoved_ = true; });
-    layout->addWidget(treeSplitter_, 1);
-
-    auto* options = new QGridLayout;
-    auto* filterLabel = new QLabel(QStringLiteral("Filter:"));
-    cboFilter_ = new QComboBox;
-    cboFilter_->setObjectName(QStringLiteral("cboFilter"));
-    cboFilter_->setEditable(true);
-    cboFilter_->setMinimumContentsLength(10);
-    filterLabel->setBuddy(cboFilter_);
-    chkFilterAttributes_ = CheckBox(QStringLiteral("Filter by Attributes:"), QStringLiteral("chkAttributes"));
-    cmdEditFilter_ = Button(QStringLiteral("Edit &Filter"), QStringLiteral("cmdEditFilter"));
-    chkIncludeSubfolders_ = CheckBox(QStringLiteral("Include sub-folders"), QStringLiteral("chkIncludeSubfolders"));
-    chkSearchDirs_ = CheckBox(QStringLiteral("Folders only"), QStringLiteral("chkSearchDirs"));
-    cmdScan_ = Button(QStringLiteral("&Scan"), QStringLiteral("cmdScan"));
-    cmdTreeCheck_ = MenuButton(QStringLiteral("Check"), QStringLiteral("cmdTreeCheck"), actions_->menu(MainMenu::TreeCheck));
-    auto* treeSort = MenuButton(QStringLiteral("Sort by..."), QStringLiteral("cmdTreeSort"), actions_->menu(MainMenu::Sort));
-    options->addWidget(chkFilterAttributes_, 0, 0);
-    options->addWidget(cmdEditFilter_, 0, 1);
-    options->addWidget(filterLabel, 0, 3, Qt::AlignRight);
-    options->addWidget(cboFilter_, 0, 4);
-    options->addWidget(cmdScan_, 0, 5);
-    options->addWidget(chkIncludeSubfolders_, 1, 0);
-    options->addWidget(chkSearchDirs_, 1, 1);
-    options->addWidget(treeSort, 1, 4);
-    options->addWidget(cmdTreeCheck_, 1, 5);
-    options->setColumnStretch(2, 1);
-    layout->addLayout(options);
-
-    MarkUserFont(txtFolder_);
-    MarkUserFont(cboFilter_);
-    MarkUserFont(tvwFiles_);
+    scanPanel_ = new ScanPanel({tree_, scanCounters_, settings_, scanState_, prompt_, *actions_},
+                               {[this](const QString& text) { setStatus(text); }, [this] { TreeMatchButtons(); },
+                                [this](bool recurse, bool attributeFilter) { return scanOptions(recurse, attributeFilter); },
+                                [this] { startScan(); }});
+    connect(scanPanel_->view(), &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
+    connect(scanPanel_->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { match(MatchStep::TreeCurrent); });
+    connect(scanPanel_->splitter(), &QSplitter::splitterMoved, this, [this] { treeSplitterMoved_ = true; });
 }
 
 void frmMain::buildListPanel()
@@ -499,31 +389,11 @@ void frmMain::connectSignals()
         setInstantPreviewBox(false);
     });
     connect(rulesPanel_, &RulesPanel::rulesChanged, this, &frmMain::InstantPreview);
-    connect(tvwFiles_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { actions_->menu(MainMenu::Tree)->exec(tvwFiles_->viewport()->mapToGlobal(pos)); });
     connect(listPanel_->instantPreviewBox(), &QCheckBox::clicked, this, &frmMain::setInstantPreviewBox);
     connect(listPanel_->foldersOnlyBox(), &QCheckBox::clicked, this,
             [this](bool on) { setFoldersOnly(on, listPanel_->foldersOnlyBox()); });
-    connect(chkSearchDirs_, &QCheckBox::clicked, this, [this](bool on) { setFoldersOnly(on, chkSearchDirs_); });
-    connect(chkFilterAttributes_, &QCheckBox::toggled, this, [this](bool on) {
-        scanState_.EnableAttrFilter = on ? 1 : 0;
-        cmdEditFilter_->setEnabled(on);
-    });
-    connect(cmdEditFilter_, &QPushButton::clicked, this, &frmMain::editAttributeFilter);
-    connect(cmdScan_, &QPushButton::clicked, this, &frmMain::startScan);
-    connect(cboFilter_->lineEdit(), &QLineEdit::returnPressed, this, &frmMain::startScan);
-    connect(txtFolder_, &QLineEdit::editingFinished, this, &frmMain::folderBoxEdited);
-    connect(tvwFiles_->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmMain::matchTreeRename);
-    connect(fldFolder_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) { chooseFolder(index); });
-    treeModel_->setRenameHandler([this](qsizetype node, QString& text) {
-        if (settings_.WarnBeforeRename &&
-            prompt_.ask({QStringLiteral("Rename this file?"), ProgramTitle, PromptIcon::Question,
-                         PromptButtons::OkCancel, PromptAnswer::Cancel}) != PromptAnswer::Ok)
-            return false;
-        text = RenameTreeItem(tree_.itemFolder(node), tree_.nodes()[std::size_t(node)].text, text);
-        return !text.isEmpty();
-    });
+    connect(scanPanel_->foldersOnlyBox(), &QCheckBox::clicked, this,
+            [this](bool on) { setFoldersOnly(on, scanPanel_->foldersOnlyBox()); });
 }
 
 // ---- Window state: sizes in twips ----
@@ -555,7 +425,7 @@ void frmMain::placeSplitters()
         splitter->setSizes({first, qMax(1, length - first)});
     };
     if (storedResizer1Left_ > 0 && !treeSplitterMoved_)
-        place(treeSplitter_, TwipsToPixelsX(this, storedResizer1Left_));
+        place(scanPanel_->splitter(), TwipsToPixelsX(this, storedResizer1Left_));
     if (storedResizer2Top_ > 0 && !rulesSplitterMoved_)
         place(rulesSplitter_, TwipsToPixelsY(this, storedResizer2Top_));
 }
@@ -578,7 +448,7 @@ void frmMain::storeWindowState()
     }
     // A splitter the user did not move keeps the position read at the start:
     // pixels and twips do not convert back exactly at every scale.
-    if (const QList<int> sizes = treeSplitter_->sizes(); !sizes.isEmpty() && sizes.first() > 0)
+    if (const QList<int> sizes = scanPanel_->splitter()->sizes(); !sizes.isEmpty() && sizes.first() > 0)
         settings_.Resizer1Left = treeSplitterMoved_ || storedResizer1Left_ <= 0 ? PixelsToTwipsX(this, sizes.first())
                                                                                : storedResizer1Left_;
     if (const QList<int> sizes = rulesSplitter_->sizes(); !sizes.isEmpty() && sizes.first() > 0)
@@ -624,20 +494,20 @@ void frmMain::switchMode()
     scanCounters_ = {};
     if (listMode()) {
         CancelInstantPreview();
-        setFolderBox(scanState_.Folder);
-        cboFilter_->setCurrentText(scanState_.Filter);
-        chkSearchDirs_->setChecked(scanState_.GetFolders != 0);
-        chkFilterAttributes_->setChecked(scanState_.EnableAttrFilter != 0);
-        chkIncludeSubfolders_->setChecked(scanState_.RecursiveScan != 0);
-        itemArea_->setCurrentWidget(scanArea_);
+        scanPanel_->setFolderBox(scanState_.Folder);
+        scanPanel_->filterBox()->setCurrentText(scanState_.Filter);
+        scanPanel_->foldersOnlyBox()->setChecked(scanState_.GetFolders != 0);
+        scanPanel_->attributesBox()->setChecked(scanState_.EnableAttrFilter != 0);
+        scanPanel_->subfoldersBox()->setChecked(scanState_.RecursiveScan != 0);
+        itemArea_->setCurrentWidget(scanPanel_);
         cmdSwitchMode_->setText(QStringLiteral("Switch to List &Mode"));
         mode_ = ModeScan;
     } else {
-        scanState_.Filter = cboFilter_->currentText();
-        scanState_.Folder = txtFolder_->text();
-        scanState_.GetFolders = chkSearchDirs_->isChecked() ? 1 : 0;
-        listPanel_->foldersOnlyBox()->setChecked(chkSearchDirs_->isChecked());
-        scanState_.RecursiveScan = chkIncludeSubfolders_->isChecked() ? 1 : 0;
+        scanState_.Filter = scanPanel_->filterBox()->currentText();
+        scanState_.Folder = scanPanel_->folderBox()->text();
+        scanState_.GetFolders = scanPanel_->foldersOnlyBox()->isChecked() ? 1 : 0;
+        listPanel_->foldersOnlyBox()->setChecked(scanPanel_->foldersOnlyBox()->isChecked());
+        scanState_.RecursiveScan = scanPanel_->subfoldersBox()->isChecked() ? 1 : 0;
         itemArea_->setCurrentIndex(0);
         cmdSwitchMode_->setText(QStringLiteral("Switch to Scan &Mode"));
         mode_ = ModeList;
@@ -670,14 +540,14 @@ void frmMain::MatchGUISettings(bool copyTree)
         tree_.clear();
         list_.clear();
         if (folders) {
-            savedFilter_ = cboFilter_->currentText();
-            cboFilter_->clear();
-            cboFilter_->addItems(StandardFilters());
-            cboFilter_->setCurrentText(QStringLiteral("*.*"));
+            savedFilter_ = scanPanel_->filterBox()->currentText();
+            scanPanel_->filterBox()->clear();
+            scanPanel_->filterBox()->addItems(StandardFilters());
+            scanPanel_->filterBox()->setCurrentText(QStringLiteral("*.*"));
         } else {
-            cboFilter_->clear();
-            cboFilter_->addItems(StandardFilters());
-            cboFilter_->setCurrentText(scanState_.Filter);
+            scanPanel_->filterBox()->clear();
+            scanPanel_->filterBox()->addItems(StandardFilters());
+            scanPanel_->filterBox()->setCurrentText(scanState_.Filter);
         }
         cmdPreview_->setText(QStringLiteral("&Preview && Rename"));
     }
@@ -721,7 +591,7 @@ void frmMain::showListStatus()
 
 bool frmMain::foldersOnly() const
 {
-    return listMode() ? listPanel_->foldersOnly() : chkSearchDirs_->isChecked();
+    return listMode() ? listPanel_->foldersOnly() : scanPanel_->foldersOnlyBox()->isChecked();
 }
 
 bool frmMain::instantPreviewOn() const
@@ -803,7 +673,7 @@ void frmMain::addFolders()
     if (!listMode())
         return;
     CancelInstantPreview();
-    frmAddFolders dialog({settings_, scanState_, folderModel_, list_, statusText_}, scanOptions(false, false), this);
+    frmAddFolders dialog({settings_, scanState_, scanPanel_->folderModel(), list_, statusText_}, scanOptions(false, false), this);
     dialog.exec();
     if (dialog.scanned())
         showListStatus();
@@ -853,40 +723,13 @@ void frmMain::sortList(DisplaySortMode mode)
 
 // ---- Scan mode ----
 
-void frmMain::setFolderBox(const QString& folder)
-{
-    txtFolder_->setText(folder);
-    folderBoxBefore_ = folder;
-    folderReveal_->reveal(folder);
-}
-
-void frmMain::chooseFolder(const QModelIndex& index)
-{
-    const QString path = folderModel_->filePath(index);
-    if (platform::FolderExists(path)) {
-        txtFolder_->setText(path);
-        folderBoxBefore_ = path;
-    }
-}
-
-void frmMain::folderBoxEdited()
-{
-    const QString text = txtFolder_->text();
-    if (text == folderBoxBefore_)
-        return;
-    if (platform::FolderExists(text))
-        setFolderBox(text);
-    else
-        txtFolder_->setText(folderBoxBefore_);
-}
-
 void frmMain::scanFolder(const QString& folder)
 {
     if (listMode()) {
         list_.clear();
         switchMode();
     }
-    setFolderBox(folder);
+    scanPanel_->setFolderBox(folder);
     startScan();
 }
 
@@ -894,38 +737,8 @@ void frmMain::startScan()
 {
     if (listMode() || EngineRunning || ScanControl.running)
         return;
-    if (cboFilter_->currentText().trimmed().isEmpty())
-        cboFilter_->setCurrentText(QStringLiteral("*.*"));
-    const QString folder = txtFolder_->text().trimmed();
-
-    frmScanning window(folder, tree_, scanCounters_, settings_, this);
-    window.run([&] {
-        setStatus(QStringLiteral("Scanning ") + folder + QStringLiteral("..."));
-        scanCounters_ = {};
-        tree_.clear();
-        StopRequested = false;
-        WindowProgressSink sink({});
-        sink.setBusy(true);
-        {
-            RunningScope running(ScanControl.running);
-            ScanFolder(folder, cboFilter_->currentText(), scanCounters_, tree_,
-                       scanOptions(chkIncludeSubfolders_->isChecked(), chkFilterAttributes_->isChecked()), &sink);
-        }
-        tvwFiles_->expandAll();
-        // The scan window's own end: status text, controls, folder tree and pointer
-        // change before it closes, so the main window repaints once for all of them.
-        TreeMatchButtons();
-        folderReveal_->reveal(folder);
-        sink.setBusy(false);
-    });
-    TreeMatchButtons();
+    scanPanel_->scan();
 }
-
-void frmMain::editAttributeFilter()
-{
-    frmSetFilter(scanState_, settings_, this).exec();
-}
-
 bool frmMain::askFoldersModeSwitch(bool on)
 {
     const bool empty = listMode() ? list_.empty() : tree_.empty();
@@ -939,7 +752,7 @@ void frmMain::setFoldersOnly(bool on, QCheckBox* box)
         return;
     }
     listPanel_->foldersOnlyBox()->setChecked(on);
-    chkSearchDirs_->setChecked(on);
+    scanPanel_->foldersOnlyBox()->setChecked(on);
     scanState_.GetFolders = on ? 1 : 0;
     MatchGUISettings(false);
     if (listMode()) {
@@ -948,23 +761,6 @@ void frmMain::setFoldersOnly(bool on, QCheckBox* box)
     } else {
         TreeMatchButtons();
     }
-}
-
-bool frmMain::currentTreeNodeIsItem() const
-{
-    const qsizetype node = treeModel_->nodeAt(tvwFiles_->currentIndex());
-    return node >= 0 && !tree_.nodes()[std::size_t(node)].isFolder;
-}
-
-void frmMain::matchTreeRename()
-{
-    match(MatchStep::TreeCurrent);
-}
-
-void frmMain::treeRenameSelected()
-{
-    if (currentTreeNodeIsItem())
-        tvwFiles_->edit(tvwFiles_->currentIndex());
 }
 
 // ---- Keys of the window ----
@@ -983,8 +779,8 @@ void frmMain::onCtrlA()
 {
     if (listMode())
         listPanel_->selectAll();
-    else if (cmdTreeCheck_->isEnabled())
-        actions_->menu(MainMenu::TreeCheck)->exec(cmdTreeCheck_->mapToGlobal(QPoint(0, cmdTreeCheck_->height())));
+    else if (scanPanel_->treeCheckButton()->isEnabled())
+        actions_->menu(MainMenu::TreeCheck)->exec(scanPanel_->treeCheckButton()->mapToGlobal(QPoint(0, scanPanel_->treeCheckButton()->height())));
 }
 
 bool frmMain::loadRulesFile(const QString& path)
@@ -1007,7 +803,7 @@ void frmMain::showProperties()
     CancelInstantPreview();
     ShowItemProperties({this, prompt_, settings_, listMode() ? list_ : tree_,
                         listMode() ? listPanel_->selectedRows() : std::vector<bool>{},
-                        listMode() ? -1 : treeModel_->nodeAt(tvwFiles_->currentIndex()), foldersOnly(),
+                        listMode() ? -1 : scanPanel_->model()->nodeAt(scanPanel_->view()->currentIndex()), foldersOnly(),
                         [this] {
                             updateUndoButton();
                             refreshPreview();
@@ -1017,66 +813,10 @@ void frmMain::showProperties()
 
 void frmMain::selectShownItem(qsizetype position)
 {
-    if (listMode()) {
+    if (listMode())
         listPanel_->selectRow(position);
-        return;
-    }
-    QTreeView* view = tvwFiles_;
-    const QModelIndex index = treeModel_->indexOfNode(position);
-    if (!index.isValid())
-        return;
-    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view->scrollTo(index);
-}
-
-// ---- The folder box and the folder tree ----
-
-void frmMain::connectFolderBox()
-{
-    EnterMovesFocusTo(txtFolder_, cmdScan_);
-    folderReveal_ = new FolderTreeReveal(fldFolder_, folderModel_);
-}
-
-// ---- Drops from file managers ----
-
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool onTree = treeViewport_ && watched == treeViewport_;
-    const bool onFolderBox = txtFolder_ && watched == txtFolder_;
-    if (!onTree && !onFolderBox)
-        return QMainWindow::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDropEvent*>(event);
-        if (DroppedLocalPaths(drag->mimeData()).isEmpty())
-            return false;
-        drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList paths = DroppedLocalPaths(drop->mimeData());
-        drop->acceptProposedAction();
-        {
-            StopRequested = false;
-            for (const QString& path : paths) {
-                if (StopRequested)
-                    break;
-                if (platform::FolderExists(path)) {
-                    setFolderBox(path);
-                    startScan();
-                    break;
-                }
-                if (onFolderBox)
-                    break; // only the first dropped item counts
-            }
-            TreeMatchButtons();
-        }
-        return true;
-    }
-    default: return false;
-    }
+    else
+        scanPanel_->selectNode(position);
 }
 
 // ---- The renaming road (MainRenaming) ----
@@ -1144,30 +884,30 @@ void frmMain::applyStoredState()
     if (settings_.SaveState) {
         listPanel_->instantPreviewBox()->setChecked(settings_.InstantPreview != 0);
         listPanel_->foldersOnlyBox()->setChecked(settings_.GetFolders != 0);
-        chkSearchDirs_->setChecked(settings_.GetFolders != 0);
+        scanPanel_->foldersOnlyBox()->setChecked(settings_.GetFolders != 0);
         if (platform::FolderExists(settings_.Folder))
-            setFolderBox(settings_.Folder);
-        cboFilter_->setCurrentText(settings_.Filter);
-        chkIncludeSubfolders_->setChecked(settings_.RecursiveScan != 0);
-        chkFilterAttributes_->setChecked(settings_.EnableAttrFilter != 0);
-        cmdEditFilter_->setEnabled(settings_.EnableAttrFilter != 0);
+            scanPanel_->setFolderBox(settings_.Folder);
+        scanPanel_->filterBox()->setCurrentText(settings_.Filter);
+        scanPanel_->subfoldersBox()->setChecked(settings_.RecursiveScan != 0);
+        scanPanel_->attributesBox()->setChecked(settings_.EnableAttrFilter != 0);
+        scanPanel_->editFilterButton()->setEnabled(settings_.EnableAttrFilter != 0);
         restoreWindowState();
     } else {
         const QString programFolder = platform::ProgramFolder();
-        setFolderBox(programFolder);
-        cboFilter_->setCurrentText(QStringLiteral("*.*"));
-        chkIncludeSubfolders_->setChecked(false);
-        chkFilterAttributes_->setChecked(false);
-        chkSearchDirs_->setChecked(false);
-        cmdEditFilter_->setEnabled(false);
+        scanPanel_->setFolderBox(programFolder);
+        scanPanel_->filterBox()->setCurrentText(QStringLiteral("*.*"));
+        scanPanel_->subfoldersBox()->setChecked(false);
+        scanPanel_->attributesBox()->setChecked(false);
+        scanPanel_->foldersOnlyBox()->setChecked(false);
+        scanPanel_->editFilterButton()->setEnabled(false);
     }
     MatchToInstantPreview();
 }
 
 void frmMain::storeShownState()
 {
-    StoreShownMode({listMode(), instantPreviewOn(), foldersOnly(), txtFolder_->text(), cboFilter_->currentText(),
-                    chkIncludeSubfolders_->isChecked()},
+    StoreShownMode({listMode(), instantPreviewOn(), foldersOnly(), scanPanel_->folderBox()->text(), scanPanel_->filterBox()->currentText(),
+                    scanPanel_->subfoldersBox()->isChecked()},
                    scanState_, settings_);
     if (isMinimized())
         showNormal();
@@ -1261,7 +1001,7 @@ void frmMain::applyOptions()
 void frmMain::exportList(bool html)
 {
     // List mode starts in the scan folder; scan mode in the folder chosen in the tree.
-    const QString folder = DialogStartFolder(listMode() ? scanState_.Folder : txtFolder_->text());
+    const QString folder = DialogStartFolder(listMode() ? scanState_.Folder : scanPanel_->folderBox()->text());
     const ExportFileAsker asker = exportPathAsker_ ? ExportFileAsker(exportPathAsker_) : SystemExportFileAsker(this);
     ExportList(listMode() ? list_ : tree_, html ? ExportFormat::Html : ExportFormat::Text, folder,
                windowTitle(), prompt_, asker);

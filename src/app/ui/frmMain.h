@@ -42,6 +42,7 @@ struct ScanState;
 class UserPrompt;
 class RulesPanel;
 class ListPanel;
+class ScanPanel;
 class FileTreeItemModel;
 class FolderTreeReveal;
 class InstantPreviewRunner;
@@ -135,7 +136,6 @@ public Q_SLOTS:
     void startScan();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -145,7 +145,7 @@ private:
     MainState state() const;
     /// Applies the enabling rules of `step` to the present state.
     void match(MatchStep step);
-    void buildScanArea(QWidget* area);
+    void buildScanPanel();
     void buildListPanel();
     QWidget* buildMenuFrame();
     void restoreWindowState();
@@ -159,21 +159,13 @@ private:
     void previewAndRename();
     void onF5();
     void onCtrlA();
-    void treeRenameSelected();
-    bool currentTreeNodeIsItem() const;
-    /// "&Rename" of the tree: enabled on item nodes only.
-    void matchTreeRename();
-    void chooseFolder(const QModelIndex& index);
-    void folderBoxEdited();
     void setFoldersOnly(bool on, QCheckBox* box);
     void setInstantPreviewBox(bool on);
-    void editAttributeFilter();
 
     // "Refresh", "&Properties", the folder box's Enter.
     void refreshPreview();
     void showProperties();
     void selectShownItem(qsizetype position);
-    void connectFolderBox();
     // Options, tips, about, update check and list export.
     void buildToolWindows();
     void applyOptions();
@@ -191,7 +183,6 @@ private:
     bool instantPreviewOn() const;
     bool listMode() const { return mode_ == ModeList; }
     bool askFoldersModeSwitch(bool on);
-    void setFolderBox(const QString& folder);
 
     Settings& settings_;
     ScanState& scanState_;
@@ -205,8 +196,6 @@ private:
 
     InstantPreviewRunner* preview_ = nullptr;
 
-    // Brings the folder tree to the folder of the folder box.
-    FolderTreeReveal* folderReveal_ = nullptr;
 
     MainActions* actions_ = nullptr;
 
@@ -217,30 +206,11 @@ private:
     bool treeSplitterMoved_ = false;
     bool rulesSplitterMoved_ = false;
     bool splittersPlacedShown_ = false;
-    QSplitter* treeSplitter_ = nullptr;
     QStackedWidget* itemArea_ = nullptr;
     ListPanel* listPanel_ = nullptr;
-    QWidget* scanArea_ = nullptr;
-    QTreeView* tvwFiles_ = nullptr;
-    // The views' viewports, kept so the event filter never calls into a view being destroyed.
-    QWidget* treeViewport_ = nullptr;
-    QTreeView* fldFolder_ = nullptr;
-    // The folder model's icons; the model asks for them only while it handles
-    // events, never while the window is being destroyed.
-    std::unique_ptr<QAbstractFileIconProvider> folderIcons_;
-    QFileSystemModel* folderModel_ = nullptr;
-    FileTreeItemModel* treeModel_ = nullptr;
-    QLineEdit* txtFolder_ = nullptr;
-    QString folderBoxBefore_;
-    QComboBox* cboFilter_ = nullptr;
-    QCheckBox* chkFilterAttributes_ = nullptr;
-    QPushButton* cmdEditFilter_ = nullptr;
-    QCheckBox* chkIncludeSubfolders_ = nullptr;
-    QCheckBox* chkSearchDirs_ = nullptr;
+    ScanPanel* scanPanel_ = nullptr;
     QPushButton* cmdSwitchMode_ = nullptr;
     QPushButton* cmdPreview_ = nullptr;
-    QPushButton* cmdScan_ = nullptr;
-    QPushButton* cmdTreeCheck_ = nullptr;
     QLabel* statusText_ = nullptr;
     QLabel* statusTip_ = nullptr;
     RulesPanel* rulesPanel_ = nullptr;

@@ -1,0 +1,118 @@
+#pragma once
+// Scan mode of the main window: the " Scan " frame with the folder box, the
+// folder tree and its places, the file tree, the filter and its options, and
+// "&Scan"; and the tree's own commands (scan, in-place rename, drops). The
+// window answers through its Host: the status text, the buttons, the options a
+// scan runs with.
+
+#include "engine/ScanFolder.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAbstractFileIconProvider;
+class QCheckBox;
+class QComboBox;
+class QFileSystemModel;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QTreeView;
+
+namespace quelt {
+
+class ItemList;
+struct Settings;
+struct ScanState;
+class UserPrompt;
+class MainActions;
+class FileTreeItemModel;
+class FolderTreeReveal;
+
+class ScanPanel : public QWidget {
+    Q_OBJECT
+public:
+    struct Host {
+        std::function<void(const QString&)> setStatus;
+        std::function<void()> matchButtons;
+        std::function<ScanOptions(bool recurse, bool attributeFilter)> scanOptions;
+        /// "&Scan" as the window allows it (scan mode, nothing else running).
+        std::function<void()> startScan;
+    };
+    struct Services {
+        ItemList& tree;
+        ScanCounters& counters;
+        Settings& settings;
+        ScanState& scanState;
+        UserPrompt& prompt;
+        MainActions& actions;
+    };
+    ScanPanel(const Services& services, Host host, QWidget* parent = nullptr);
+    ~ScanPanel() override;
+
+    QTreeView* view() const { return view_; }
+    FileTreeItemModel* model() const { return model_; }
+    QFileSystemModel* folderModel() const { return folderModel_; }
+    QSplitter* splitter() const { return splitter_; }
+    QComboBox* filterBox() const { return filter_; }
+    QLineEdit* folderBox() const { return folder_; }
+    QCheckBox* foldersOnlyBox() const { return foldersOnly_; }
+    QCheckBox* attributesBox() const { return attributes_; }
+    QCheckBox* subfoldersBox() const { return subfolders_; }
+    QPushButton* editFilterButton() const { return editFilter_; }
+    QPushButton* treeCheckButton() const { return treeCheck_; }
+
+    /// The folder box and the folder tree at `folder`.
+    void setFolderBox(const QString& folder);
+    /// Scans the folder of the folder box into the tree, in the scan window.
+    void scan();
+    /// The tree's current node is an item node.
+    bool currentNodeIsItem() const;
+    /// "&Rename" of the tree: edits the current item node's name.
+    void renameSelected();
+    /// Selects the node at `position` and scrolls to it.
+    void selectNode(qsizetype position);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildFolderSide();
+    void buildOptions(QLayout* frameLayout);
+    void connectControls();
+    void chooseFolder(const QModelIndex& index);
+    void folderBoxEdited();
+
+    ItemList& tree_;
+    ScanCounters& counters_;
+    Settings& settings_;
+    ScanState& scanState_;
+    UserPrompt& prompt_;
+    MainActions& actions_;
+    Host host_;
+    QLineEdit* folder_ = nullptr;
+    QString folderBefore_;
+    QSplitter* splitter_ = nullptr;
+    // The folder model's icons; the model asks for them only while it handles
+    // events, never while the window is being destroyed.
+    std::unique_ptr<QAbstractFileIconProvider> folderIcons_;
+    QFileSystemModel* folderModel_ = nullptr;
+    QTreeView* folderTree_ = nullptr;
+    // Brings the folder tree to the folder of the folder box.
+    FolderTreeReveal* folderReveal_ = nullptr;
+    FileTreeItemModel* model_ = nullptr;
+    QTreeView* view_ = nullptr;
+    // The view's viewport, kept so the event filter never calls into a view being destroyed.
+    QWidget* viewport_ = nullptr;
+    QComboBox* filter_ = nullptr;
+    QCheckBox* attributes_ = nullptr;
+    QPushButton* editFilter_ = nullptr;
+    QCheckBox* subfolders_ = nullptr;
+    QCheckBox* foldersOnly_ = nullptr;
+    QPushButton* scan_ = nullptr;
+    QPushButton* treeCheck_ = nullptr;
+};
+
+} // namespace quelt
