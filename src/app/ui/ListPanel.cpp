@@ -6,12 +6,13 @@
 #include "app/ui/MainActions.h"
 #include "base/PromptShortcuts.h"
 #include "base/Settings.h"
-#include "engine/ScanFolder.h"
+#include "ui/BusyGuard.h"
 #include "ui/CheckBoxKeys.h"
 #include "ui/ColumnShares.h"
 #include "ui/FolderBox.h"
 #include "ui/MoveIcon.h"
 #include "ui/UserFont.h"
+#include "ui/WindowProgressSink.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -210,6 +211,27 @@ void ListPanel::showCount()
 }
 
 // ---- Adding ----
+
+void ListPanel::addDroppedPaths(const QStringList& paths, const ScanOptions& options)
+{
+    StopRequested = false;
+    if (paths.isEmpty())
+        return;
+    host_.cancelPreview();
+    host_.setStatus(QStringLiteral("Loading to list, please wait..."));
+    WindowProgressSink sink({});
+    sink.setBusy(true);
+    qsizetype added = 0;
+    {
+        BusyGuard guard(window(), {});
+        added = AddDroppedPaths(list_, paths, options, &sink);
+    }
+    sink.setBusy(false);
+    showCount();
+    host_.matchButtons();
+    if (added > 0)
+        host_.requestPreview();
+}
 
 void ListPanel::addFiles()
 {

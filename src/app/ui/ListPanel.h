@@ -8,6 +8,7 @@
 
 #include "base/ItemList.h"
 #include "base/MoveSelectedRows.h"
+#include "engine/ScanFolder.h"
 
 #include <QWidget>
 
@@ -69,6 +70,8 @@ public:
     void showCount();
 
     // The list's commands.
+    /// Adds dropped files and folders (folders with everything below them).
+    void addDroppedPaths(const QStringList& paths, const ScanOptions& options);
     void addFiles();
     void importList();
     void removeSelected();

@@ -225,6 +225,81 @@ void ScanPanel::connectControls()
     });
 }
 
+// ---- The boxes and the scan state ----
+
+bool ScanPanel::foldersOnly() const
+{
+    return foldersOnly_->isChecked();
+}
+
+QString ScanPanel::folder() const
+{
+    return folder_->text();
+}
+
+QString ScanPanel::filter() const
+{
+    return filter_->currentText();
+}
+
+bool ScanPanel::includeSubfolders() const
+{
+    return subfolders_->isChecked();
+}
+
+void ScanPanel::showScanState(const ScanState& state)
+{
+    setFolderBox(state.Folder);
+    filter_->setCurrentText(state.Filter);
+    foldersOnly_->setChecked(state.GetFolders != 0);
+    attributes_->setChecked(state.EnableAttrFilter != 0);
+    subfolders_->setChecked(state.RecursiveScan != 0);
+}
+
+void ScanPanel::storeScanState(ScanState& state) const
+{
+    state.Filter = filter_->currentText();
+    state.Folder = folder_->text();
+    state.GetFolders = foldersOnly_->isChecked() ? 1 : 0;
+    state.RecursiveScan = subfolders_->isChecked() ? 1 : 0;
+}
+
+void ScanPanel::refillFilters(bool foldersOnly, const QString& filter)
+{
+    if (foldersOnly)
+        filterBeforeFolders_ = filter_->currentText();
+    filter_->clear();
+    filter_->addItems(StandardFilters());
+    filter_->setCurrentText(foldersOnly ? QStringLiteral("*.*") : filter);
+}
+
+void ScanPanel::showStartOptions(const Settings& settings)
+{
+    foldersOnly_->setChecked(settings.GetFolders != 0);
+    if (platform::FolderExists(settings.Folder))
+        setFolderBox(settings.Folder);
+    filter_->setCurrentText(settings.Filter);
+    subfolders_->setChecked(settings.RecursiveScan != 0);
+    attributes_->setChecked(settings.EnableAttrFilter != 0);
+    editFilter_->setEnabled(settings.EnableAttrFilter != 0);
+}
+
+void ScanPanel::showDefaultOptions(const QString& folder)
+{
+    setFolderBox(folder);
+    filter_->setCurrentText(QStringLiteral("*.*"));
+    subfolders_->setChecked(false);
+    attributes_->setChecked(false);
+    foldersOnly_->setChecked(false);
+    editFilter_->setEnabled(false);
+}
+
+void ScanPanel::popUpCheckMenu()
+{
+    if (treeCheck_->isEnabled())
+        actions_.menu(MainMenu::TreeCheck)->exec(treeCheck_->mapToGlobal(QPoint(0, treeCheck_->height())));
+}
+
 // ---- The folder box and the folder tree ----
 
 void ScanPanel::setFolderBox(const QString& folder)

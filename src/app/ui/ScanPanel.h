@@ -56,13 +56,27 @@ public:
     FileTreeItemModel* model() const { return model_; }
     QFileSystemModel* folderModel() const { return folderModel_; }
     QSplitter* splitter() const { return splitter_; }
-    QComboBox* filterBox() const { return filter_; }
-    QLineEdit* folderBox() const { return folder_; }
     QCheckBox* foldersOnlyBox() const { return foldersOnly_; }
-    QCheckBox* attributesBox() const { return attributes_; }
-    QCheckBox* subfoldersBox() const { return subfolders_; }
-    QPushButton* editFilterButton() const { return editFilter_; }
-    QPushButton* treeCheckButton() const { return treeCheck_; }
+    bool foldersOnly() const;
+    /// The folder box's text.
+    QString folder() const;
+    /// The filter box's text.
+    QString filter() const;
+    bool includeSubfolders() const;
+
+    /// Entering scan mode: the boxes show the scan state.
+    void showScanState(const ScanState& state);
+    /// Leaving scan mode: the scan state takes the boxes' folder, filter,
+    /// folders-only and sub-folders.
+    void storeScanState(ScanState& state) const;
+    /// The filter box refilled with the standard filters: at "*.*" in folders-only
+    /// mode (the filter shown before is remembered), else at `filter`.
+    void refillFilters(bool foldersOnly, const QString& filter);
+    /// The start's boxes: the stored ones (SaveState on), or the defaults in `folder`.
+    void showStartOptions(const Settings& settings);
+    void showDefaultOptions(const QString& folder);
+    /// "Check" under the tree (and Ctrl+A in scan mode) pops up the check menu when enabled.
+    void popUpCheckMenu();
 
     /// The folder box and the folder tree at `folder`.
     void setFolderBox(const QString& folder);
@@ -94,6 +108,8 @@ private:
     Host host_;
     QLineEdit* folder_ = nullptr;
     QString folderBefore_;
+    // The filter shown before folders-only mode set the box to "*.*".
+    QString filterBeforeFolders_;
     QSplitter* splitter_ = nullptr;
     // The folder model's icons; the model asks for them only while it handles
     // events, never while the window is being destroyed.

@@ -4,6 +4,7 @@
 #include "app/InlinePreview.h"
 #include "app/ListCommands.h"
 #include "app/ui/ListPanel.h"
+#include "app/ui/MainGeometry.h"
 #include "app/ui/ScanPanel.h"
 #include "app/ui/InstantPreviewRunner.h"
 #include "app/ui/FileListItemModel.h"
@@ -15,8 +16,6 @@
 #include "app/ui/frmAddFolders.h"
 #include "app/ui/frmHelp.h"
 #include "app/ui/frmOptions.h"
-#include "app/ui/frmScanning.h"
-#include "app/ui/frmSetFilter.h"
 #include "app/ui/frmUpdateCheck.h"
 #include "automation/CommandLine.h"
 #include "automation/ui/frmCommandLineHelp.h"
@@ -30,56 +29,31 @@
 #include "platform/FileSystem.h"
 #include "platform/ProgramFiles.h"
 #include "properties/ui/ItemProperties.h"
-#include "renaming/RecoveryFile.h"
-#include "renaming/RenameRun.h"
 #include "renaming/Undo.h"
 #include "renaming/ui/frmUndo.h"
 #include "rules/ui/RulesPanel.h"
 #include "ui/BusyGuard.h"
-#include "ui/CheckBoxKeys.h"
-#include "ui/FolderBox.h"
-#include "ui/FolderTreeIcons.h"
-#include "ui/FolderTreeReveal.h"
-#include "ui/MoveIcon.h"
 #include "ui/ProgressPanel.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
 #include "ui/WindowProgressSink.h"
-
-#include <algorithm>
-#include <numeric>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QShowEvent>
-#include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileSystemModel>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QStatusBar>
-#include <QStyle>
-#include <QScreen>
-#include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -89,9 +63,7 @@ namespace {
 
 const QString Ready = QStringLiteral("Ready...");
 constexpr QSize MinimumWindowSize(735, 530);
-// Splitter limits in twips.
-constexpr int FolderTreeMinTwips = 2750;
-constexpr int FileTreeMinTwips = 2000;
+// Frame limits in twips.
 constexpr int ScanFrameMinTwips = 3975;
 constexpr int RulesFrameMinTwips = 3015;
 // A sort yields twice per DoEventsTimeout: its last step, reordering the list and
@@ -266,7 +238,6 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     rulesSplitter_->addWidget(rulesPanel_);
     rulesSplitter_->setStretchFactor(0, 3);
     rulesSplitter_->setStretchFactor(1, 2);
-    connect(rulesSplitter_, &QSplitter::splitterMoved, this, [this] { rulesSplitterMoved_ = true; });
     outer->addWidget(rulesSplitter_);
     // The status bar below keeps the frames apart from the window's edge; without
     // a margin of its own the minimum height leaves every control its room.
@@ -295,7 +266,8 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     MatchGUISettings(false);
     ListMatchButtons();
     ApplyUserFont(this, settings_);
-    restoreWindowState();
+    geometry_ = new MainGeometry(this, scanPanel_->splitter(), rulesSplitter_, settings_);
+    geometry_->restore();
     setStatus(Ready);
     updateUndoButton();
     buildToolWindows();
@@ -318,7 +290,6 @@ void frmMain::buildScanPanel()
     connect(scanPanel_->view(), &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
     connect(scanPanel_->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { match(MatchStep::TreeCurrent); });
-    connect(scanPanel_->splitter(), &QSplitter::splitterMoved, this, [this] { treeSplitterMoved_ = true; });
 }
 
 void frmMain::buildListPanel()
@@ -398,62 +369,16 @@ void frmMain::connectSignals()
 
 // ---- Window state: sizes in twips ----
 
-void frmMain::restoreWindowState()
-{
-    QSize size(900, 680);
-    if (const QScreen* screen = this->screen())
-        size = size.boundedTo(screen->availableGeometry().size());
-    resize(size.expandedTo(MinimumWindowSize));
-    if (settings_.WindowWidth > 0 && settings_.WindowHeight > 0)
-        resize(TwipsToPixelsX(this, settings_.WindowWidth), TwipsToPixelsY(this, settings_.WindowHeight));
-    storedResizer1Left_ = settings_.Resizer1Left;
-    storedResizer2Top_ = settings_.Resizer2Top;
-    treeSplitterMoved_ = rulesSplitterMoved_ = false;
-    placeSplitters();
-    if (settings_.WindowState == 2 || settings_.MaximizeWindow)
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void frmMain::placeSplitters()
-{
-    // A splitter shares out its own length, which it knows only once the window
-    // is laid out: a position set against the window's size is scaled down when
-    // the splitter gets its own. The first show places them again.
-    const auto place = [](QSplitter* splitter, int first) {
-        const QList<int> sizes = splitter->sizes();
-        const int length = std::accumulate(sizes.begin(), sizes.end(), 0);
-        splitter->setSizes({first, qMax(1, length - first)});
-    };
-    if (storedResizer1Left_ > 0 && !treeSplitterMoved_)
-        place(scanPanel_->splitter(), TwipsToPixelsX(this, storedResizer1Left_));
-    if (storedResizer2Top_ > 0 && !rulesSplitterMoved_)
-        place(rulesSplitter_, TwipsToPixelsY(this, storedResizer2Top_));
-}
-
 void frmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous() && !splittersPlacedShown_) {
-        splittersPlacedShown_ = true;
-        placeSplitters();
-    }
+    if (!event->spontaneous())
+        geometry_->placeOnFirstShow();
 }
 
 void frmMain::storeWindowState()
 {
-    settings_.WindowState = isMaximized() ? 2 : 0;
-    if (!isMaximized() && !isMinimized()) {
-        settings_.WindowWidth = PixelsToTwipsX(this, width());
-        settings_.WindowHeight = PixelsToTwipsY(this, height());
-    }
-    // A splitter the user did not move keeps the position read at the start:
-    // pixels and twips do not convert back exactly at every scale.
-    if (const QList<int> sizes = scanPanel_->splitter()->sizes(); !sizes.isEmpty() && sizes.first() > 0)
-        settings_.Resizer1Left = treeSplitterMoved_ || storedResizer1Left_ <= 0 ? PixelsToTwipsX(this, sizes.first())
-                                                                               : storedResizer1Left_;
-    if (const QList<int> sizes = rulesSplitter_->sizes(); !sizes.isEmpty() && sizes.first() > 0)
-        settings_.Resizer2Top = rulesSplitterMoved_ || storedResizer2Top_ <= 0 ? PixelsToTwipsY(this, sizes.first())
-                                                                             : storedResizer2Top_;
+    geometry_->store();
     settings_.ScanningMode = listMode() ? 1 : 0;
 }
 
@@ -494,20 +419,13 @@ void frmMain::switchMode()
     scanCounters_ = {};
     if (listMode()) {
         CancelInstantPreview();
-        scanPanel_->setFolderBox(scanState_.Folder);
-        scanPanel_->filterBox()->setCurrentText(scanState_.Filter);
-        scanPanel_->foldersOnlyBox()->setChecked(scanState_.GetFolders != 0);
-        scanPanel_->attributesBox()->setChecked(scanState_.EnableAttrFilter != 0);
-        scanPanel_->subfoldersBox()->setChecked(scanState_.RecursiveScan != 0);
+        scanPanel_->showScanState(scanState_);
         itemArea_->setCurrentWidget(scanPanel_);
         cmdSwitchMode_->setText(QStringLiteral("Switch to List &Mode"));
         mode_ = ModeScan;
     } else {
-        scanState_.Filter = scanPanel_->filterBox()->currentText();
-        scanState_.Folder = scanPanel_->folderBox()->text();
-        scanState_.GetFolders = scanPanel_->foldersOnlyBox()->isChecked() ? 1 : 0;
-        listPanel_->foldersOnlyBox()->setChecked(scanPanel_->foldersOnlyBox()->isChecked());
-        scanState_.RecursiveScan = scanPanel_->subfoldersBox()->isChecked() ? 1 : 0;
+        scanPanel_->storeScanState(scanState_);
+        listPanel_->foldersOnlyBox()->setChecked(scanPanel_->foldersOnly());
         itemArea_->setCurrentIndex(0);
         cmdSwitchMode_->setText(QStringLiteral("Switch to Scan &Mode"));
         mode_ = ModeList;
@@ -539,16 +457,7 @@ void frmMain::MatchGUISettings(bool copyTree)
     } else {
         tree_.clear();
         list_.clear();
-        if (folders) {
-            savedFilter_ = scanPanel_->filterBox()->currentText();
-            scanPanel_->filterBox()->clear();
-            scanPanel_->filterBox()->addItems(StandardFilters());
-            scanPanel_->filterBox()->setCurrentText(QStringLiteral("*.*"));
-        } else {
-            scanPanel_->filterBox()->clear();
-            scanPanel_->filterBox()->addItems(StandardFilters());
-            scanPanel_->filterBox()->setCurrentText(scanState_.Filter);
-        }
+        scanPanel_->refillFilters(folders, scanState_.Filter);
         cmdPreview_->setText(QStringLiteral("&Preview && Rename"));
     }
 }
@@ -591,7 +500,7 @@ void frmMain::showListStatus()
 
 bool frmMain::foldersOnly() const
 {
-    return listMode() ? listPanel_->foldersOnly() : scanPanel_->foldersOnlyBox()->isChecked();
+    return listMode() ? listPanel_->foldersOnly() : scanPanel_->foldersOnly();
 }
 
 bool frmMain::instantPreviewOn() const
@@ -683,23 +592,7 @@ void frmMain::addFolders()
 
 void frmMain::addDroppedPaths(const QStringList& paths)
 {
-    StopRequested = false;
-    if (paths.isEmpty())
-        return;
-    CancelInstantPreview();
-    setStatus(QStringLiteral("Loading to list, please wait..."));
-    WindowProgressSink sink({});
-    sink.setBusy(true);
-    qsizetype added = 0;
-    {
-        BusyGuard guard(this, {});
-        added = AddDroppedPaths(list_, paths, scanOptions(true, false), &sink);
-    }
-    sink.setBusy(false);
-    showListStatus();
-    ListMatchButtons();
-    if (added > 0)
-        InstantPreview();
+    listPanel_->addDroppedPaths(paths, scanOptions(true, false));
 }
 
 void frmMain::sortList(DisplaySortMode mode)
@@ -739,6 +632,7 @@ void frmMain::startScan()
         return;
     scanPanel_->scan();
 }
+
 bool frmMain::askFoldersModeSwitch(bool on)
 {
     const bool empty = listMode() ? list_.empty() : tree_.empty();
@@ -779,8 +673,8 @@ void frmMain::onCtrlA()
 {
     if (listMode())
         listPanel_->selectAll();
-    else if (scanPanel_->treeCheckButton()->isEnabled())
-        actions_->menu(MainMenu::TreeCheck)->exec(scanPanel_->treeCheckButton()->mapToGlobal(QPoint(0, scanPanel_->treeCheckButton()->height())));
+    else
+        scanPanel_->popUpCheckMenu();
 }
 
 bool frmMain::loadRulesFile(const QString& path)
@@ -884,30 +778,18 @@ void frmMain::applyStoredState()
     if (settings_.SaveState) {
         listPanel_->instantPreviewBox()->setChecked(settings_.InstantPreview != 0);
         listPanel_->foldersOnlyBox()->setChecked(settings_.GetFolders != 0);
-        scanPanel_->foldersOnlyBox()->setChecked(settings_.GetFolders != 0);
-        if (platform::FolderExists(settings_.Folder))
-            scanPanel_->setFolderBox(settings_.Folder);
-        scanPanel_->filterBox()->setCurrentText(settings_.Filter);
-        scanPanel_->subfoldersBox()->setChecked(settings_.RecursiveScan != 0);
-        scanPanel_->attributesBox()->setChecked(settings_.EnableAttrFilter != 0);
-        scanPanel_->editFilterButton()->setEnabled(settings_.EnableAttrFilter != 0);
-        restoreWindowState();
+        scanPanel_->showStartOptions(settings_);
+        geometry_->restore();
     } else {
-        const QString programFolder = platform::ProgramFolder();
-        scanPanel_->setFolderBox(programFolder);
-        scanPanel_->filterBox()->setCurrentText(QStringLiteral("*.*"));
-        scanPanel_->subfoldersBox()->setChecked(false);
-        scanPanel_->attributesBox()->setChecked(false);
-        scanPanel_->foldersOnlyBox()->setChecked(false);
-        scanPanel_->editFilterButton()->setEnabled(false);
+        scanPanel_->showDefaultOptions(platform::ProgramFolder());
     }
     MatchToInstantPreview();
 }
 
 void frmMain::storeShownState()
 {
-    StoreShownMode({listMode(), instantPreviewOn(), foldersOnly(), scanPanel_->folderBox()->text(), scanPanel_->filterBox()->currentText(),
-                    scanPanel_->subfoldersBox()->isChecked()},
+    StoreShownMode({listMode(), instantPreviewOn(), foldersOnly(), scanPanel_->folder(), scanPanel_->filter(),
+                    scanPanel_->includeSubfolders()},
                    scanState_, settings_);
     if (isMinimized())
         showNormal();
@@ -1001,7 +883,7 @@ void frmMain::applyOptions()
 void frmMain::exportList(bool html)
 {
     // List mode starts in the scan folder; scan mode in the folder chosen in the tree.
-    const QString folder = DialogStartFolder(listMode() ? scanState_.Folder : scanPanel_->folderBox()->text());
+    const QString folder = DialogStartFolder(listMode() ? scanState_.Folder : scanPanel_->folder());
     const ExportFileAsker asker = exportPathAsker_ ? ExportFileAsker(exportPathAsker_) : SystemExportFileAsker(this);
     ExportList(listMode() ? list_ : tree_, html ? ExportFormat::Html : ExportFormat::Text, folder,
                windowTitle(), prompt_, asker);

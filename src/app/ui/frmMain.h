@@ -42,6 +42,7 @@ struct ScanState;
 class UserPrompt;
 class RulesPanel;
 class ListPanel;
+class MainGeometry;
 class ScanPanel;
 class FileTreeItemModel;
 class FolderTreeReveal;
@@ -148,9 +149,6 @@ private:
     void buildScanPanel();
     void buildListPanel();
     QWidget* buildMenuFrame();
-    void restoreWindowState();
-    /// Puts the splitters where they were stored, in the splitters' own lengths.
-    void placeSplitters();
     void connectSignals();
 
     // Commands (each a thin call into the core).
@@ -192,7 +190,6 @@ private:
     RulesList rules_;
     ScanCounters scanCounters_;
     QString mode_ = ModeList;
-    QString savedFilter_;
 
     InstantPreviewRunner* preview_ = nullptr;
 
@@ -200,12 +197,7 @@ private:
     MainActions* actions_ = nullptr;
 
     QSplitter* rulesSplitter_ = nullptr;
-    // Splitter positions as read (twips) and whether the user moved them since.
-    int storedResizer1Left_ = 0;
-    int storedResizer2Top_ = 0;
-    bool treeSplitterMoved_ = false;
-    bool rulesSplitterMoved_ = false;
-    bool splittersPlacedShown_ = false;
+    MainGeometry* geometry_ = nullptr;
     QStackedWidget* itemArea_ = nullptr;
     ListPanel* listPanel_ = nullptr;
     ScanPanel* scanPanel_ = nullptr;
