@@ -11,6 +11,7 @@
 #include "app/ui/FileTreeItemModel.h"
 #include "app/ui/ListExportCommand.h"
 #include "app/ui/MainRenaming.h"
+#include "app/ui/MenuFrame.h"
 #include "app/ui/StatusTipCycle.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmAddFolders.h"
@@ -83,21 +84,6 @@ QString ModeQuestion(bool foldersOn)
                      : QStringLiteral("Switch to ") + Quoted(QStringLiteral("Files Mode")) +
                            QStringLiteral(" and clear the current list?\r\n\r\n"
                                           "Use this mode to apply rules to files instead of folders.");
-}
-
-QPushButton* Button(const QString& text, const QString& name, QWidget* parent = nullptr)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    return button;
-}
-
-/// A button that pops up a menu under itself and shows the drop-down arrow of one.
-QPushButton* MenuButton(const QString& text, const QString& name, QMenu* menu)
-{
-    QPushButton* button = Button(text, name);
-    button->setMenu(menu);
-    return button;
 }
 
 } // namespace
@@ -309,41 +295,16 @@ void frmMain::buildListPanel()
 
 QWidget* frmMain::buildMenuFrame()
 {
-    auto* frame = new QGroupBox(QStringLiteral(" Menu "));
-    frame->setObjectName(QStringLiteral("fraMenu"));
-    auto* layout = new QVBoxLayout(frame);
-    cmdSwitchMode_ = Button(QStringLiteral("Switch to Scan &Mode"), QStringLiteral("cmdSwitchMode"));
-    cmdPreview_ = Button(QStringLiteral("&Preview && Rename"), QStringLiteral("cmdPreview"));
-    QFont bold = cmdPreview_->font();
-    bold.setBold(true);
-    cmdPreview_->setFont(bold);
+    auto* frame = new MenuFrame(*actions_);
+    cmdSwitchMode_ = frame->button(MenuCommand::SwitchMode);
+    cmdPreview_ = frame->button(MenuCommand::Preview);
+    cmdUndo_ = frame->button(MenuCommand::Undo);
     connect(cmdSwitchMode_, &QPushButton::clicked, this, &frmMain::switchMode);
-    connect(cmdPreview_, &QPushButton::clicked, action("actPreview"), &QAction::trigger);
-    layout->addWidget(cmdSwitchMode_);
-    layout->addWidget(cmdPreview_);
-    actions_->addControl(cmdPreview_);
-    cmdUndo_ = Button(QStringLiteral("&Undo"), QStringLiteral("cmdUndo"));
-    cmdUndo_->setToolTip(QStringLiteral("Undo last renaming process"));
     connect(cmdUndo_, &QPushButton::clicked, this, &frmMain::undoLastRun);
-    layout->addWidget(cmdUndo_);
-    // The tag windows' buttons follow their actions, which stay off until the windows are connected.
-    QPushButton* editID3 = Button(QStringLiteral("Edit I&D3"), QStringLiteral("cmdEditID3"));
-    actions_->bindButton(editID3, "actEditID3");
-    layout->addWidget(editID3);
-    QPushButton* wizard = Button(QStringLiteral("&Wizard"), QStringLiteral("cmdWizard"));
-    connect(wizard, &QPushButton::clicked, this, [this] { ShowWizard(*this, settings_, scanState_, prompt_); });
-    layout->addWidget(wizard);
-    QPushButton* tagGenerator = Button(QStringLiteral("MP3 Tag &Generator"), QStringLiteral("cmdTagGenerator"));
-    actions_->bindButton(tagGenerator, "actTagGenerator");
-    layout->addWidget(tagGenerator);
-    QPushButton* options = Button(QStringLiteral("&Options"), QStringLiteral("cmdOptions"));
-    connect(options, &QPushButton::clicked, this, &frmMain::openOptions);
-    layout->addWidget(options);
-    layout->addStretch();
-    layout->addWidget(MenuButton(QStringLiteral("&Help"), QStringLiteral("cmdHelp"), actions_->menu(MainMenu::Help)));
-    QPushButton* exitButton = Button(QStringLiteral("E&xit"), QStringLiteral("cmdExit"));
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
-    layout->addWidget(exitButton);
+    connect(frame->button(MenuCommand::Wizard), &QPushButton::clicked, this,
+            [this] { ShowWizard(*this, settings_, scanState_, prompt_); });
+    connect(frame->button(MenuCommand::Options), &QPushButton::clicked, this, &frmMain::openOptions);
+    connect(frame->button(MenuCommand::Exit), &QPushButton::clicked, this, &QWidget::close);
     return frame;
 }
 
