@@ -9,8 +9,9 @@
 
 namespace quelt {
 
-ColumnShares::ColumnShares(QTreeView* view, std::vector<double> shares, int wholeColumn)
-    : QObject(view), view_(view), viewport_(view->viewport()), shares_(std::move(shares)), wholeColumn_(wholeColumn)
+ColumnShares::ColumnShares(QTreeView* view, std::vector<double> shares, int wholeColumn, ShareOf shareOf)
+    : QObject(view), view_(view), viewport_(view->viewport()), shares_(std::move(shares)), wholeColumn_(wholeColumn),
+      shareOf_(shareOf)
 {
     view_->header()->setStretchLastSection(true);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -18,10 +19,11 @@ ColumnShares::ColumnShares(QTreeView* view, std::vector<double> shares, int whol
     apply();
 }
 
-void ColumnShares::setShares(std::vector<double> shares, int wholeColumn)
+void ColumnShares::setShares(std::vector<double> shares, int wholeColumn, ShareOf shareOf)
 {
     shares_ = std::move(shares);
     wholeColumn_ = wholeColumn;
+    shareOf_ = shareOf;
     apply();
 }
 
@@ -50,6 +52,13 @@ void ColumnShares::apply()
     if (keepsWhole)
         wanted[std::size_t(wholeColumn_)] = std::max(wanted[std::size_t(wholeColumn_)], double(wholeColumnWidth()));
     wanted[last] = std::max(wanted[last], double(lastMinimum));
+    if (keepsWhole && shareOf_ == ShareOf::RestOfWhole) {
+        const double rest = std::max(0.0, width - wanted[std::size_t(wholeColumn_)]);
+        for (std::size_t c = 0; c < shares_.size(); ++c)
+            if (int(c) != wholeColumn_)
+                wanted[c] = shares_[c] * rest;
+        wanted[last] = std::max(wanted[last], double(lastMinimum));
+    }
     // What the whole column and the last one need comes first; the others share the rest.
     const double fixed = (keepsWhole ? wanted[std::size_t(wholeColumn_)] : 0.0)
         + (wholeColumn_ == int(last) ? 0.0 : wanted[last]);

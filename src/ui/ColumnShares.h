@@ -19,11 +19,15 @@ class ColumnShares : public QObject {
     Q_OBJECT
 public:
     static constexpr int NoWholeColumn = -1;
+    /// What the other columns' shares are parts of: the list's width, or what
+    /// the whole column leaves of it (the last column then takes what they leave).
+    enum class ShareOf { Width, RestOfWhole };
 
     /// Belongs to `view`. `shares[c]` is column c's part of the width.
-    ColumnShares(QTreeView* view, std::vector<double> shares, int wholeColumn = NoWholeColumn);
+    ColumnShares(QTreeView* view, std::vector<double> shares, int wholeColumn = NoWholeColumn,
+                 ShareOf shareOf = ShareOf::Width);
 
-    void setShares(std::vector<double> shares, int wholeColumn = NoWholeColumn);
+    void setShares(std::vector<double> shares, int wholeColumn = NoWholeColumn, ShareOf shareOf = ShareOf::Width);
     /// Sets the widths for the viewport's present width.
     void apply();
 
@@ -39,6 +43,7 @@ private:
     QWidget* viewport_;
     std::vector<double> shares_;
     int wholeColumn_;
+    ShareOf shareOf_;
 };
 
 } // namespace quelt

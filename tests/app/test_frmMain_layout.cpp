@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -120,5 +123,37 @@ TEST_P(MinimumSizeTest, EveryControlKeepsItsRoom)
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, MinimumSizeTest, ::testing::ValuesIn(MinimumSizeRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The list's columns share its width: with the instant preview "Validation" keeps
+// its caption and the names take 22, 36 and 36 % of what it leaves; without it
+// "Path" takes 35 % and "Name" the rest.
+TEST_F(MainWindowLayoutTest, ListColumnsShareTheWidthInBothShapes)
+{
+    frmMain& w = open();
+    w.resize(1000, 700);
+    auto* box = child<QCheckBox>("chkInstantPreview");
+    for (const bool instant : {true, false}) {
+        if (box->isChecked() != instant)
+            QTest::mouseClick(box, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(instant);
+        QTreeView* view = list();
+        QHeaderView* header = view->header();
+        const int width = view->viewport()->width();
+        ASSERT_EQ(view->model()->columnCount(), instant ? 4 : 2);
+        EXPECT_EQ(header->sectionViewportPosition(header->count() - 1) + header->sectionSize(header->count() - 1),
+                  width);
+        if (instant) {
+            const double validation = std::max(
+                {0.06 * width, double(header->sectionSizeHint(3)), double(header->defaultSectionSize())});
+            const double shares[] = {0.22, 0.36, 0.36};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(header->sectionSize(c), shares[c] * (width - validation), 1.0) << c;
+            EXPECT_GE(header->sectionSize(3), header->sectionSizeHint(3));
+        } else {
+            EXPECT_NEAR(header->sectionSize(0), 0.35 * width, 1.0);
+        }
+    }
+}
 
 } // namespace

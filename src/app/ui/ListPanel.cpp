@@ -34,12 +34,9 @@
 namespace quelt {
 namespace {
 
-// "Validation" takes its share but never less than its caption; the names
-// share the rest in these proportions.
-constexpr double ValidationShare = 0.06;
-constexpr double NamesPart = 1.0 - ValidationShare;
-const std::vector<double> PreviewColumnShares = {0.22 * NamesPart, 0.36 * NamesPart, 0.36 * NamesPart,
-                                                 ValidationShare};
+// "Validation" takes its share of the width but never less than its caption;
+// the names share what it leaves in these proportions, the rest goes to it.
+const std::vector<double> PreviewColumnShares = {0.22, 0.36, 0.36, 0.06};
 constexpr int ValidationColumn = 3;
 const std::vector<double> NameColumnShares = {0.35, 0.65};
 
@@ -200,7 +197,7 @@ void ListPanel::showPreviewColumns(bool on)
 {
     model_->setInstantPreview(on);
     if (on)
-        columns_->setShares(PreviewColumnShares, ValidationColumn);
+        columns_->setShares(PreviewColumnShares, ValidationColumn, ColumnShares::ShareOf::RestOfWhole);
     else
         columns_->setShares(NameColumnShares);
 }
