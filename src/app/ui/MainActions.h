@@ -72,7 +72,6 @@ public:
     void setHandler(const char* name, std::function<void()> handler);
     /// "Edit I&D3", "Edit &ID3" and "&Edit ID3": all three do the same.
     void setEditID3Handler(const std::function<void()>& handler);
-    bool hasHandler(const char* name) const { return handled_.contains(QString::fromLatin1(name)); }
 
     /// A control (a button) that a rule names by its objectName.
     void addControl(QWidget* control);

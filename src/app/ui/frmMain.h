@@ -1,39 +1,30 @@
 #pragma once
-// The main window: the item area (scan mode's folder and file trees, or list
-// mode's file list), the " Menu " frame with the big command buttons, the
-// " Added Rules " frame below a splitter, and the status bar. Every handler calls
-// one core operation through the seams (UserPrompt, ProgressSink, RunControl);
-// actions, keys and enabling rules are built in one place.
+// The main window: the item area (ScanPanel with the folder and file trees, or
+// ListPanel with the file list), the " Menu " frame (MenuFrame) with the big
+// command buttons, the " Added Rules " frame (RulesPanel) below a splitter, and
+// the status bar. The window assembles them, switches the mode, takes drops and
+// the command line, and closes. Every handler calls one core operation through
+// the seams (UserPrompt, ProgressSink, RunControl); the actions, menus, keys and
+// enabling rules are MainActions', the handlers are connected here by name.
 
 #include "app/ui/MainActions.h"
-#include "engine/ScanFolder.h"
 #include "base/ItemList.h"
 #include "engine/ItemListSort.h"
+#include "engine/ScanFolder.h"
 #include "rules/RulesList.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
-
 #include <memory>
 
-class QAbstractFileIconProvider;
 class QAction;
 class QCheckBox;
-class QComboBox;
-class QFileSystemModel;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
-class QTreeView;
 
 namespace quelt {
 
@@ -44,11 +35,8 @@ class RulesPanel;
 class ListPanel;
 class MainGeometry;
 class ScanPanel;
-class FileTreeItemModel;
-class FolderTreeReveal;
 class InstantPreviewRunner;
 class MainRenaming;
-class WindowProgressSink;
 class MainListHost;
 class StatusTipCycle;
 class frmHelp;
@@ -160,7 +148,7 @@ private:
     void setFoldersOnly(bool on, QCheckBox* box);
     void setInstantPreviewBox(bool on);
 
-    // "Refresh", "&Properties", the folder box's Enter.
+    // "Refresh" and "&Properties".
     void refreshPreview();
     void showProperties();
     void selectShownItem(qsizetype position);
@@ -192,8 +180,6 @@ private:
     QString mode_ = ModeList;
 
     InstantPreviewRunner* preview_ = nullptr;
-
-
     MainActions* actions_ = nullptr;
 
     QSplitter* rulesSplitter_ = nullptr;
