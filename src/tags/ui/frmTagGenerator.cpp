@@ -1,0 +1,888 @@
+#include "tags/ui/frmTagGenerator.h"
+
+#include "app/ui/FileTreeItemModel.h"
+#include "app/ui/frmSetFilter.h"
+#include "base/PromptShortcuts.h"
+#include "base/Settings.h"
+#include "engine/PreviewEngine.h"
+#include "platform/FileSystem.h"
+#include "tags/ui/TagActionsItemModel.h"
+#include "tags/ui/TagPreviewItemModel.h"
+#include "ui/BusyGuard.h"
+#include "ui/BusyPointer.h"
+#include "ui/ColumnShares.h"
+#include "ui/DialogFilter.h"
+#include "ui/FolderBox.h"
+#include "ui/MoveButtons.h"
+#include "ui/PlainLabel.h"
+#include "ui/ProgramIcon.h"
+#include "ui/ProgressPanel.h"
+#include "ui/WindowPreparation.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace quelt {
+namespace {
+
+const char* const PageTexts[] = {
+    "This wizard will help you to generate ID3 tags to your mp3 files using their names. First, select the folder "
+    "where your files are placed and press the Next button...",
+    "The selected folder contains the following files, please check the files you want to include in the generation "
+    "process and press the next button...",
+    "Select whether you would like to use one of the generating presets during the ID3 import process or "
+    "alternatively, create a new set from scratch...",
+    "Select which actions to take. In each action you determine which fields you want to generate and from where in "
+    "the filename. Pay attention to the order you place the actions...",
+    "Here you can see the new ID3 tags! When you are sure you want to apply the generated tags, press the Generate "
+    "button... (NOTE: Old tags will be overwritten!)",
+    "Finished updating files... Look at the summary to get more details and then press the finish button to close "
+    "the wizard...",
+};
+
+enum Page { FolderPage, FilesPage, MethodPage, ActionsPage, PreviewPage, UpdatePage };
+
+QCheckBox* Check(const QString& text, const QString& name)
+{
+    auto* box = new QCheckBox(text);
+    box->setObjectName(name);
+    return box;
+}
+
+QRadioButton* Option(const QString& text, const QString& name)
+{
+    auto* option = new QRadioButton(text);
+    option->setObjectName(name);
+    return option;
+}
+
+QPushButton* Button(const QString& text, const QString& name)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QTreeView* ListView(const QString& name)
+{
+    auto* view = new QTreeView;
+    view->setObjectName(name);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return view;
+}
+
+QStringList SortedFieldNames()
+{
+    QStringList names = TagFieldNames();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+} // namespace
+
+frmTagGenerator::frmTagGenerator(const TagWizardScan& start, Settings& settings, ScanState& scanState,
+                                 UserPrompt& prompt, QWidget* parent)
+    : QDialog(parent), settings_(settings), scanState_(scanState), prompt_(prompt)
+{
+    setObjectName(QStringLiteral("frmTagGenerator"));
+    setWindowTitle(TagWizardCaption);
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* banner = new QHBoxLayout;
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("imgBanner"));
+    const int iconSize = style()->pixelMetric(QStyle::PM_LargeIconSize);
+    picture->setPixmap(ProgramIcon().pixmap(iconSize * 3 / 2));
+    lblDescription_ = PlainLabel(QString(), QStringLiteral("lblDescription"));
+    lblDescription_->setWordWrap(true);
+    banner->addWidget(picture);
+    banner->addWidget(lblDescription_, 1);
+    layout->addLayout(banner);
+
+    pages_ = new QStackedWidget;
+    pages_->setObjectName(QStringLiteral("stkPages"));
+    pages_->addWidget(buildFolderPage());
+    pages_->addWidget(buildFilesPage());
+    pages_->addWidget(buildMethodPage());
+    pages_->addWidget(buildActionsPage());
+    pages_->addWidget(buildPreviewPage());
+    pages_->addWidget(buildSummaryPage());
+    layout->addWidget(pages_, 1);
+
+    cmdBack_ = Button(QStringLiteral("< &Back"), QStringLiteral("cmdBack"));
+    cmdBack_->setEnabled(false);
+    cmdNext_ = Button(QStringLiteral("&Next >"), QStringLiteral("cmdNext"));
+    cmdNext_->setDefault(true);
+    cmdCancel_ = Button(QStringLiteral("&Cancel"), QStringLiteral("cmdCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdBack_);
+    buttons->addWidget(cmdNext_);
+    buttons->addWidget(cmdCancel_);
+    layout->addLayout(buttons);
+    connect(cmdNext_, &QPushButton::clicked, this, &frmTagGenerator::next);
+    connect(cmdBack_, &QPushButton::clicked, this, &frmTagGenerator::back);
+    connect(cmdCancel_, &QPushButton::clicked, this, &frmTagGenerator::reject);
+
+    cboFilter_->addItems(StandardFilters());
+    cboFilter_->setCurrentText(start.filter.trimmed().isEmpty() ? QStringLiteral("*.*") : start.filter);
+    chkIncludeSubFolders_->setChecked(start.includeSubFolders);
+    chkFilterByAttributes_->setChecked(scanState_.EnableAttrFilter != 0);
+    cmdEditFilter_->setEnabled(chkFilterByAttributes_->isChecked());
+    if (platform::FolderExists(start.folder))
+        setFolder(start.folder);
+    PrepareWindow(this, settings_);
+    QSize size(fontMetrics().averageCharWidth() * 100, fontMetrics().height() * 32);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableSize() * 9 / 10);
+    resize(size);
+    ShowPage(FolderPage);
+    matchNext();
+}
+
+frmTagGenerator::~frmTagGenerator()
+{
+    // The models watch the wizard's lists, members that go before the window's children do.
+    tvwFiles_->setModel(nullptr);
+    delete treeModel_;
+    lvwPreview_->setModel(nullptr);
+    delete previewSort_;
+    delete previewModel_;
+    lvwActions_->setModel(nullptr);
+    delete actionsModel_;
+}
+
+// ---- pages ----
+
+QWidget* frmTagGenerator::buildFolderPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraPage0"));
+    auto* grid = new QGridLayout(page);
+    txtFolder_ = new QLineEdit;
+    txtFolder_->setObjectName(QStringLiteral("txtFolder"));
+    txtFolder_->setReadOnly(true);
+    AcceptFolderDrops(txtFolder_, [this](const QString& folder) { setFolder(folder); });
+    cboFilter_ = new QComboBox;
+    cboFilter_->setObjectName(QStringLiteral("cboFilter"));
+    cboFilter_->setEditable(true);
+    folderModel_ = new QFileSystemModel(this);
+    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folderModel_->setRootPath(QStringLiteral("/"));
+    tvwFolders_ = new QTreeView;
+    tvwFolders_->setObjectName(QStringLiteral("tvwFolders"));
+    tvwFolders_->setModel(folderModel_);
+    for (int column = 1; column < folderModel_->columnCount(); ++column)
+        tvwFolders_->hideColumn(column);
+    tvwFolders_->setHeaderHidden(true);
+    tvwFolders_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tvwFolders_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        QMenu menu(this);
+        QAction* refresh = menu.addAction(QStringLiteral("Refresh"));
+        refresh->setObjectName(QStringLiteral("mnuRefresh"));
+        if (menu.exec(tvwFolders_->viewport()->mapToGlobal(position)) != refresh)
+            return;
+        folderModel_->setRootPath(QString());
+        folderModel_->setRootPath(QStringLiteral("/"));
+    });
+    connect(tvwFolders_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        txtFolder_->setText(folderModel_->filePath(index));
+        matchNext();
+    });
+    chkIncludeSubFolders_ = Check(QStringLiteral("Include sub-folders"), QStringLiteral("chkIncludeSubFolders"));
+    chkFilterByAttributes_ = Check(QStringLiteral("Filter by Attributes:"), QStringLiteral("chkFilterByAttributes"));
+    cmdEditFilter_ = Button(QStringLiteral("&Edit Filter"), QStringLiteral("cmdEditFilter"));
+    connect(chkFilterByAttributes_, &QCheckBox::toggled, this, [this](bool on) {
+        scanState_.EnableAttrFilter = on ? 1 : 0;
+        cmdEditFilter_->setEnabled(on);
+    });
+    connect(cmdEditFilter_, &QPushButton::clicked, this, [this] {
+        frmSetFilter filter(scanState_, settings_, this);
+        filter.exec();
+    });
+
+    auto* folderLabel = new QLabel(QStringLiteral("Folder:"));
+    folderLabel->setBuddy(txtFolder_);
+    auto* filterLabel = new QLabel(QStringLiteral("Filter:"));
+    filterLabel->setBuddy(cboFilter_);
+    grid->addWidget(folderLabel, 0, 0);
+    grid->addWidget(txtFolder_, 0, 1, 1, 2);
+    grid->addWidget(filterLabel, 1, 0);
+    grid->addWidget(cboFilter_, 1, 1, 1, 2);
+    grid->addWidget(tvwFolders_, 2, 0, 1, 3);
+    grid->addWidget(chkIncludeSubFolders_, 3, 0, 1, 2);
+    grid->addWidget(chkFilterByAttributes_, 4, 0, 1, 2);
+    grid->addWidget(cmdEditFilter_, 4, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    return page;
+}
+
+QWidget* frmTagGenerator::buildFilesPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraPage1"));
+    auto* layout = new QVBoxLayout(page);
+    treeModel_ = new FileTreeItemModel(wizard_.tree(), this);
+    tvwFiles_ = new QTreeView;
+    tvwFiles_->setObjectName(QStringLiteral("tvwFiles"));
+    tvwFiles_->setModel(treeModel_);
+    tvwFiles_->setHeaderHidden(true);
+    tvwFiles_->setUniformRowHeights(true);
+    connect(treeModel_, &FileTreeItemModel::checkStateEdited, this, &frmTagGenerator::matchNext);
+    cmdCheck_ = Button(QStringLiteral("Chec&k"), QStringLiteral("cmdCheck"));
+    auto* menu = new QMenu(cmdCheck_);
+    menu->setObjectName(QStringLiteral("mnuCheck"));
+    const struct {
+        const char* text;
+        const char* name;
+        int how; // 1 all, 0 none, -1 invert
+    } items[] = {{"&Check All", "mnuCheckAll", 1}, {"Uncheck &All", "mnuUncheckAll", 0},
+                 {"&Invert Check", "mnuInvertCheck", -1}};
+    for (const auto& item : items) {
+        QAction* action = menu->addAction(QString::fromUtf8(item.text));
+        action->setObjectName(QString::fromLatin1(item.name));
+        const int how = item.how;
+        connect(action, &QAction::triggered, this, [this, how] {
+            if (how < 0)
+                wizard_.tree().invertChecked();
+            else
+                wizard_.tree().checkAll(how == 1);
+            matchNext();
+        });
+    }
+    cmdCheck_->setMenu(menu);
+    layout->addWidget(tvwFiles_, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cmdCheck_);
+    layout->addLayout(row);
+    return page;
+}
+
+QWidget* frmTagGenerator::buildMethodPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraPage2"));
+    auto* layout = new QVBoxLayout(page);
+    optPreset_ = Option(QStringLiteral("Yes. The structure of my filenames fits one of the following presets and I would "
+                                       "like to try using it."),
+                        QStringLiteral("optPreset"));
+    optManual_ = Option(QStringLiteral("No. None of the above presets meets my needs. I want to manually create a set "
+                                       "from scratch."),
+                        QStringLiteral("optManual"));
+    lstPresets_ = new QListWidget;
+    lstPresets_->setObjectName(QStringLiteral("lstPresets"));
+    lstPresets_->addItems(TagPresetNames());
+    lstPresets_->setCurrentRow(0);
+    optID3v1_ = Option(QStringLiteral("ID3v1.x"), QStringLiteral("optID3v1"));
+    optID3v2_ = Option(QStringLiteral("ID3v2.x"), QStringLiteral("optID3v2"));
+    optBoth_ = Option(QStringLiteral("ID3v1.x && ID3v2.x"), QStringLiteral("optBoth"));
+    optBoth_->setChecked(true);
+    auto* versions = new QButtonGroup(page);
+    for (QRadioButton* option : {optID3v1_, optID3v2_, optBoth_})
+        versions->addButton(option);
+    chkClearAll_ = Check(QStringLiteral("Check this option to clear all ID3 tags (v1.x and v2.x) before updating"),
+                         QStringLiteral("chkClearAll"));
+    optPreset_->setChecked(true);
+
+    auto* presetBox = new QWidget;
+    auto* presetLayout = new QGridLayout(presetBox);
+    presetLayout->setContentsMargins(style()->pixelMetric(QStyle::PM_IndicatorWidth) * 2, 0, 0, 0);
+    presetLayout->addWidget(lstPresets_, 0, 0, 4, 1);
+    presetLayout->addWidget(optID3v1_, 0, 1);
+    presetLayout->addWidget(optID3v2_, 1, 1);
+    presetLayout->addWidget(optBoth_, 2, 1);
+    presetLayout->setRowStretch(3, 1);
+    presetLayout->addWidget(chkClearAll_, 4, 0, 1, 2);
+    presetLayout->setColumnStretch(0, 1);
+    presetBox_ = presetBox;
+
+    auto* method = new QButtonGroup(page);
+    method->addButton(optPreset_);
+    method->addButton(optManual_);
+    connect(optPreset_, &QRadioButton::toggled, this, &frmTagGenerator::matchMethod);
+    layout->addWidget(optPreset_);
+    layout->addWidget(presetBox, 1);
+    layout->addWidget(optManual_);
+    return page;
+}
+
+QWidget* frmTagGenerator::buildActionsPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraPage3"));
+    auto* layout = new QVBoxLayout(page);
+
+    cboField_ = new QComboBox;
+    cboField_->setObjectName(QStringLiteral("cboField"));
+    cboField_->addItems(SortedFieldNames());
+    txtBefore_ = new QLineEdit(QStringLiteral("-"));
+    txtBefore_->setObjectName(QStringLiteral("txtBefore"));
+    txtAfter_ = new QLineEdit;
+    txtAfter_->setObjectName(QStringLiteral("txtAfter"));
+    chkFromLast_ = Check(QStringLiteral("Start search from last search position"), QStringLiteral("chkFromLast"));
+    chkFromLast_->setChecked(true);
+    cmdAdd_ = Button(QStringLiteral("&Add"), QStringLiteral("cmdAdd"));
+    cmdUpdate_ = Button(QStringLiteral("&Update"), QStringLiteral("cmdUpdate"));
+    cmdDiscard_ = Button(QStringLiteral("&Discard"), QStringLiteral("cmdDiscard"));
+    cmdUpdate_->hide();
+    cmdDiscard_->hide();
+    connect(cmdAdd_, &QPushButton::clicked, this, &frmTagGenerator::addAction);
+    connect(cmdUpdate_, &QPushButton::clicked, this, [this] { endEdit(true); });
+    connect(cmdDiscard_, &QPushButton::clicked, this, [this] { endEdit(false); });
+
+    auto* line = new QGridLayout;
+    const struct {
+        const char* text;
+        QWidget* control;
+    } parts[] = {{"Generate", cboField_}, {"from text in filename before", txtBefore_}, {"and after ", txtAfter_}};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(QString::fromUtf8(parts[i].text));
+        label->setBuddy(parts[i].control);
+        line->addWidget(label, 0, 2 * i);
+        line->addWidget(parts[i].control, 0, 2 * i + 1);
+        line->setColumnStretch(2 * i + 1, 1);
+    }
+    line->addWidget(chkFromLast_, 1, 0, 1, 4);
+    auto* lineButtons = new QHBoxLayout;
+    lineButtons->addStretch();
+    lineButtons->addWidget(cmdAdd_);
+    lineButtons->addWidget(cmdUpdate_);
+    lineButtons->addWidget(cmdDiscard_);
+    line->addLayout(lineButtons, 1, 4, 1, 2);
+    layout->addLayout(line);
+
+    actionsModel_ = new TagActionsItemModel(wizard_.actions(), this);
+    lvwActions_ = ListView(QStringLiteral("lvwActions"));
+    lvwActions_->setModel(actionsModel_);
+    new ColumnShares(lvwActions_, {0.3, 0.25, 0.25, 0.2});
+    connect(lvwActions_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &frmTagGenerator::matchActionButtons);
+    connect(lvwActions_, &QTreeView::doubleClicked, this, &frmTagGenerator::editAction);
+
+    cmdEdit_ = Button(QStringLiteral("E&dit"), QStringLiteral("cmdEdit"));
+    cmdDuplicate_ = Button(QStringLiteral("Du&plicate"), QStringLiteral("cmdDuplicate"));
+    cmdRemove_ = Button(QStringLiteral("Remove"), QStringLiteral("cmdRemove"));
+    cmdImport_ = Button(QStringLiteral("&Import"), QStringLiteral("cmdImport"));
+    cmdExport_ = Button(QStringLiteral("&Export"), QStringLiteral("cmdExport"));
+    moveButtons_ = new MoveButtons({QStringLiteral("Move Top [ALT+Home]"), QStringLiteral("Move Up [ALT+Up]"),
+                                    QStringLiteral("Move Down [ALT+Down]"), QStringLiteral("Move Bottom [ALT+End]")});
+    connect(moveButtons_, &MoveButtons::moveRequested, this, &frmTagGenerator::moveAction);
+    connect(cmdEdit_, &QPushButton::clicked, this, &frmTagGenerator::editAction);
+    connect(cmdDuplicate_, &QPushButton::clicked, this, &frmTagGenerator::duplicateAction);
+    connect(cmdImport_, &QPushButton::clicked, this, &frmTagGenerator::importList);
+    connect(cmdExport_, &QPushButton::clicked, this, &frmTagGenerator::exportList);
+    buildActionMenus(page);
+
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(lvwActions_, 1);
+    listRow->addWidget(moveButtons_);
+    layout->addLayout(listRow, 1);
+    auto* listButtons = new QHBoxLayout;
+    for (QPushButton* button : {cmdEdit_, cmdDuplicate_, cmdRemove_})
+        listButtons->addWidget(button);
+    listButtons->addStretch();
+    listButtons->addWidget(cmdImport_);
+    listButtons->addWidget(cmdExport_);
+    layout->addLayout(listButtons);
+    chkClearID3v1_ = Check(QStringLiteral("Clear every ID3v1 tag before updating"), QStringLiteral("chkClearID3v1"));
+    chkClearID3v2_ = Check(QStringLiteral("Clear every ID3v2 tag before updating"), QStringLiteral("chkClearID3v2"));
+    layout->addWidget(chkClearID3v1_);
+    layout->addWidget(chkClearID3v2_);
+    connect(chkClearAll_, &QCheckBox::toggled, this, [this](bool on) {
+        chkClearID3v1_->setChecked(on);
+        chkClearID3v2_->setChecked(on);
+    });
+    matchActionButtons();
+    return page;
+}
+
+void frmTagGenerator::buildActionMenus(QWidget* page)
+{
+    // "Remove" offers its two entries; the right mouse button on the list opens the edit menu.
+    auto* removeMenu = new QMenu(cmdRemove_);
+    removeMenu->setObjectName(QStringLiteral("mnuRemove"));
+    QAction* removeSelected = removeMenu->addAction(QStringLiteral("&Remove Selected"));
+    removeSelected->setObjectName(QStringLiteral("mnuRemoveSelected"));
+    QAction* removeAll = removeMenu->addAction(QStringLiteral("Remove &All"));
+    removeAll->setObjectName(QStringLiteral("mnuRemoveAll"));
+    connect(removeSelected, &QAction::triggered, this, &frmTagGenerator::removeAction);
+    connect(removeAll, &QAction::triggered, this, &frmTagGenerator::removeAllActions);
+    cmdRemove_->setMenu(removeMenu);
+
+    auto* editMenu = new QMenu(page);
+    editMenu->setObjectName(QStringLiteral("mnuEditActions"));
+    QAction* edit = editMenu->addAction(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    connect(edit, &QAction::triggered, this, &frmTagGenerator::editAction);
+    QAction* duplicate = editMenu->addAction(QStringLiteral("Du&plicate"));
+    duplicate->setObjectName(QStringLiteral("mnuDuplicate"));
+    connect(duplicate, &QAction::triggered, this, &frmTagGenerator::duplicateAction);
+    editMenu->addSeparator();
+    const struct {
+        const char* text;
+        const char* name;
+        QKeyCombination key;
+        MoveDirection direction;
+    } moves[] = {{"Move &Top", "mnuMoveTop", Qt::ALT | Qt::Key_Home, MoveDirection::Top},
+                 {"Move &Up", "mnuMoveUp", Qt::ALT | Qt::Key_Up, MoveDirection::Up},
+                 {"Move &Down", "mnuMoveDown", Qt::ALT | Qt::Key_Down, MoveDirection::Down},
+                 {"Move &Bottom", "mnuMoveBottom", Qt::ALT | Qt::Key_End, MoveDirection::Bottom}};
+    for (const auto& move : moves) {
+        QAction* action = editMenu->addAction(QString::fromUtf8(move.text));
+        action->setObjectName(QString::fromLatin1(move.name));
+        action->setShortcut(QKeySequence(move.key));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        const MoveDirection direction = move.direction;
+        connect(action, &QAction::triggered, this, [this, direction] { moveAction(direction); });
+        lvwActions_->addAction(action);
+    }
+    editMenu->addSeparator();
+    editMenu->addAction(removeSelected);
+    editMenu->addAction(removeAll);
+    auto* deleteKey = new QAction(lvwActions_);
+    deleteKey->setObjectName(QStringLiteral("actDeleteAction"));
+    deleteKey->setShortcut(QKeySequence(Qt::Key_Delete));
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QAction::triggered, this, &frmTagGenerator::removeAction);
+    lvwActions_->addAction(deleteKey);
+    lvwActions_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvwActions_, &QWidget::customContextMenuRequested, this, [this, editMenu](const QPoint& position) {
+        if (lvwActions_->isEnabled())
+            editMenu->exec(lvwActions_->viewport()->mapToGlobal(position));
+    });
+}
+
+QWidget* frmTagGenerator::buildPreviewPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraPage4"));
+    auto* layout = new QVBoxLayout(page);
+    previewModel_ = new TagPreviewItemModel(wizard_.records(), wizard_.checks(), this);
+    previewSort_ = new QSortFilterProxyModel(this);
+    previewSort_->setSourceModel(previewModel_);
+    previewSort_->setSortCaseSensitivity(Qt::CaseInsensitive);
+    lvwPreview_ = ListView(QStringLiteral("lvwPreview"));
+    lvwPreview_->setModel(previewSort_);
+    lvwPreview_->setSortingEnabled(true);
+    lvwPreview_->sortByColumn(-1, Qt::AscendingOrder);
+    lvwPreview_->header()->setSectionResizeMode(QHeaderView::Interactive);
+    const int width = fontMetrics().averageCharWidth();
+    lvwPreview_->header()->setDefaultSectionSize(width * 16);
+    lvwPreview_->setColumnWidth(0, width * 40);
+    connect(previewModel_, &TagPreviewItemModel::checksEdited, this, &frmTagGenerator::matchNext);
+    previewProgress_ = new ProgressPanel(ProgressPanel::Shape::Bars, QStringLiteral("Generating preview... 0%"));
+    previewProgress_->sink().setDoAction([this] {
+        // A stopped generation closes the wizard.
+        closing_ = true;
+    });
+    layout->addWidget(lvwPreview_, 1);
+    layout->addWidget(previewProgress_);
+    return page;
+}
+
+QWidget* frmTagGenerator::buildSummaryPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraPage5"));
+    auto* layout = new QVBoxLayout(page);
+    lblSummaryTitle_ = PlainLabel(QStringLiteral("Summary"), QStringLiteral("lblSummaryTitle"));
+    QFont bold = lblSummaryTitle_->font();
+    bold.setBold(true);
+    lblSummaryTitle_->setFont(bold);
+    txtSummary_ = new QPlainTextEdit;
+    txtSummary_->setObjectName(QStringLiteral("txtSummary"));
+    txtSummary_->setReadOnly(true);
+    updateProgress_ = new ProgressPanel(ProgressPanel::Shape::Labelled, QStringLiteral("Preparing..."));
+    layout->addWidget(lblSummaryTitle_);
+    layout->addWidget(txtSummary_, 1);
+    layout->addWidget(updateProgress_);
+    return page;
+}
+
+// ---- moving between pages ----
+
+void frmTagGenerator::ShowPage(int page)
+{
+    page_ = page;
+    pages_->setCurrentIndex(page);
+    lblDescription_->setText(QString::fromUtf8(PageTexts[page]));
+    cmdBack_->setEnabled(page != FolderPage);
+    cmdNext_->setText(page == PreviewPage ? QStringLiteral("&Generate >")
+                                          : page == UpdatePage ? QStringLiteral("&Finish") : QStringLiteral("&Next >"));
+    cmdCancel_->setVisible(page != UpdatePage || updating_);
+    matchNext();
+}
+
+void frmTagGenerator::setFolder(const QString& folder)
+{
+    const QModelIndex index = folderModel_->index(folder);
+    if (index.isValid()) {
+        tvwFolders_->setCurrentIndex(index);
+        tvwFolders_->scrollTo(index);
+    }
+    txtFolder_->setText(folder);
+    matchNext();
+}
+
+void frmTagGenerator::matchNext()
+{
+    switch (page_) {
+    case FolderPage:
+        cmdNext_->setEnabled(platform::FolderExists(txtFolder_->text()));
+        break;
+    case FilesPage:
+        cmdNext_->setEnabled(wizard_.anyFileChecked());
+        break;
+    case PreviewPage:
+        cmdNext_->setEnabled(!generating_ && !closing_);
+        break;
+    case UpdatePage:
+        cmdNext_->setEnabled(!updating_);
+        break;
+    default:
+        cmdNext_->setEnabled(editing_ < 0);
+        break;
+    }
+}
+
+void frmTagGenerator::matchMethod()
+{
+    presetBox_->setEnabled(optPreset_->isChecked());
+}
+
+void frmTagGenerator::next()
+{
+    switch (page_) {
+    case FolderPage:
+        ShowPage(FilesPage);
+        toFiles();
+        break;
+    case FilesPage:
+        ShowPage(MethodPage);
+        break;
+    case MethodPage:
+        if (optPreset_->isChecked()) {
+            const PresetTags tags = optID3v1_->isChecked() ? PresetTags::ID3v1
+                                    : optID3v2_->isChecked() ? PresetTags::ID3v2
+                                                             : PresetTags::Both;
+            wizard_.usePreset(lstPresets_->currentRow(), tags);
+            actionsModel_->refresh();
+            presetUsed_ = true;
+            toPreview();
+        } else {
+            presetUsed_ = false;
+            ShowPage(ActionsPage);
+            matchActionButtons();
+        }
+        break;
+    case ActionsPage:
+        if (wizard_.actions().empty()) {
+            Inform(prompt_, QStringLiteral("You must select at least one rule!"), TagWizardMessageCaption);
+            return;
+        }
+        toPreview();
+        break;
+    case PreviewPage:
+        toUpdate();
+        break;
+    case UpdatePage:
+        accept();
+        break;
+    }
+}
+
+void frmTagGenerator::back()
+{
+    if (updating_) {
+        updateControl_.requestStop();
+        return;
+    }
+    switch (page_) {
+    case FilesPage:
+        StopRequested = true;
+        ShowPage(FolderPage);
+        break;
+    case MethodPage:
+        ShowPage(FilesPage);
+        break;
+    case ActionsPage:
+        if (editing_ >= 0)
+            endEdit(false);
+        ShowPage(MethodPage);
+        break;
+    case PreviewPage:
+        if (presetUsed_) {
+            wizard_.clearActions();
+            actionsModel_->refresh();
+            ShowPage(MethodPage);
+        } else {
+            ShowPage(ActionsPage);
+            matchActionButtons();
+        }
+        break;
+    case UpdatePage:
+        ShowPage(PreviewPage);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmTagGenerator::toFiles()
+{
+    cmdNext_->setEnabled(false);
+    cmdCheck_->setEnabled(false);
+    {
+        const BusyPointer busy;
+        wizard_.scan({txtFolder_->text(), cboFilter_->currentText(), chkIncludeSubFolders_->isChecked()}, scanState_,
+                     settings_.AutoSelectFiles);
+    }
+    if (cboFilter_->currentText().trimmed().isEmpty())
+        cboFilter_->setCurrentText(QStringLiteral("*.*"));
+    cmdCheck_->setEnabled(!wizard_.tree().empty());
+    tvwFiles_->expandAll();
+    tvwFiles_->setFocus();
+    matchNext();
+}
+
+void frmTagGenerator::toPreview()
+{
+    ShowPage(PreviewPage);
+    previewProgress_->reset();
+    wizard_.checks().clear();
+    previewModel_->fill();
+    generating_ = true;
+    matchNext();
+    {
+        const BusyGuard guard(this, {cmdCancel_});
+        ProgressMeter meter(previewProgress_->sink());
+        wizard_.generate(meter, EngineControl);
+    }
+    generating_ = false;
+    if (closing_) {
+        QDialog::reject();
+        return;
+    }
+    previewModel_->fill();
+    lvwPreview_->sortByColumn(-1, Qt::AscendingOrder);
+    matchNext();
+    lvwPreview_->setFocus();
+}
+
+void frmTagGenerator::toUpdate()
+{
+    if (!TagGenerationWizard::askToGenerate(prompt_, chkClearID3v1_->isChecked()))
+        return;
+    updating_ = true;
+    ShowPage(UpdatePage);
+    lblSummaryTitle_->setText(QStringLiteral("Please wait..."));
+    txtSummary_->clear();
+    updateProgress_->reset();
+    {
+        const BusyGuard guard(this, {cmdCancel_, cmdBack_});
+        ProgressMeter meter(updateProgress_->sink());
+        wizard_.update({chkClearID3v1_->isChecked(), chkClearID3v2_->isChecked()}, prompt_, meter, updateControl_);
+    }
+    updating_ = false;
+    finishedUpdating();
+}
+
+void frmTagGenerator::finishedUpdating()
+{
+    if (wizard_.outcome().aborted) {
+        QDialog::reject();
+        return;
+    }
+    lblSummaryTitle_->setText(QStringLiteral("Summary"));
+    txtSummary_->setPlainText(wizard_.outcome().summary());
+    cmdCancel_->hide();
+    cmdBack_->setEnabled(true);
+    matchNext();
+    cmdNext_->setFocus();
+}
+
+// ---- the actions list ----
+
+int frmTagGenerator::selectedAction() const
+{
+    const QModelIndex current = lvwActions_->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void frmTagGenerator::selectAction(int row)
+{
+    actionsModel_->refresh();
+    if (row >= 0 && row < actionsModel_->rowCount())
+        lvwActions_->setCurrentIndex(actionsModel_->index(row, 0));
+    matchActionButtons();
+}
+
+TagAction frmTagGenerator::lineAction() const
+{
+    return {cboField_->currentText(), txtBefore_->text(), txtAfter_->text(),
+            chkFromLast_->isChecked() ? QStringLiteral("True") : QStringLiteral("False")};
+}
+
+void frmTagGenerator::matchActionButtons()
+{
+    const int count = int(wizard_.actions().size());
+    const bool editing = editing_ >= 0;
+    const bool selected = selectedAction() >= 0;
+    lvwActions_->setEnabled(!editing);
+    cmdEdit_->setEnabled(!editing && count > 0 && selected);
+    cmdDuplicate_->setEnabled(!editing && count > 0 && selected);
+    cmdRemove_->setEnabled(!editing && count > 0);
+    cmdExport_->setEnabled(!editing && count > 0);
+    cmdImport_->setEnabled(!editing);
+    moveButtons_->setEnabled(!editing && count >= 2);
+    for (QAction* action : lvwActions_->actions())
+        action->setEnabled(!editing && count > 0);
+    cmdAdd_->setVisible(!editing);
+    cmdUpdate_->setVisible(editing);
+    cmdDiscard_->setVisible(editing);
+    matchNext();
+}
+
+void frmTagGenerator::addAction()
+{
+    selectAction(wizard_.addAction(lineAction(), selectedAction()));
+}
+
+void frmTagGenerator::editAction()
+{
+    const int row = selectedAction();
+    if (row < 0 || editing_ >= 0)
+        return;
+    const TagAction& action = wizard_.actions()[std::size_t(row)];
+    cboField_->setCurrentText(action.field);
+    txtBefore_->setText(action.before);
+    txtAfter_->setText(action.after);
+    chkFromLast_->setChecked(action.fromLast.compare(QStringLiteral("false"), Qt::CaseInsensitive) != 0);
+    editing_ = row;
+    matchActionButtons();
+    cboField_->setFocus();
+}
+
+void frmTagGenerator::endEdit(bool keep)
+{
+    const int row = editing_;
+    if (keep)
+        wizard_.replaceAction(row, lineAction());
+    editing_ = -1;
+    selectAction(row);
+    lvwActions_->setFocus();
+}
+
+void frmTagGenerator::duplicateAction()
+{
+    if (editing_ < 0)
+        selectAction(wizard_.duplicateAction(selectedAction()));
+}
+
+void frmTagGenerator::moveAction(MoveDirection direction)
+{
+    if (editing_ < 0 && selectedAction() >= 0)
+        selectAction(wizard_.moveAction(selectedAction(), direction));
+}
+
+void frmTagGenerator::removeAction()
+{
+    if (editing_ < 0)
+        selectAction(wizard_.removeAction(selectedAction()));
+}
+
+void frmTagGenerator::removeAllActions()
+{
+    if (editing_ >= 0)
+        return;
+    wizard_.clearActions();
+    selectAction(-1);
+}
+
+void frmTagGenerator::importList()
+{
+    const int imported = wizard_.importList(prompt_, [this](const TagListFileRequest& r) { return askFile(r); });
+    selectAction(imported > 0 ? int(wizard_.actions().size()) - imported : selectedAction());
+}
+
+void frmTagGenerator::exportList()
+{
+    wizard_.exportList(prompt_, [this](const TagListFileRequest& r) { return askFile(r); });
+}
+
+QString frmTagGenerator::askFile(const TagListFileRequest& request)
+{
+    if (askFile_)
+        return askFile_(request);
+    const QString filter = DialogFilter(request.filter);
+    if (request.save)
+        return QFileDialog::getSaveFileName(this, request.caption, request.startPath, filter);
+    return QFileDialog::getOpenFileName(this, request.caption, request.startPath, filter);
+}
+
+// ---- closing ----
+
+void frmTagGenerator::storeScanState()
+{
+    scanState_.Folder = txtFolder_->text();
+    scanState_.Filter = cboFilter_->currentText();
+    scanState_.RecursiveScan = chkIncludeSubFolders_->isChecked() ? 1 : 0;
+    scanState_.EnableAttrFilter = chkFilterByAttributes_->isChecked() ? 1 : 0;
+}
+
+void frmTagGenerator::reject()
+{
+    // "&Cancel", Escape and the close box: a running write asks whether to stop,
+    // a running generation stops at its next file and then closes the wizard.
+    if (updating_) {
+        updateControl_.requestStop();
+        return;
+    }
+    if (generating_) {
+        EngineControl.requestStop();
+        return;
+    }
+    if (page_ == FilesPage)
+        StopRequested = true;
+    QDialog::reject();
+}
+
+void frmTagGenerator::done(int result)
+{
+    storeScanState();
+    QDialog::done(result);
+}
+
+} // namespace quelt
