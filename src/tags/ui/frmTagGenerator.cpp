@@ -558,6 +558,8 @@ void frmTagGenerator::setFolder(const QString& folder)
 
 void frmTagGenerator::matchNext()
 {
+    if (!cmdNext_)
+        return;
     switch (page_) {
     case FolderPage:
         cmdNext_->setEnabled(platform::FolderExists(txtFolder_->text()));

@@ -143,9 +143,9 @@ private:
     QLabel* lblSummaryTitle_;
     QPlainTextEdit* txtSummary_;
     ProgressPanel* updateProgress_;
-    QPushButton* cmdBack_;
-    QPushButton* cmdNext_;
-    QPushButton* cmdCancel_;
+    QPushButton* cmdBack_ = nullptr;
+    QPushButton* cmdNext_ = nullptr; // built after the pages, which already match it
+    QPushButton* cmdCancel_ = nullptr;
 };
 
 } // namespace quelt
