@@ -163,6 +163,7 @@ TEST_F(TagGeneratorWindow, PresetRunWritesThreeFilesThroughEveryPage)
         EXPECT_TRUE(child<QPushButton>(*w, "cmdCancel")->isHidden());
         EXPECT_TRUE(back(*w)->isEnabled());
         EXPECT_EQ(child<QLabel>(*w, "lblSummaryTitle")->text(), Q("Summary"));
+        EXPECT_EQ(child<QLabel>(*w, "lblAction")->text(), Q("Done... 100%"));
         EXPECT_EQ(child<QPlainTextEdit>(*w, "txtSummary")->toPlainText(),
                   Q("Total tags updated: 3\n\nTags updated successfully: 3 files\nFailed to update: 0 files"));
         EXPECT_EQ(prompt.asked.size(), 1u) << "no closing message without failures";

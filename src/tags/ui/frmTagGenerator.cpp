@@ -34,12 +34,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -98,6 +100,29 @@ QTreeView* ListView(const QString& name)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     return view;
+}
+
+// Cuts a path in its middle, so the file name at its end stays in sight.
+class MiddleElidingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
+
+// Generation and update report an action and one bar, no total and no time left.
+ProgressPanel* OneBarPanel(const QString& firstAction)
+{
+    auto* panel = new ProgressPanel(ProgressPanel::Shape::Bars, firstAction);
+    panel->totalBar()->hide();
+    panel->percentLabel()->hide();
+    panel->timeLeftLabel()->hide();
+    return panel;
 }
 
 QStringList SortedFieldNames()
@@ -386,7 +411,7 @@ QWidget* frmTagGenerator::buildActionsPage()
     actionsModel_ = new TagActionsItemModel(wizard_.actions(), this);
     lvwActions_ = ListView(QStringLiteral("lvwActions"));
     lvwActions_->setModel(actionsModel_);
-    new ColumnShares(lvwActions_, {0.3, 0.25, 0.25, 0.2});
+    new ColumnShares(lvwActions_, {0.3, 0.25, 0.25, 0.2}, 3);
     connect(lvwActions_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &frmTagGenerator::matchActionButtons);
     connect(lvwActions_, &QTreeView::doubleClicked, this, &frmTagGenerator::editAction);
@@ -496,13 +521,14 @@ QWidget* frmTagGenerator::buildPreviewPage()
     lvwPreview_ = ListView(QStringLiteral("lvwPreview"));
     lvwPreview_->setModel(previewSort_);
     lvwPreview_->setSortingEnabled(true);
+    lvwPreview_->setItemDelegateForColumn(0, new MiddleElidingDelegate(lvwPreview_));
     lvwPreview_->sortByColumn(-1, Qt::AscendingOrder);
     lvwPreview_->header()->setSectionResizeMode(QHeaderView::Interactive);
     const int width = fontMetrics().averageCharWidth();
     lvwPreview_->header()->setDefaultSectionSize(width * 16);
     lvwPreview_->setColumnWidth(0, width * 40);
     connect(previewModel_, &TagPreviewItemModel::checksEdited, this, &frmTagGenerator::matchNext);
-    previewProgress_ = new ProgressPanel(ProgressPanel::Shape::Bars, QStringLiteral("Generating preview... 0%"));
+    previewProgress_ = OneBarPanel(QStringLiteral("Generating preview... 0%"));
     previewProgress_->sink().setDoAction([this] {
         // A stopped generation closes the wizard.
         closing_ = true;
@@ -524,7 +550,9 @@ QWidget* frmTagGenerator::buildSummaryPage()
     txtSummary_ = new QPlainTextEdit;
     txtSummary_->setObjectName(QStringLiteral("txtSummary"));
     txtSummary_->setReadOnly(true);
-    updateProgress_ = new ProgressPanel(ProgressPanel::Shape::Labelled, QStringLiteral("Preparing..."));
+    updateProgress_ = OneBarPanel(QStringLiteral("Preparing..."));
+    updateProgress_->actionLabel()->setObjectName(QStringLiteral("lblAction"));
+    updateProgress_->itemBar()->setObjectName(QStringLiteral("pbrProgress"));
     layout->addWidget(lblSummaryTitle_);
     layout->addWidget(txtSummary_, 1);
     layout->addWidget(updateProgress_);
