@@ -149,6 +149,12 @@ const std::vector<GeneratedTags>& TagGenerationWizard::generate(ProgressMeter& m
     return records_;
 }
 
+void TagGenerationWizard::clearRecords()
+{
+    records_.clear();
+    checks_.clear();
+}
+
 bool TagGenerationWizard::askToGenerate(UserPrompt& prompt, bool clearID3v1)
 {
     const QString warning = clearID3v1

@@ -94,6 +94,8 @@ public:
     /// as the record says. A stop request ends it early and calls DoAction.
     const std::vector<GeneratedTags>& generate(ProgressMeter& meter, RunControl& control);
     const std::vector<GeneratedTags>& records() const { return records_; }
+    /// Forgets the generated records (before a new generation).
+    void clearRecords();
     /// The preview's check marks, one per record.
     std::vector<bool>& checks() { return checks_; }
     const std::vector<bool>& checks() const { return checks_; }

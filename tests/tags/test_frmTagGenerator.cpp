@@ -4,6 +4,7 @@
 // preview's check marks and sorting, import of a malformed list, and stopping.
 
 #include "TagsTestSupport.h"
+#include "engine/PreviewEngine.h"
 #include "support/QtTestSupport.h"
 #include "tags/ui/TagGenerator.h"
 #include "tags/ui/frmTagGenerator.h"
@@ -363,39 +364,58 @@ TEST_F(TagGeneratorWindow, MalformedImportShowsWhyAndKeepsTheList)
 }
 
 // Answers from a script; the answer to the question before writing also presses
-// "&Cancel", so the stop request reaches the write at its first file.
-class CancelOnStart : public ScriptedPrompt {
+// a button of the wizard, so its stop request reaches the write at its first file.
+class PressOnStart : public ScriptedPrompt {
 public:
     using ScriptedPrompt::ScriptedPrompt;
     PromptAnswer ask(const PromptRequest& request) override
     {
-        if (request.text.startsWith(QStringLiteral("Generate tags")) && cancel)
-            QTimer::singleShot(0, cancel, &QPushButton::click);
+        if (request.text.startsWith(QStringLiteral("Generate tags")) && button)
+            QTimer::singleShot(0, button, &QPushButton::click);
         return ScriptedPrompt::ask(request);
     }
-    QPushButton* cancel = nullptr;
+    QPushButton* button = nullptr;
 };
 
-TEST_F(TagGeneratorWindow, CancelDuringTheWriteAsksAndOkClosesTheWizard)
+TEST_F(TagGeneratorWindow, CancelOrBackDuringTheWriteAsksAndOkClosesTheWizard)
 {
     for (int i = 0; i < 40; ++i)
         song(Q("audio.mp3"), QStringLiteral("%1 - Song.mp3").arg(i, 2, 10, QLatin1Char('0')));
     AppSettings().DoEventsTimeout = -1; // every file is a step that yields
-    CancelOnStart cancelling({PromptAnswer::Yes, PromptAnswer::Ok});
-    frmTagGenerator w(TagWizardScan{folder(), Q("*.mp3"), false}, settings, scanState, cancelling);
-    cancelling.cancel = w.findChild<QPushButton*>(Q("cmdCancel"));
-    w.show();
-    next(w)->click();
-    next(w)->click();
-    child<QListWidget>(w, "lstPresets")->setCurrentRow(5); // %TRACK% - %TITLE%.mp3
-    next(w)->click();
-    ASSERT_EQ(w.page(), 4);
-    next(w)->click();
-    ASSERT_EQ(cancelling.asked.size(), 3u);
-    EXPECT_EQ(cancelling.asked[1].text, Q("Stop updating tags?"));
-    EXPECT_TRUE(cancelling.asked[2].text.startsWith(Q("Update process aborted! "))) << cancelling.asked[2].text.toStdString();
-    EXPECT_TRUE(cancelling.asked[2].text.endsWith(Q(" of 40 file/s updated.")));
-    EXPECT_FALSE(w.isVisible()) << "an aborted update closes the wizard";
+    for (const char* pressed : {"cmdCancel", "cmdBack"}) {
+        PressOnStart pressing({PromptAnswer::Yes, PromptAnswer::Ok});
+        frmTagGenerator w(TagWizardScan{folder(), Q("*.mp3"), false}, settings, scanState, pressing);
+        pressing.button = w.findChild<QPushButton*>(Q(pressed));
+        w.show();
+        next(w)->click();
+        next(w)->click();
+        child<QListWidget>(w, "lstPresets")->setCurrentRow(5); // %TRACK% - %TITLE%.mp3
+        next(w)->click();
+        ASSERT_EQ(w.page(), 4);
+        next(w)->click();
+        ASSERT_EQ(pressing.asked.size(), 3u) << pressed;
+        EXPECT_EQ(pressing.asked[1].text, Q("Stop updating tags?"));
+        EXPECT_TRUE(pressing.asked[2].text.startsWith(Q("Update process aborted! "))) << pressing.asked[2].text.toStdString();
+        EXPECT_TRUE(pressing.asked[2].text.endsWith(Q(" of 40 file/s updated.")));
+        EXPECT_FALSE(w.isVisible()) << "an aborted update closes the wizard";
+    }
+}
+
+TEST_F(TagGeneratorWindow, CancelDuringTheGenerationStopsItAndClosesTheWizard)
+{
+    for (int i = 0; i < 40; ++i)
+        song(Q("audio.mp3"), QStringLiteral("%1 - Song.mp3").arg(i, 2, 10, QLatin1Char('0')));
+    auto w = open();
+    next(*w)->click();
+    next(*w)->click();
+    // Pressed at the generation's first yield (every fifth file).
+    QTimer::singleShot(0, child<QPushButton>(*w, "cmdCancel"), &QPushButton::click);
+    next(*w)->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_LT(w->wizard().records().size(), 40u) << "the generation stopped early";
+    EXPECT_FALSE(EngineRunning);
+    EXPECT_TRUE(prompt.asked.empty());
 }
 
 TEST_F(TagGeneratorWindow, EntryPointStartsFromTheScanStateInListModeAndCallsBack)

@@ -711,7 +711,8 @@ void frmTagGenerator::toPreview()
 {
     ShowPage(PreviewPage);
     previewProgress_->reset();
-    wizard_.checks().clear();
+    // No rows of an earlier generation while this one yields.
+    wizard_.clearRecords();
     previewModel_->fill();
     generating_ = true;
     matchNext();
