@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -416,6 +419,21 @@ TEST_F(TagGeneratorWindow, CancelDuringTheGenerationStopsItAndClosesTheWizard)
     EXPECT_LT(w->wizard().records().size(), 40u) << "the generation stopped early";
     EXPECT_FALSE(EngineRunning);
     EXPECT_TRUE(prompt.asked.empty());
+}
+
+TEST_F(TagGeneratorWindow, PlacesAndTheTreePutTheirFolderIntoTheBox)
+{
+    auto w = open();
+    child<QToolButton>(*w, "cmdHome")->click();
+    EXPECT_EQ(child<QLineEdit>(*w, "txtFolder")->text(), QDir::homePath());
+    child<QToolButton>(*w, "cmdDesktop")->click();
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    EXPECT_EQ(child<QLineEdit>(*w, "txtFolder")->text(), desktop);
+    EXPECT_EQ(next(*w)->isEnabled(), QFileInfo(desktop).isDir()) << "a folder that does not exist disables Next";
+    w->setFolder(folder() + Q("gone"));
+    EXPECT_FALSE(next(*w)->isEnabled());
+    w->setFolder(folder());
+    EXPECT_TRUE(next(*w)->isEnabled());
 }
 
 TEST_F(TagGeneratorWindow, EntryPointStartsFromTheScanStateInListModeAndCallsBack)

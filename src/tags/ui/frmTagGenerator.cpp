@@ -13,6 +13,8 @@
 #include "ui/ColumnShares.h"
 #include "ui/DialogFilter.h"
 #include "ui/FolderBox.h"
+#include "ui/FolderTreeIcons.h"
+#include "ui/FolderTreeReveal.h"
 #include "ui/MoveButtons.h"
 #include "ui/PlainLabel.h"
 #include "ui/ProgramIcon.h"
@@ -40,6 +42,7 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -136,7 +139,8 @@ QStringList SortedFieldNames()
 
 frmTagGenerator::frmTagGenerator(const TagWizardScan& start, Settings& settings, ScanState& scanState,
                                  UserPrompt& prompt, QWidget* parent)
-    : QDialog(parent), settings_(settings), scanState_(scanState), prompt_(prompt)
+    : QDialog(parent), settings_(settings), scanState_(scanState), prompt_(prompt),
+      folderIcons_(std::make_unique<FolderTreeIcons>())
 {
     setObjectName(QStringLiteral("frmTagGenerator"));
     setWindowTitle(TagWizardCaption);
@@ -205,6 +209,10 @@ frmTagGenerator::~frmTagGenerator()
     delete previewModel_;
     lvwActions_->setModel(nullptr);
     delete actionsModel_;
+    // The folder model borrows the icon provider, a member too.
+    delete folderReveal_;
+    tvwFolders_->setModel(nullptr);
+    delete folderModel_;
 }
 
 // ---- pages ----
@@ -222,6 +230,7 @@ QWidget* frmTagGenerator::buildFolderPage()
     cboFilter_->setObjectName(QStringLiteral("cboFilter"));
     cboFilter_->setEditable(true);
     folderModel_ = new QFileSystemModel(this);
+    folderModel_->setIconProvider(folderIcons_.get());
     folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     folderModel_->setRootPath(QStringLiteral("/"));
     tvwFolders_ = new QTreeView;
@@ -244,6 +253,28 @@ QWidget* frmTagGenerator::buildFolderPage()
         txtFolder_->setText(folderModel_->filePath(index));
         matchNext();
     });
+    folderReveal_ = new FolderTreeReveal(tvwFolders_, folderModel_);
+    // The tree's places: "Desktop" stands for the user's desktop folder.
+    auto* places = new QHBoxLayout;
+    const struct {
+        const char* text;
+        const char* name;
+        const char* icon;
+        QString folder;
+    } entries[] = {
+        {"Desktop", "cmdDesktop", "user-desktop", QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)},
+        {"Home", "cmdHome", "user-home", QDir::homePath()}};
+    for (const auto& entry : entries) {
+        auto* button = new QToolButton;
+        button->setObjectName(QString::fromLatin1(entry.name));
+        button->setText(QString::fromUtf8(entry.text));
+        button->setIcon(QIcon::fromTheme(QString::fromLatin1(entry.icon)));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        const QString folder = entry.folder;
+        connect(button, &QToolButton::clicked, this, [this, folder] { setFolder(folder); });
+        places->addWidget(button);
+    }
+    places->addStretch();
     chkIncludeSubFolders_ = Check(QStringLiteral("Include sub-folders"), QStringLiteral("chkIncludeSubFolders"));
     chkFilterByAttributes_ = Check(QStringLiteral("Filter by Attributes:"), QStringLiteral("chkFilterByAttributes"));
     cmdEditFilter_ = Button(QStringLiteral("&Edit Filter"), QStringLiteral("cmdEditFilter"));
@@ -264,12 +295,13 @@ QWidget* frmTagGenerator::buildFolderPage()
     grid->addWidget(txtFolder_, 0, 1, 1, 2);
     grid->addWidget(filterLabel, 1, 0);
     grid->addWidget(cboFilter_, 1, 1, 1, 2);
-    grid->addWidget(tvwFolders_, 2, 0, 1, 3);
-    grid->addWidget(chkIncludeSubFolders_, 3, 0, 1, 2);
-    grid->addWidget(chkFilterByAttributes_, 4, 0, 1, 2);
-    grid->addWidget(cmdEditFilter_, 4, 2);
+    grid->addLayout(places, 2, 0, 1, 3);
+    grid->addWidget(tvwFolders_, 3, 0, 1, 3);
+    grid->addWidget(chkIncludeSubFolders_, 4, 0, 1, 2);
+    grid->addWidget(chkFilterByAttributes_, 5, 0, 1, 2);
+    grid->addWidget(cmdEditFilter_, 5, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(2, 1);
+    grid->setRowStretch(3, 1);
     return page;
 }
 
@@ -575,11 +607,7 @@ void frmTagGenerator::ShowPage(int page)
 
 void frmTagGenerator::setFolder(const QString& folder)
 {
-    const QModelIndex index = folderModel_->index(folder);
-    if (index.isValid()) {
-        tvwFolders_->setCurrentIndex(index);
-        tvwFolders_->scrollTo(index);
-    }
+    folderReveal_->reveal(folder);
     txtFolder_->setText(folder);
     matchNext();
 }

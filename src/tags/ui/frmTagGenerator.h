@@ -27,6 +27,8 @@ namespace quelt {
 
 struct Settings;
 class FileTreeItemModel;
+class FolderTreeIcons;
+class FolderTreeReveal;
 class MoveButtons;
 class ProgressPanel;
 class TagActionsItemModel;
@@ -103,7 +105,9 @@ private:
     QStackedWidget* pages_;
     QLineEdit* txtFolder_;
     QComboBox* cboFilter_;
+    std::unique_ptr<FolderTreeIcons> folderIcons_;
     QFileSystemModel* folderModel_;
+    FolderTreeReveal* folderReveal_;
     QTreeView* tvwFolders_;
     QCheckBox* chkIncludeSubFolders_;
     QCheckBox* chkFilterByAttributes_;
