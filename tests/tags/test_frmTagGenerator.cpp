@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -60,9 +61,14 @@ protected:
         auto w = std::make_unique<frmTagGenerator>(TagWizardScan{start.isEmpty() ? folder() : start, Q("*.mp3"), false},
                                                    settings, scanState, prompt);
         for (QTreeView* view : w->findChildren<QTreeView*>()) {
-            if (view->objectName() != Q("tvwFolders"))
+            if (view->objectName() == Q("tvwFolders"))
+                continue;
+            QList<QAbstractItemModel*> models{view->model()};
+            if (auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model()))
+                models << proxy->sourceModel();
+            for (QAbstractItemModel* model : models)
                 testers.push_back(std::make_unique<QAbstractItemModelTester>(
-                    view->model(), QAbstractItemModelTester::FailureReportingMode::Warning));
+                    model, QAbstractItemModelTester::FailureReportingMode::Warning));
         }
         w->show();
         return w;
