@@ -18,7 +18,7 @@ bool ValidRow(const TagActionList& actions, int row)
 } // namespace
 
 qsizetype TagGenerationWizard::scan(const TagWizardScan& scan, const ScanState& state, bool autoSelect,
-                                    RunControl& control)
+                                    ProgressSink* progress, RunControl& control)
 {
     tree_.clear();
     ScanOptions options;
@@ -34,7 +34,7 @@ qsizetype TagGenerationWizard::scan(const TagWizardScan& scan, const ScanState& 
     ScanCounters counters;
     control.stopRequested = false;
     const QString filter = scan.filter.trimmed().isEmpty() ? QStringLiteral("*.*") : scan.filter;
-    ScanFolder(scan.folder, filter, counters, tree_, options, nullptr, control);
+    ScanFolder(scan.folder, filter, counters, tree_, options, progress, control);
     return tree_.itemCount();
 }
 

@@ -56,8 +56,10 @@ public:
     const ItemList& tree() const { return tree_; }
     /// Empties the tree and scans the folder into it (empty filter: "*.*") with the
     /// attribute filter of `state`; every file checked when `autoSelect` is on.
-    /// Returns the files found.
-    qsizetype scan(const TagWizardScan& scan, const ScanState& state, bool autoSelect, RunControl& control = ScanControl);
+    /// With `progress` it shows the folder it reads and yields, where a stop
+    /// request of `control` ends it early. Returns the files found.
+    qsizetype scan(const TagWizardScan& scan, const ScanState& state, bool autoSelect, ProgressSink* progress = nullptr,
+                   RunControl& control = ScanControl);
     /// "&Next >" of page 1: a file node is checked.
     bool anyFileChecked() const;
 

@@ -427,6 +427,19 @@ TEST_F(TagGeneratorWindow, CancelDuringTheGenerationStopsItAndClosesTheWizard)
     EXPECT_TRUE(prompt.asked.empty());
 }
 
+TEST_F(TagGeneratorWindow, CancelDuringTheScanStopsItAndClosesTheWizard)
+{
+    for (int i = 0; i < 30; ++i)
+        test::SetFileContents(file(QStringLiteral("%1.mp3").arg(i)), "x");
+    AppSettings().DoEventsTimeout = -1; // every entry is a step that yields
+    auto w = open();
+    QTimer::singleShot(0, child<QPushButton>(*w, "cmdCancel"), &QPushButton::click);
+    next(*w)->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_LT(w->wizard().tree().itemCount(), 30);
+    EXPECT_TRUE(StopRequested);
+}
+
 TEST_F(TagGeneratorWindow, PlacesAndTheTreePutTheirFolderIntoTheBox)
 {
     auto w = open();

@@ -20,6 +20,7 @@
 #include "ui/ProgramIcon.h"
 #include "ui/ProgressPanel.h"
 #include "ui/WindowPreparation.h"
+#include "ui/WindowProgressSink.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -341,7 +342,9 @@ QWidget* frmTagGenerator::buildFilesPage()
     cmdCheck_->setMenu(menu);
     layout->addWidget(tvwFiles_, 1);
     auto* row = new QHBoxLayout;
-    row->addStretch();
+    lblScanning_ = PlainLabel(QString(), QStringLiteral("lblScanning"));
+    lblScanning_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(lblScanning_, 1);
     row->addWidget(cmdCheck_);
     layout->addLayout(row);
     return page;
@@ -723,10 +726,13 @@ void frmTagGenerator::toFiles()
     cmdNext_->setEnabled(false);
     cmdCheck_->setEnabled(false);
     {
-        const BusyPointer busy;
+        // The scan yields while it reads; "&Cancel" stops it and closes the wizard.
+        const BusyGuard guard(this, {cmdCancel_});
+        WindowProgressSink sink({lblScanning_});
         wizard_.scan({txtFolder_->text(), cboFilter_->currentText(), chkIncludeSubFolders_->isChecked()}, scanState_,
-                     settings_.AutoSelectFiles);
+                     settings_.AutoSelectFiles, &sink);
     }
+    lblScanning_->clear();
     if (cboFilter_->currentText().trimmed().isEmpty())
         cboFilter_->setCurrentText(QStringLiteral("*.*"));
     cmdCheck_->setEnabled(!wizard_.tree().empty());

@@ -115,6 +115,7 @@ private:
     FileTreeItemModel* treeModel_;
     QTreeView* tvwFiles_;
     QPushButton* cmdCheck_;
+    QLabel* lblScanning_;
     QRadioButton* optPreset_;
     QRadioButton* optManual_;
     QWidget* presetBox_;
