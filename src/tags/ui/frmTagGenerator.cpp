@@ -6,16 +6,12 @@
 #include "base/Settings.h"
 #include "engine/PreviewEngine.h"
 #include "platform/FileSystem.h"
-#include "tags/ui/TagActionsItemModel.h"
+#include "tags/ui/TagActionsWidget.h"
 #include "tags/ui/TagPreviewItemModel.h"
 #include "ui/BusyGuard.h"
-#include "ui/BusyPointer.h"
-#include "ui/ColumnShares.h"
-#include "ui/DialogFilter.h"
 #include "ui/FolderBox.h"
 #include "ui/FolderTreeIcons.h"
 #include "ui/FolderTreeReveal.h"
-#include "ui/MoveButtons.h"
 #include "ui/PlainLabel.h"
 #include "ui/ProgramIcon.h"
 #include "ui/ProgressPanel.h"
@@ -26,10 +22,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -129,13 +123,6 @@ ProgressPanel* OneBarPanel(const QString& firstAction)
     return panel;
 }
 
-QStringList SortedFieldNames()
-{
-    QStringList names = TagFieldNames();
-    names.sort(Qt::CaseInsensitive);
-    return names;
-}
-
 } // namespace
 
 frmTagGenerator::frmTagGenerator(const TagWizardScan& start, Settings& settings, ScanState& scanState,
@@ -164,7 +151,10 @@ frmTagGenerator::frmTagGenerator(const TagWizardScan& start, Settings& settings,
     pages_->addWidget(buildFolderPage());
     pages_->addWidget(buildFilesPage());
     pages_->addWidget(buildMethodPage());
-    pages_->addWidget(buildActionsPage());
+    actionsPage_ = new TagActionsWidget(wizard_, prompt_);
+    connect(actionsPage_, &TagActionsWidget::editingChanged, this, &frmTagGenerator::matchNext);
+    connect(chkClearAll_, &QCheckBox::toggled, actionsPage_, &TagActionsWidget::setClearAll);
+    pages_->addWidget(actionsPage_);
     pages_->addWidget(buildPreviewPage());
     pages_->addWidget(buildSummaryPage());
     layout->addWidget(pages_, 1);
@@ -208,8 +198,7 @@ frmTagGenerator::~frmTagGenerator()
     lvwPreview_->setModel(nullptr);
     delete previewSort_;
     delete previewModel_;
-    lvwActions_->setModel(nullptr);
-    delete actionsModel_;
+    delete actionsPage_;
     // The folder model borrows the icon provider, a member too.
     delete folderReveal_;
     tvwFolders_->setModel(nullptr);
@@ -398,152 +387,6 @@ QWidget* frmTagGenerator::buildMethodPage()
     return page;
 }
 
-QWidget* frmTagGenerator::buildActionsPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("fraPage3"));
-    auto* layout = new QVBoxLayout(page);
-
-    cboField_ = new QComboBox;
-    cboField_->setObjectName(QStringLiteral("cboField"));
-    cboField_->addItems(SortedFieldNames());
-    txtBefore_ = new QLineEdit(QStringLiteral("-"));
-    txtBefore_->setObjectName(QStringLiteral("txtBefore"));
-    txtAfter_ = new QLineEdit;
-    txtAfter_->setObjectName(QStringLiteral("txtAfter"));
-    chkFromLast_ = Check(QStringLiteral("Start search from last search position"), QStringLiteral("chkFromLast"));
-    chkFromLast_->setChecked(true);
-    cmdAdd_ = Button(QStringLiteral("&Add"), QStringLiteral("cmdAdd"));
-    cmdUpdate_ = Button(QStringLiteral("&Update"), QStringLiteral("cmdUpdate"));
-    cmdDiscard_ = Button(QStringLiteral("&Discard"), QStringLiteral("cmdDiscard"));
-    cmdUpdate_->hide();
-    cmdDiscard_->hide();
-    connect(cmdAdd_, &QPushButton::clicked, this, &frmTagGenerator::addAction);
-    connect(cmdUpdate_, &QPushButton::clicked, this, [this] { endEdit(true); });
-    connect(cmdDiscard_, &QPushButton::clicked, this, [this] { endEdit(false); });
-
-    auto* line = new QGridLayout;
-    const struct {
-        const char* text;
-        QWidget* control;
-    } parts[] = {{"Generate", cboField_}, {"from text in filename before", txtBefore_}, {"and after ", txtAfter_}};
-    for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(QString::fromUtf8(parts[i].text));
-        label->setBuddy(parts[i].control);
-        line->addWidget(label, 0, 2 * i);
-        line->addWidget(parts[i].control, 0, 2 * i + 1);
-        line->setColumnStretch(2 * i + 1, 1);
-    }
-    line->addWidget(chkFromLast_, 1, 0, 1, 4);
-    auto* lineButtons = new QHBoxLayout;
-    lineButtons->addStretch();
-    lineButtons->addWidget(cmdAdd_);
-    lineButtons->addWidget(cmdUpdate_);
-    lineButtons->addWidget(cmdDiscard_);
-    line->addLayout(lineButtons, 1, 4, 1, 2);
-    layout->addLayout(line);
-
-    actionsModel_ = new TagActionsItemModel(wizard_.actions(), this);
-    lvwActions_ = ListView(QStringLiteral("lvwActions"));
-    lvwActions_->setModel(actionsModel_);
-    new ColumnShares(lvwActions_, {0.3, 0.25, 0.25, 0.2}, 3);
-    connect(lvwActions_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &frmTagGenerator::matchActionButtons);
-    connect(lvwActions_, &QTreeView::doubleClicked, this, &frmTagGenerator::editAction);
-
-    cmdEdit_ = Button(QStringLiteral("E&dit"), QStringLiteral("cmdEdit"));
-    cmdDuplicate_ = Button(QStringLiteral("Du&plicate"), QStringLiteral("cmdDuplicate"));
-    cmdRemove_ = Button(QStringLiteral("Remove"), QStringLiteral("cmdRemove"));
-    cmdImport_ = Button(QStringLiteral("&Import"), QStringLiteral("cmdImport"));
-    cmdExport_ = Button(QStringLiteral("&Export"), QStringLiteral("cmdExport"));
-    moveButtons_ = new MoveButtons({QStringLiteral("Move Top [ALT+Home]"), QStringLiteral("Move Up [ALT+Up]"),
-                                    QStringLiteral("Move Down [ALT+Down]"), QStringLiteral("Move Bottom [ALT+End]")});
-    connect(moveButtons_, &MoveButtons::moveRequested, this, &frmTagGenerator::moveAction);
-    connect(cmdEdit_, &QPushButton::clicked, this, &frmTagGenerator::editAction);
-    connect(cmdDuplicate_, &QPushButton::clicked, this, &frmTagGenerator::duplicateAction);
-    connect(cmdImport_, &QPushButton::clicked, this, &frmTagGenerator::importList);
-    connect(cmdExport_, &QPushButton::clicked, this, &frmTagGenerator::exportList);
-    buildActionMenus(page);
-
-    auto* listRow = new QHBoxLayout;
-    listRow->addWidget(lvwActions_, 1);
-    listRow->addWidget(moveButtons_);
-    layout->addLayout(listRow, 1);
-    auto* listButtons = new QHBoxLayout;
-    for (QPushButton* button : {cmdEdit_, cmdDuplicate_, cmdRemove_})
-        listButtons->addWidget(button);
-    listButtons->addStretch();
-    listButtons->addWidget(cmdImport_);
-    listButtons->addWidget(cmdExport_);
-    layout->addLayout(listButtons);
-    chkClearID3v1_ = Check(QStringLiteral("Clear every ID3v1 tag before updating"), QStringLiteral("chkClearID3v1"));
-    chkClearID3v2_ = Check(QStringLiteral("Clear every ID3v2 tag before updating"), QStringLiteral("chkClearID3v2"));
-    layout->addWidget(chkClearID3v1_);
-    layout->addWidget(chkClearID3v2_);
-    connect(chkClearAll_, &QCheckBox::toggled, this, [this](bool on) {
-        chkClearID3v1_->setChecked(on);
-        chkClearID3v2_->setChecked(on);
-    });
-    matchActionButtons();
-    return page;
-}
-
-void frmTagGenerator::buildActionMenus(QWidget* page)
-{
-    // "Remove" offers its two entries; the right mouse button on the list opens the edit menu.
-    auto* removeMenu = new QMenu(cmdRemove_);
-    removeMenu->setObjectName(QStringLiteral("mnuRemove"));
-    QAction* removeSelected = removeMenu->addAction(QStringLiteral("&Remove Selected"));
-    removeSelected->setObjectName(QStringLiteral("mnuRemoveSelected"));
-    QAction* removeAll = removeMenu->addAction(QStringLiteral("Remove &All"));
-    removeAll->setObjectName(QStringLiteral("mnuRemoveAll"));
-    connect(removeSelected, &QAction::triggered, this, &frmTagGenerator::removeAction);
-    connect(removeAll, &QAction::triggered, this, &frmTagGenerator::removeAllActions);
-    cmdRemove_->setMenu(removeMenu);
-
-    auto* editMenu = new QMenu(page);
-    editMenu->setObjectName(QStringLiteral("mnuEditActions"));
-    QAction* edit = editMenu->addAction(QStringLiteral("&Edit"));
-    edit->setObjectName(QStringLiteral("mnuEdit"));
-    connect(edit, &QAction::triggered, this, &frmTagGenerator::editAction);
-    QAction* duplicate = editMenu->addAction(QStringLiteral("Du&plicate"));
-    duplicate->setObjectName(QStringLiteral("mnuDuplicate"));
-    connect(duplicate, &QAction::triggered, this, &frmTagGenerator::duplicateAction);
-    editMenu->addSeparator();
-    const struct {
-        const char* text;
-        const char* name;
-        QKeyCombination key;
-        MoveDirection direction;
-    } moves[] = {{"Move &Top", "mnuMoveTop", Qt::ALT | Qt::Key_Home, MoveDirection::Top},
-                 {"Move &Up", "mnuMoveUp", Qt::ALT | Qt::Key_Up, MoveDirection::Up},
-                 {"Move &Down", "mnuMoveDown", Qt::ALT | Qt::Key_Down, MoveDirection::Down},
-                 {"Move &Bottom", "mnuMoveBottom", Qt::ALT | Qt::Key_End, MoveDirection::Bottom}};
-    for (const auto& move : moves) {
-        QAction* action = editMenu->addAction(QString::fromUtf8(move.text));
-        action->setObjectName(QString::fromLatin1(move.name));
-        action->setShortcut(QKeySequence(move.key));
-        action->setShortcutContext(Qt::WidgetShortcut);
-        const MoveDirection direction = move.direction;
-        connect(action, &QAction::triggered, this, [this, direction] { moveAction(direction); });
-        lvwActions_->addAction(action);
-    }
-    editMenu->addSeparator();
-    editMenu->addAction(removeSelected);
-    editMenu->addAction(removeAll);
-    auto* deleteKey = new QAction(lvwActions_);
-    deleteKey->setObjectName(QStringLiteral("actDeleteAction"));
-    deleteKey->setShortcut(QKeySequence(Qt::Key_Delete));
-    deleteKey->setShortcutContext(Qt::WidgetShortcut);
-    connect(deleteKey, &QAction::triggered, this, &frmTagGenerator::removeAction);
-    lvwActions_->addAction(deleteKey);
-    lvwActions_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lvwActions_, &QWidget::customContextMenuRequested, this, [this, editMenu](const QPoint& position) {
-        if (lvwActions_->isEnabled())
-            editMenu->exec(lvwActions_->viewport()->mapToGlobal(position));
-    });
-}
-
 QWidget* frmTagGenerator::buildPreviewPage()
 {
     auto* page = new QWidget;
@@ -633,7 +476,7 @@ void frmTagGenerator::matchNext()
         cmdNext_->setEnabled(!updating_);
         break;
     default:
-        cmdNext_->setEnabled(editing_ < 0);
+        cmdNext_->setEnabled(!actionsPage_->editing());
         break;
     }
 }
@@ -659,13 +502,13 @@ void frmTagGenerator::next()
                                     : optID3v2_->isChecked() ? PresetTags::ID3v2
                                                              : PresetTags::Both;
             wizard_.usePreset(lstPresets_->currentRow(), tags);
-            actionsModel_->refresh();
+            actionsPage_->refresh();
             presetUsed_ = true;
             toPreview();
         } else {
             presetUsed_ = false;
             ShowPage(ActionsPage);
-            matchActionButtons();
+            actionsPage_->refresh();
         }
         break;
     case ActionsPage:
@@ -699,18 +542,17 @@ void frmTagGenerator::back()
         ShowPage(FilesPage);
         break;
     case ActionsPage:
-        if (editing_ >= 0)
-            endEdit(false);
+        actionsPage_->endEditing();
         ShowPage(MethodPage);
         break;
     case PreviewPage:
         if (presetUsed_) {
             wizard_.clearActions();
-            actionsModel_->refresh();
+            actionsPage_->refresh();
             ShowPage(MethodPage);
         } else {
             ShowPage(ActionsPage);
-            matchActionButtons();
+            actionsPage_->refresh();
         }
         break;
     case UpdatePage:
@@ -768,7 +610,8 @@ void frmTagGenerator::toPreview()
 
 void frmTagGenerator::toUpdate()
 {
-    if (!TagGenerationWizard::askToGenerate(prompt_, chkClearID3v1_->isChecked()))
+    const TagGenerationUpdateOptions options = actionsPage_->clearOptions();
+    if (!TagGenerationWizard::askToGenerate(prompt_, options.clearID3v1))
         return;
     updating_ = true;
     ShowPage(UpdatePage);
@@ -778,7 +621,7 @@ void frmTagGenerator::toUpdate()
     {
         const BusyGuard guard(this, {cmdCancel_, cmdBack_});
         ProgressMeter meter(updateProgress_->sink());
-        wizard_.update({chkClearID3v1_->isChecked(), chkClearID3v2_->isChecked()}, prompt_, meter, updateControl_);
+        wizard_.update(options, prompt_, meter, updateControl_);
     }
     updating_ = false;
     finishedUpdating();
@@ -798,123 +641,9 @@ void frmTagGenerator::finishedUpdating()
     cmdNext_->setFocus();
 }
 
-// ---- the actions list ----
-
-int frmTagGenerator::selectedAction() const
+void frmTagGenerator::setFileAsker(TagListFileAsker asker)
 {
-    const QModelIndex current = lvwActions_->currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
-void frmTagGenerator::selectAction(int row)
-{
-    actionsModel_->refresh();
-    if (row >= 0 && row < actionsModel_->rowCount())
-        lvwActions_->setCurrentIndex(actionsModel_->index(row, 0));
-    matchActionButtons();
-}
-
-TagAction frmTagGenerator::lineAction() const
-{
-    return {cboField_->currentText(), txtBefore_->text(), txtAfter_->text(),
-            chkFromLast_->isChecked() ? QStringLiteral("True") : QStringLiteral("False")};
-}
-
-void frmTagGenerator::matchActionButtons()
-{
-    const int count = int(wizard_.actions().size());
-    const bool editing = editing_ >= 0;
-    const bool selected = selectedAction() >= 0;
-    lvwActions_->setEnabled(!editing);
-    cmdEdit_->setEnabled(!editing && count > 0 && selected);
-    cmdDuplicate_->setEnabled(!editing && count > 0 && selected);
-    cmdRemove_->setEnabled(!editing && count > 0);
-    cmdExport_->setEnabled(!editing && count > 0);
-    cmdImport_->setEnabled(!editing);
-    moveButtons_->setEnabled(!editing && count >= 2);
-    for (QAction* action : lvwActions_->actions())
-        action->setEnabled(!editing && count > 0);
-    cmdAdd_->setVisible(!editing);
-    cmdUpdate_->setVisible(editing);
-    cmdDiscard_->setVisible(editing);
-    matchNext();
-}
-
-void frmTagGenerator::addAction()
-{
-    selectAction(wizard_.addAction(lineAction(), selectedAction()));
-}
-
-void frmTagGenerator::editAction()
-{
-    const int row = selectedAction();
-    if (row < 0 || editing_ >= 0)
-        return;
-    const TagAction& action = wizard_.actions()[std::size_t(row)];
-    cboField_->setCurrentText(action.field);
-    txtBefore_->setText(action.before);
-    txtAfter_->setText(action.after);
-    chkFromLast_->setChecked(action.fromLast.compare(QStringLiteral("false"), Qt::CaseInsensitive) != 0);
-    editing_ = row;
-    matchActionButtons();
-    cboField_->setFocus();
-}
-
-void frmTagGenerator::endEdit(bool keep)
-{
-    const int row = editing_;
-    if (keep)
-        wizard_.replaceAction(row, lineAction());
-    editing_ = -1;
-    selectAction(row);
-    lvwActions_->setFocus();
-}
-
-void frmTagGenerator::duplicateAction()
-{
-    if (editing_ < 0)
-        selectAction(wizard_.duplicateAction(selectedAction()));
-}
-
-void frmTagGenerator::moveAction(MoveDirection direction)
-{
-    if (editing_ < 0 && selectedAction() >= 0)
-        selectAction(wizard_.moveAction(selectedAction(), direction));
-}
-
-void frmTagGenerator::removeAction()
-{
-    if (editing_ < 0)
-        selectAction(wizard_.removeAction(selectedAction()));
-}
-
-void frmTagGenerator::removeAllActions()
-{
-    if (editing_ >= 0)
-        return;
-    wizard_.clearActions();
-    selectAction(-1);
-}
-
-void frmTagGenerator::importList()
-{
-    const int imported = wizard_.importList(prompt_, [this](const TagListFileRequest& r) { return askFile(r); });
-    selectAction(imported > 0 ? int(wizard_.actions().size()) - imported : selectedAction());
-}
-
-void frmTagGenerator::exportList()
-{
-    wizard_.exportList(prompt_, [this](const TagListFileRequest& r) { return askFile(r); });
-}
-
-QString frmTagGenerator::askFile(const TagListFileRequest& request)
-{
-    if (askFile_)
-        return askFile_(request);
-    const QString filter = DialogFilter(request.filter);
-    if (request.save)
-        return QFileDialog::getSaveFileName(this, request.caption, request.startPath, filter);
-    return QFileDialog::getOpenFileName(this, request.caption, request.startPath, filter);
+    actionsPage_->setFileAsker(std::move(asker));
 }
 
 // ---- closing ----

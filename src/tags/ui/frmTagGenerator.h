@@ -29,9 +29,8 @@ struct Settings;
 class FileTreeItemModel;
 class FolderTreeIcons;
 class FolderTreeReveal;
-class MoveButtons;
 class ProgressPanel;
-class TagActionsItemModel;
+class TagActionsWidget;
 class TagPreviewItemModel;
 
 class frmTagGenerator : public QDialog {
@@ -46,7 +45,7 @@ public:
     /// The run control of the write ("&Cancel" and closing set its stop request).
     RunControl& updateControl() { return updateControl_; }
     /// Replaces the ".tgl" file dialogs (tests answer without a dialog).
-    void setFileAsker(TagListFileAsker asker) { askFile_ = std::move(asker); }
+    void setFileAsker(TagListFileAsker asker);
 
 public Q_SLOTS:
     void next();
@@ -61,31 +60,15 @@ private:
     QWidget* buildFolderPage();
     QWidget* buildFilesPage();
     QWidget* buildMethodPage();
-    QWidget* buildActionsPage();
     QWidget* buildPreviewPage();
     QWidget* buildSummaryPage();
-    void buildActionMenus(QWidget* page);
     void ShowPage(int page);
     void matchNext();
-    void matchActionButtons();
     void matchMethod();
     void toFiles();
     void toPreview();
     void toUpdate();
     void finishedUpdating();
-    int selectedAction() const;
-    void selectAction(int row);
-    TagAction lineAction() const;
-    void addAction();
-    void editAction();
-    void endEdit(bool keep);
-    void duplicateAction();
-    void moveAction(MoveDirection direction);
-    void removeAction();
-    void removeAllActions();
-    void importList();
-    void exportList();
-    QString askFile(const TagListFileRequest& request);
     void storeScanState();
 
     Settings& settings_;
@@ -93,9 +76,7 @@ private:
     UserPrompt& prompt_;
     TagGenerationWizard wizard_;
     RunControl updateControl_;
-    TagListFileAsker askFile_;
     int page_ = 0;
-    int editing_ = -1;          // the action loaded into the line by "E&dit"
     bool presetUsed_ = false;   // page 4 was reached from page 2 with a preset
     bool generating_ = false;
     bool updating_ = false;
@@ -124,23 +105,7 @@ private:
     QRadioButton* optID3v2_;
     QRadioButton* optBoth_;
     QCheckBox* chkClearAll_;
-    QComboBox* cboField_;
-    QLineEdit* txtBefore_;
-    QLineEdit* txtAfter_;
-    QCheckBox* chkFromLast_;
-    QPushButton* cmdAdd_;
-    QPushButton* cmdUpdate_;
-    QPushButton* cmdDiscard_;
-    TagActionsItemModel* actionsModel_;
-    QTreeView* lvwActions_;
-    QPushButton* cmdEdit_;
-    QPushButton* cmdDuplicate_;
-    MoveButtons* moveButtons_;
-    QPushButton* cmdRemove_;
-    QPushButton* cmdImport_;
-    QPushButton* cmdExport_;
-    QCheckBox* chkClearID3v1_;
-    QCheckBox* chkClearID3v2_;
+    TagActionsWidget* actionsPage_;
     TagPreviewItemModel* previewModel_;
     QSortFilterProxyModel* previewSort_;
     QTreeView* lvwPreview_;
