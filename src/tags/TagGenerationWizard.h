@@ -43,7 +43,7 @@ struct TagListFileRequest {
     bool save = false;
     QString caption;
     QString startPath; ///< folder, with the proposed name for a save dialog
-    QString filter;    ///< as the spec writes it ("Text|*.x|...")
+    QString filter;    ///< in the "Text|*.x|..." form
 };
 using TagListFileAsker = std::function<QString(const TagListFileRequest&)>;
 
