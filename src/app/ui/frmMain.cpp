@@ -34,6 +34,7 @@
 #include "renaming/Undo.h"
 #include "renaming/ui/frmUndo.h"
 #include "rules/ui/RulesPanel.h"
+#include "tags/ui/TagGenerator.h"
 #include "ui/BusyGuard.h"
 #include "ui/CheckBoxKeys.h"
 #include "ui/FolderBox.h"
@@ -605,6 +606,21 @@ QWidget* frmMain::buildMenuFrame()
         if (QLatin1StringView(name) == QLatin1StringView("cmdWizard")) {
             button->setEnabled(true);
             connect(button, &QPushButton::clicked, this, [this] { ShowWizard(*this, settings_, scanState_, prompt_); });
+        }
+        if (QLatin1StringView(name) == QLatin1StringView("cmdTagGenerator")) {
+            button->setEnabled(true);
+            connect(button, &QPushButton::clicked, this, [this] {
+                QApplication::restoreOverrideCursor();
+                StopRequested = true;
+                CancelInstantPreview();
+                std::optional<TagWizardScan> scan;
+                if (!listMode())
+                    scan = TagWizardScan{txtFolder_->text(), cboFilter_->currentText(), chkIncludeSubfolders_->isChecked()};
+                ShowTagGenerator({this, prompt_, settings_, scanState_, scan, [this] {
+                                      if (!preview_->completed() && listMode() && instantPreviewOn())
+                                          PreviewNames();
+                                  }, {}});
+            });
         }
     }
     layout->addStretch();
