@@ -140,6 +140,10 @@ The saved quick rename tasks.
 .I ~/.local/share/quelt/drinfo.dat
 The recovery file: the names of the last renaming, for \fB/disasterrecovery\fR.
 .TP
+.I ~/.local/share/quelt/drinfo.ids
+Beside the recovery file: which file each step of the last renaming moved, so that a
+restore renames back only those files.
+.TP
 .I share/quelt/samples/
 Sample rule files, next to the program's \fIbin\fR folder (\fI/usr/share/quelt/samples/\fR
 when installed from the package).

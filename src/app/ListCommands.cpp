@@ -1,6 +1,7 @@
 #include "app/ListCommands.h"
 
 #include "base/EventLog.h"
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "metadata/Variables.h"
@@ -94,8 +95,7 @@ qsizetype RemoveFilesPhysically(ItemList& list, const std::vector<bool>& selecte
 {
     if (list.isTree() || list.empty() || std::find(selected.begin(), selected.end(), true) == selected.end())
         return 0;
-    if (prompt.ask({RemoveFilesQuestion, caption, PromptIcon::Warning, PromptButtons::YesNo, PromptAnswer::No}) !=
-        PromptAnswer::Yes)
+    if (!AskYesNo(prompt, RemoveFilesQuestion, caption, PromptIcon::Warning))
         return 0;
 
     const auto& rows = list.rows();
@@ -111,9 +111,7 @@ qsizetype RemoveFilesPhysically(ItemList& list, const std::vector<bool>& selecte
         else if (QFileInfo(path).isFile())
             noTrash.push_back(i);
     }
-    if (!noTrash.empty() &&
-        prompt.ask({DeleteForGoodQuestion, caption, PromptIcon::Warning, PromptButtons::YesNo, PromptAnswer::No}) ==
-            PromptAnswer::Yes) {
+    if (!noTrash.empty() && AskYesNo(prompt, DeleteForGoodQuestion, caption, PromptIcon::Warning)) {
         for (std::size_t i : noTrash)
             removed[i] = removal.deleteForGood(rows[i].folder + rows[i].name);
     }
@@ -122,7 +120,7 @@ qsizetype RemoveFilesPhysically(ItemList& list, const std::vector<bool>& selecte
         anyStayed = anyStayed || (selected[i] && !removed[i]);
     const qsizetype gone = list.removeRows(removed);
     if (anyStayed)
-        prompt.ask({RemoveFilesFailed, caption, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt, RemoveFilesFailed, caption, PromptIcon::Error);
     return gone;
 }
 

@@ -1,6 +1,7 @@
 #include "automation/RenamingWizard.h"
 
 #include "automation/WizardPresets.h"
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "engine/PreviewEngine.h"
 #include "renaming/RenameRun.h"
@@ -66,8 +67,7 @@ bool RenamingWizard::askToRename(UserPrompt& prompt, const QString& caption, boo
     QString text = WizardRenameQuestion;
     if (checkedInvalid)
         text += QStringLiteral("\r\n\r\n") + WizardInvalidWarning;
-    return prompt.ask({text, caption.trimmed(), PromptIcon::Warning, PromptButtons::YesNo, PromptAnswer::No})
-        == PromptAnswer::Yes;
+    return AskYesNo(prompt, text, caption.trimmed(), PromptIcon::Warning);
 }
 
 void RenamingWizard::rename(const std::vector<WizardPreviewRow>& marks, UserPrompt& prompt, ProgressSink& progress,

@@ -3,6 +3,7 @@
 #include "automation/DryRun.h"
 #include "base/EventLog.h"
 #include "base/ItemList.h"
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/NameValidation.h"
@@ -248,14 +249,16 @@ SilentOutcome SilentRenaming(QuickRenameRequest& request, SilentRenamingHost& ho
 
     if (request.showReport && skipped > 0) {
         if (skipped < count) {
-            host.prompt.ask({Counted(skipped, " file[s]")
-                                 + QStringLiteral(" generated invalid new names and cannot be renamed.\r\n\r\n"
-                                                  "Quelt will skip these files."),
-                             FilesSkippedCaption, PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+            Inform(host.prompt,
+                   Counted(skipped, " file[s]")
+                       + QStringLiteral(" generated invalid new names and cannot be renamed.\r\n\r\n"
+                                        "Quelt will skip these files."),
+                   FilesSkippedCaption);
         } else {
-            host.prompt.ask({QStringLiteral("None of the files can be renamed. All new names are invalid!\r\n\r\n"
-                                            "Quelt will now terminate."),
-                             FilesSkippedCaption, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+            Inform(host.prompt,
+                   QStringLiteral("None of the files can be renamed. All new names are invalid!\r\n\r\n"
+                                  "Quelt will now terminate."),
+                   FilesSkippedCaption, PromptIcon::Error);
             Log(QStringLiteral("ERROR"), QStringLiteral("None of the new names are valid. Terminating..."));
             return SilentOutcome::Incomplete;
         }

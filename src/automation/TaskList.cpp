@@ -1,5 +1,6 @@
 #include "automation/TaskList.h"
 
+#include "base/PromptShortcuts.h"
 #include "base/UserPrompt.h"
 #include "platform/FileSystem.h"
 #include "rules/RuleListFile.h"
@@ -14,7 +15,7 @@ QString Switch(bool on)
 
 void ShowError(UserPrompt& prompt, const QString& text)
 {
-    prompt.ask({text, QStringLiteral("Error"), PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+    Inform(prompt, text, QStringLiteral("Error"), PromptIcon::Error);
 }
 
 } // namespace
@@ -84,9 +85,7 @@ bool TaskList::remove(int row, UserPrompt& prompt)
 {
     if (row < 0 || std::size_t(row) >= tasks_.size())
         return false;
-    if (prompt.ask({QStringLiteral("Remove the selected task?"), QStringLiteral("Remove"), PromptIcon::Question,
-                    PromptButtons::YesNo, PromptAnswer::No})
-        != PromptAnswer::Yes)
+    if (!AskYesNo(prompt, QStringLiteral("Remove the selected task?"), QStringLiteral("Remove")))
         return false;
     change([&] { tasks_.erase(tasks_.begin() + row); });
     changed_ = true;
@@ -97,9 +96,7 @@ void TaskList::saveFromMenu(UserPrompt& prompt)
 {
     if (!changed_)
         return;
-    if (prompt.ask({QStringLiteral("Save list changes?"), SaveChangesCaption, PromptIcon::Question,
-                    PromptButtons::YesNo, PromptAnswer::No})
-        == PromptAnswer::Yes)
+    if (AskYesNo(prompt, QStringLiteral("Save list changes?"), SaveChangesCaption))
         save();
 }
 
@@ -127,9 +124,8 @@ TaskRunStep TaskList::prepareRun(int row, const QString& folder, UserPrompt& pro
             save();
     }
     const QuickRenameTask& task = tasks_[std::size_t(row)];
-    if (prompt.ask({QStringLiteral("Rename the selected folder using task \"%1\"?").arg(task.name),
-                    QStringLiteral("Start renaming"), PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No})
-        != PromptAnswer::Yes)
+    if (!AskYesNo(prompt, QStringLiteral("Rename the selected folder using task \"%1\"?").arg(task.name),
+                  QStringLiteral("Start renaming")))
         return TaskRunStep::Nothing;
     request.folder = folder;
     request.showReport = true;

@@ -20,4 +20,11 @@ inline bool AskYesNo(UserPrompt& prompt, const QString& text, const QString& cap
     return prompt.ask({text, caption, icon, PromptButtons::YesNo, PromptAnswer::No}) == PromptAnswer::Yes;
 }
 
+/// Asks `text` under `caption` with OK and Cancel; true for OK. The safe answer is Cancel.
+inline bool AskOkCancel(UserPrompt& prompt, const QString& text, const QString& caption,
+                        PromptIcon icon = PromptIcon::Warning)
+{
+    return prompt.ask({text, caption, icon, PromptButtons::OkCancel, PromptAnswer::Cancel}) == PromptAnswer::Ok;
+}
+
 } // namespace quelt

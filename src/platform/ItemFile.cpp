@@ -3,6 +3,8 @@
 #include "platform/FileSystem.h"
 #include "platform/NameCodec.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +33,24 @@ QByteArray ResolvedTarget(const QString& path)
     return out;
 }
 
+// The folder part of a path, with its slash.
+QByteArray FolderOf(const QByteArray& path)
+{
+    return path.left(path.lastIndexOf('/') + 1);
+}
+
+// A short name of its own: the item's name plus a suffix could pass NAME_MAX.
+QByteArray TemporaryPattern(const QByteArray& folder)
+{
+    return folder + ".quelt-XXXXXX";
+}
+
+// The path through which an open file can be opened again or linked.
+QByteArray FdPath(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
 } // namespace
 
 ItemFile::~ItemFile()
@@ -41,7 +61,8 @@ ItemFile::~ItemFile()
 }
 
 ItemFile::ItemFile(ItemFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), tempPath_(std::move(other.tempPath_))
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), tempPath_(std::move(other.tempPath_)),
+      unnamed_(std::exchange(other.unnamed_, false))
 {
     other.tempPath_.clear();
 }
@@ -54,6 +75,7 @@ ItemFile& ItemFile::operator=(ItemFile&& other) noexcept
         error_ = other.error_;
         tempPath_ = std::move(other.tempPath_);
         other.tempPath_.clear();
+        unnamed_ = std::exchange(other.unnamed_, false);
     }
     return *this;
 }
@@ -165,15 +187,24 @@ bool ItemFile::createTemporaryBeside(const QString& path)
     const QByteArray target = ResolvedTarget(path);
     struct stat st {};
     const mode_t mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    // A short name of its own: the item's name plus a suffix could pass NAME_MAX.
-    QByteArray pattern = target.left(target.lastIndexOf('/') + 1) + ".quelt-XXXXXX";
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        error_ = FailureCodeFromErrno(errno);
-        return false;
+    const QByteArray folder = FolderOf(target);
+    // An unnamed file first: a process killed while it writes leaves nothing behind.
+    fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ >= 0 && ::access(FdPath(fd_).constData(), F_OK) == 0) {
+        unnamed_ = true;
+        tempPath_ = QString::fromLatin1(FdPath(fd_));
+    } else {
+        // File systems without unnamed files (and a system without /proc): a named one.
+        close();
+        QByteArray pattern = TemporaryPattern(folder);
+        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = FailureCodeFromErrno(errno);
+            return false;
+        }
+        tempPath_ = DecodeName(pattern);
     }
     ::fchmod(fd_, mode);
-    tempPath_ = DecodeName(pattern);
     error_ = 0;
     return true;
 }
@@ -189,9 +220,13 @@ bool ItemFile::replace(const QString& path)
         discardTemporary();
         return false;
     }
+    const QByteArray to = ResolvedTarget(path);
+    if (unnamed_ && !nameUnnamedTemporary(FolderOf(to))) {
+        discardTemporary();
+        return false;
+    }
     close();
     const QByteArray from = SystemPath(tempPath_);
-    const QByteArray to = ResolvedTarget(path);
     if (::rename(from.constData(), to.constData()) != 0) {
         error_ = FailureCodeFromErrno(errno);
         discardTemporary();
@@ -201,12 +236,35 @@ bool ItemFile::replace(const QString& path)
     return true;
 }
 
+// Gives the unnamed temporary a name in `folder`, the step before the rename
+// over the file: a kill can leave a temporary only between the two calls.
+bool ItemFile::nameUnnamedTemporary(const QByteArray& folder)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QByteArray name = TemporaryPattern(folder);
+        name.chop(6);
+        name += QByteArray::number(QRandomGenerator::global()->bounded(1u << 30), 36).rightJustified(6, '0');
+        if (::linkat(AT_FDCWD, FdPath(fd_).constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            unnamed_ = false;
+            tempPath_ = DecodeName(name);
+            return true;
+        }
+        if (errno != EEXIST) {
+            error_ = FailureCodeFromErrno(errno);
+            return false;
+        }
+    }
+    error_ = FailureCodeFromErrno(EEXIST);
+    return false;
+}
+
 void ItemFile::discardTemporary()
 {
     close();
-    if (!tempPath_.isEmpty())
+    if (!tempPath_.isEmpty() && !unnamed_)
         ::unlink(SystemPath(tempPath_).constData());
     tempPath_.clear();
+    unnamed_ = false;
 }
 
 QByteArray ReadFileStart(const QString& path, std::int64_t maxBytes)

@@ -37,8 +37,9 @@ public:
     bool sync();
 
     /// Creates an empty temporary file in the same folder as `path` (as the file a
-    /// symlink names, its folder), with the permissions of `path`; tempPath() names it.
-    /// A temporary made before by this object is deleted first.
+    /// symlink names, its folder), with the permissions of `path`; tempPath() opens
+    /// it. It takes no name in the folder until replace(), where the file system
+    /// allows that. A temporary made before by this object is deleted first.
     bool createTemporaryBeside(const QString& path);
     const QString& tempPath() const { return tempPath_; }
     /// Syncs and closes this temporary file and renames it over `path` (over the
@@ -49,9 +50,12 @@ public:
     void discardTemporary();
 
 private:
+    bool nameUnnamedTemporary(const QByteArray& folder);
+
     int fd_ = -1;
     int error_ = 0;
     QString tempPath_;
+    bool unnamed_ = false; ///< the temporary has no name yet; tempPath_ goes through /proc
 };
 
 /// Reads at most `maxBytes` from the start of a file; empty when it cannot be read.

@@ -1,5 +1,6 @@
 #include "renaming/RenameRun.h"
 
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "platform/FileSystem.h"
 #include "platform/NameCodec.h"
@@ -158,9 +159,7 @@ bool AskToRemoveRenamed(UserPrompt& prompt)
         "Would you like to remove the successfully renamed items out of the list?\r\n\r\n"
         "This way you can continue working on the remaining failed items, modify the rules "
         "accordingly and launch the renaming process again.");
-    return prompt.ask({text, QStringLiteral("Renaming"), PromptIcon::Question, PromptButtons::YesNo,
-                       PromptAnswer::No})
-        == PromptAnswer::Yes;
+    return AskYesNo(prompt, text, QStringLiteral("Renaming"));
 }
 
 // An item path as its folder, up to and including the last "/", and the name
@@ -866,8 +865,8 @@ void RefuseWithoutJournal(ProgressSink& view, RenameHost& host, UserPrompt& prom
     }
     view.setBusy(false);
     view.setAction(QStringLiteral("Done!"));
-    prompt.ask({QStringLiteral("Disaster Recovery data could not be written! No items were renamed."),
-                QStringLiteral("Disaster Recovery"), PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+    Inform(prompt, QStringLiteral("Disaster Recovery data could not be written! No items were renamed."),
+           QStringLiteral("Disaster Recovery"), PromptIcon::Error);
     state.control.running = false;
     host.finishedRenaming();
 }
@@ -881,8 +880,8 @@ void TellJournalFailed(UserPrompt& prompt, RenameRunState& state)
              QStringLiteral("Disaster Recovery: Unable to write \"%1\", the renaming was stopped.")
                  .arg(RecoveryFilePath().trimmed()));
     FlushLog();
-    prompt.ask({QStringLiteral("Disaster Recovery data could not be written! The renaming was stopped."),
-                QStringLiteral("Disaster Recovery"), PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+    Inform(prompt, QStringLiteral("Disaster Recovery data could not be written! The renaming was stopped."),
+           QStringLiteral("Disaster Recovery"), PromptIcon::Error);
 }
 
 } // namespace

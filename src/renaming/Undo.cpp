@@ -1,5 +1,6 @@
 #include "renaming/Undo.h"
 
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "platform/FileSystem.h"
 #include "base/EventLog.h"
@@ -26,11 +27,6 @@ bool RecoveryFileIsTheLastRuns()
     return left.known() && platform::ReadItemIdentity(RecoveryFilePath()) == left;
 }
 const QString RecoveryCaption = QStringLiteral("Disaster Recovery");
-
-void Tell(UserPrompt& prompt, const QString& text, const QString& caption, PromptIcon icon)
-{
-    prompt.ask({text, caption, icon, PromptButtons::Ok, PromptAnswer::Ok});
-}
 
 // The items in the order the run took them; array order when the record has none.
 std::vector<int> RunOrderOf(const UndoRecord& record, int count)
@@ -186,7 +182,7 @@ void RebuildPhase(const UndoRecord& record, int count, ProgressSink& view, ItemL
 void TellOutcome(UserPrompt& prompt, const UndoOutcome& outcome)
 {
     if (outcome.failed == 0) {
-        Tell(prompt, QStringLiteral("Undo process has been completed successfully!"), UndoCaption,
+        Inform(prompt, QStringLiteral("Undo process has been completed successfully!"), UndoCaption,
              PromptIcon::Information);
         return;
     }
@@ -194,12 +190,12 @@ void TellOutcome(UserPrompt& prompt, const UndoOutcome& outcome)
                        .arg(outcome.failed);
     if (AppSettings().EnableLogging)
         text += QStringLiteral(" (View the log file for more details)");
-    Tell(prompt, text, UndoCaption, PromptIcon::Error);
+    Inform(prompt, text, UndoCaption, PromptIcon::Error);
 }
 
 void TellUnopenable(UserPrompt& prompt)
 {
-    Tell(prompt, QStringLiteral("Disaster Recovery data could not be opened!"), RecoveryCaption, PromptIcon::Error);
+    Inform(prompt, QStringLiteral("Disaster Recovery data could not be opened!"), RecoveryCaption, PromptIcon::Error);
 }
 
 // The folders of the recorded names, the first few by name, so a user can tell
@@ -238,8 +234,7 @@ bool ConfirmRestore(UserPrompt& prompt, const RecoveryFileContent& content)
         + QStringLiteral("\r\n\r\n") + FoldersLine(content.items)
         + QStringLiteral("\r\nNames recorded: %1").arg(content.items.size())
         + QStringLiteral("\r\nRecorded at: %1 %2").arg(content.date, content.time);
-    return prompt.ask({text, RecoveryCaption, PromptIcon::Warning, PromptButtons::OkCancel, PromptAnswer::Cancel})
-        == PromptAnswer::Ok;
+    return AskOkCancel(prompt, text, RecoveryCaption);
 }
 
 // After a restore from the file, the file holds exactly the triples that were not
@@ -311,8 +306,7 @@ bool UndoLastRun(UserPrompt& prompt, const UndoWindowLauncher& showUndoWindow)
     if (state.undo.renamedCount < 1)
         return false;
     const QString text = QStringLiteral("Undo changes of %1 item(s)?").arg(state.undo.renamedCount);
-    if (prompt.ask({text, UndoCaption, PromptIcon::Warning, PromptButtons::OkCancel, PromptAnswer::Cancel})
-        != PromptAnswer::Ok)
+    if (!AskOkCancel(prompt, text, UndoCaption))
         return false;
     showUndoWindow(state.undo);
     return true;
@@ -394,7 +388,7 @@ bool RestoreFromDR(UserPrompt& prompt, const UndoWindowLauncher& showUndoWindow,
     switch (content.status) {
     case Status::Missing:
         if (fromCommandLine) {
-            Tell(prompt, QStringLiteral("Disaster Recovery file could not be found. No names to restore!"),
+            Inform(prompt, QStringLiteral("Disaster Recovery file could not be found. No names to restore!"),
                  RecoveryCaption, PromptIcon::Error);
             return false;
         }
@@ -404,7 +398,7 @@ bool RestoreFromDR(UserPrompt& prompt, const UndoWindowLauncher& showUndoWindow,
         TellUnopenable(prompt);
         return false;
     case Status::BadHeader:
-        Tell(prompt, QStringLiteral("Disaster Recovery data is not vaild. Unable to restore names!"),
+        Inform(prompt, QStringLiteral("Disaster Recovery data is not vaild. Unable to restore names!"),
              RecoveryCaption, PromptIcon::Error);
         return false;
     default:

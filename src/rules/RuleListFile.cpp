@@ -1,5 +1,6 @@
 #include "rules/RuleListFile.h"
 
+#include "base/PromptShortcuts.h"
 #include "base/UserPrompt.h"
 #include "platform/ProgramFiles.h"
 #include "rules/RulesList.h"
@@ -50,16 +51,6 @@ QString OneLine(QString field)
     return field;
 }
 
-PromptRequest Message(const QString& text, const QString& caption, PromptIcon icon)
-{
-    PromptRequest request;
-    request.text = text;
-    request.caption = caption;
-    request.icon = icon;
-    request.buttons = PromptButtons::Ok;
-    request.safeAnswer = PromptAnswer::Ok;
-    return request;
-}
 
 // Longest part of an unexpected first line quoted in a message.
 constexpr qsizetype QuotedHeaderLength = 40;
@@ -198,13 +189,8 @@ ImportResult ImportRulesFile(const QString& path, RulesList& list, UserPrompt& p
                              ExistingRules existing)
 {
     if (!list.empty() && existing == ExistingRules::Ask) {
-        PromptRequest question;
-        question.text = ImportAppendQuestion;
-        question.caption = ImportRulesCaption;
-        question.icon = PromptIcon::Question;
-        question.buttons = PromptButtons::YesNoCancel;
-        question.safeAnswer = PromptAnswer::Cancel;
-        const PromptAnswer answer = prompt.ask(question);
+        const PromptAnswer answer = prompt.ask({ImportAppendQuestion, ImportRulesCaption, PromptIcon::Question,
+                                                PromptButtons::YesNoCancel, PromptAnswer::Cancel});
         if (answer == PromptAnswer::No)
             list.clear();
         else if (answer != PromptAnswer::Yes)
@@ -221,7 +207,7 @@ ImportResult ImportRulesFile(const QString& path, RulesList& list, UserPrompt& p
             list.append(rule);
         return ImportResult::Imported;
     case RulesFileKind::OlderGeneration:
-        prompt.ask(Message(RulesFileOlderVersion, mainCaption, PromptIcon::Warning));
+        Inform(prompt, RulesFileOlderVersion, mainCaption, PromptIcon::Warning);
         return ImportResult::OlderGeneration;
     case RulesFileKind::Unknown:
         return ImportResult::NotRulesFile;
@@ -229,7 +215,7 @@ ImportResult ImportRulesFile(const QString& path, RulesList& list, UserPrompt& p
         break;
     }
     list.clear();
-    prompt.ask(Message(RulesFileLoadError, ProgramTitle, PromptIcon::Error));
+    Inform(prompt, RulesFileLoadError, ProgramTitle, PromptIcon::Error);
     return ImportResult::Failed;
 }
 
@@ -240,7 +226,7 @@ bool ExportRulesList(const QString& path, const RulesList& list, UserPrompt& pro
     RememberRulesFolder(path);
     if (WriteRulesFile(path, list.rules()))
         return true;
-    prompt.ask(Message(RulesFileSaveError, ProgramTitle, PromptIcon::Error));
+    Inform(prompt, RulesFileSaveError, ProgramTitle, PromptIcon::Error);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "rules/RulesList.h"
 
+#include "base/PromptShortcuts.h"
 #include "base/UserPrompt.h"
 
 #include <algorithm>
@@ -12,13 +13,7 @@ const QString RulesListCaption = QStringLiteral("Rules List");
 
 bool Confirmed(UserPrompt& prompt, const QString& question)
 {
-    PromptRequest request;
-    request.text = question;
-    request.caption = RulesListCaption;
-    request.icon = PromptIcon::Question;
-    request.buttons = PromptButtons::YesNo;
-    request.safeAnswer = PromptAnswer::No;
-    return prompt.ask(request) == PromptAnswer::Yes;
+    return AskYesNo(prompt, question, RulesListCaption);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The main window's actions: the tag editor's three commands and the tag
-// generator wait for their windows (off, and out of the menus), and once a
-// handler is connected they follow the window's rules.
+// The main window's actions: the tag editor's three commands wait for their
+// window (off, and out of the menus), and once a handler is connected they
+// follow the window's rules.
 
 #include "app/ui/frmMain.h"
 #include "app/ui/MainActions.h"
@@ -38,17 +38,17 @@ protected:
     }
 };
 
-TEST_F(MainActionsTest, TagWindowsStayOffAndOutOfTheMenusUntilConnected)
+TEST_F(MainActionsTest, TagEditorStaysOffAndOutOfTheMenusUntilConnected)
 {
     open();
     dropTwoFiles();
     ASSERT_EQ(window->fileList().itemCount(), 2);
     EXPECT_FALSE(child<QPushButton>("cmdEditID3")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>("cmdTagGenerator")->isEnabled());
     EXPECT_FALSE(window->actions().action("actListEditID3")->isVisible());
     EXPECT_FALSE(window->actions().action("actTreeEditID3")->isVisible());
     EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("sepListEditID3"))->isVisible());
-    // The buttons that work today keep working.
+    // The buttons whose windows are connected work.
+    EXPECT_TRUE(child<QPushButton>("cmdTagGenerator")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("cmdWizard")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("cmdOptions")->isEnabled());
 }
@@ -89,19 +89,6 @@ TEST_F(MainActionsTest, ConnectedTagEditorFollowsTheScannedTree)
     EXPECT_TRUE(child<QPushButton>("cmdEditID3")->isEnabled());
     EXPECT_TRUE(usable("actTreeEditID3"));
     EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("sepTreeEditID3"))->isVisible());
-}
-
-TEST_F(MainActionsTest, ConnectedTagGeneratorOpensInEitherMode)
-{
-    open();
-    int opened = 0;
-    window->actions().setHandler("actTagGenerator", [&opened] { ++opened; });
-    EXPECT_TRUE(child<QPushButton>("cmdTagGenerator")->isEnabled());
-    QTest::mouseClick(child<QPushButton>("cmdTagGenerator"), Qt::LeftButton);
-    window->switchMode();
-    EXPECT_TRUE(child<QPushButton>("cmdTagGenerator")->isEnabled());
-    QTest::mouseClick(child<QPushButton>("cmdTagGenerator"), Qt::LeftButton);
-    EXPECT_EQ(opened, 2);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -157,6 +158,20 @@ TEST_F(WizardWindowTest, WalksThePagesRenamesAndWritesTheScanChoicesBack)
     QStringList left = warnings.warnings();
     left.removeAll(Q("This plugin does not support propagateSizeHints()"));
     EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+}
+
+TEST_F(WizardWindowTest, TheFolderTreeOpensOnTheStartFolder)
+{
+    for (int i = 0; i < 80; ++i)
+        ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'))));
+    const QString start = folder + Q("f70");
+    auto w = open({start, Q("*.*"), false, false});
+    auto* tree = child<QTreeView>(*w, "tvwFolders");
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    QTRY_COMPARE(model->filePath(tree->currentIndex()), start);
+    QTest::qWait(300); // the model finishes reading and sorting the folders
+    EXPECT_EQ(model->filePath(tree->currentIndex()), start);
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
 }
 
 TEST_F(WizardWindowTest, FoldersOnlyOffersGeneralOnlyAndNoKeepsPageThree)

@@ -135,7 +135,7 @@ TEST_F(ItemFileTest, ReplaceKeepsPermissionsAndLeavesNoTemporary)
     ItemFile tmp;
     ASSERT_TRUE(tmp.createTemporaryBeside(path("song.mp3")));
     EXPECT_TRUE(PathExists(tmp.tempPath()));
-    EXPECT_EQ(entryCount(), 2u);
+    EXPECT_EQ(entryCount(), 1u) << "the temporary takes no name before it replaces the file: a kill leaves nothing";
     ASSERT_TRUE(tmp.write(0, "new contents"));
     ASSERT_TRUE(tmp.replace(path("song.mp3")));
     EXPECT_EQ(ReadBytes(raw("song.mp3")), "new contents");
@@ -160,7 +160,8 @@ TEST_F(ItemFileTest, DiscardAndDestructorRemoveTheTemporary)
         ASSERT_TRUE(tmp.createTemporaryBeside(path("doc")));
         tmp.write(0, "partial");
         ItemFile moved(std::move(tmp));
-        EXPECT_EQ(entryCount(), 2u);
+        EXPECT_TRUE(PathExists(moved.tempPath()));
+        EXPECT_EQ(entryCount(), 1u);
     }
     EXPECT_EQ(entryCount(), 1u);
     {
@@ -168,14 +169,17 @@ TEST_F(ItemFileTest, DiscardAndDestructorRemoveTheTemporary)
         ItemFile tmp;
         ASSERT_TRUE(tmp.createTemporaryBeside(path("doc")));
         ASSERT_TRUE(tmp.createTemporaryBeside(path("doc")));
-        EXPECT_EQ(entryCount(), 2u);
         ItemFile other;
         ASSERT_TRUE(other.createTemporaryBeside(path("doc")));
         tmp = std::move(other);
-        EXPECT_EQ(entryCount(), 2u);
+        ASSERT_TRUE(tmp.write(0, "second"));
+        ASSERT_TRUE(tmp.replace(path("doc")));
+        EXPECT_EQ(ReadBytes(raw("doc")), "second");
+        ASSERT_TRUE(tmp.createTemporaryBeside(path("doc")));
+        tmp.write(0, "partial");
     }
     EXPECT_EQ(entryCount(), 1u);
-    EXPECT_EQ(ReadBytes(raw("doc")), "original");
+    EXPECT_EQ(ReadBytes(raw("doc")), "second");
 }
 
 TEST_F(ItemFileTest, ReplaceThroughASymlinkRewritesItsTarget)

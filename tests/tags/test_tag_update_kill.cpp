@@ -14,8 +14,8 @@
 namespace quelt {
 namespace {
 
-constexpr int FileCount = 300;
-constexpr int AudioCopies = 100; // about 110 KB of audio per file
+constexpr int FileCount = 2000;
+constexpr int AudioCopies = 20; // about 22 KB of audio per file
 
 struct Albums {
     QJsonValue v1;

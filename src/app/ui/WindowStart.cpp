@@ -121,7 +121,7 @@ bool WindowStart::quickRename(const CommandLine& line)
     if (!request.task.isEmpty()) {
         if (const QString problem = ApplyNamedTask(request); !problem.isEmpty()) {
             // Started from a desktop or file manager, nobody reads stderr.
-            prompt_.ask({problem, ProgramTitle, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+            Inform(prompt_, problem, ProgramTitle, PromptIcon::Error);
             PrintError(problem);
             exitStatus_ = ExitCannotRun;
             return false;

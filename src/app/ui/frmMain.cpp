@@ -33,6 +33,7 @@
 #include "renaming/Undo.h"
 #include "renaming/ui/frmUndo.h"
 #include "rules/ui/RulesPanel.h"
+#include "tags/ui/TagGenerator.h"
 #include "ui/BusyGuard.h"
 #include "ui/ProgressPanel.h"
 #include "ui/Units.h"
@@ -143,6 +144,7 @@ void frmMain::connectActions()
         {"actImportRules", [this] { rulesPanel_->importRules(); }},
         {"actExportRules", [this] { rulesPanel_->exportRules(); }},
         {"actEditRule", [this] { rulesPanel_->editSelectedRule(); }},
+        {"actTagGenerator", [this] { openTagGenerator(); }},
         {"actHelp", [this] { showHelp(); }},
         {"actWebSite", [] { QDesktopServices::openUrl(QUrl(ProductWebSite)); }},
         {"actAbout", [this] { frmAbout(settings_, this).exec(); }},
@@ -816,6 +818,20 @@ void frmMain::startTipCycle()
         tipCycle_->start(settings_.CycleTips >= 1 && settings_.CycleTips <= 60 ? settings_.CycleTips : 30);
     else
         tipCycle_->stop();
+}
+
+void frmMain::openTagGenerator()
+{
+    QApplication::restoreOverrideCursor();
+    StopRequested = true;
+    CancelInstantPreview();
+    std::optional<TagWizardScan> scan;
+    if (!listMode())
+        scan = TagWizardScan{scanPanel_->folder(), scanPanel_->filter(), scanPanel_->includeSubfolders()};
+    ShowTagGenerator({this, prompt_, settings_, scanState_, scan, [this] {
+                          if (!preview_->completed() && listMode() && instantPreviewOn())
+                              PreviewNames();
+                      }, {}});
 }
 
 void frmMain::openOptions()

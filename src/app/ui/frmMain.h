@@ -155,6 +155,8 @@ private:
     // Options, tips, about, update check and list export.
     void buildToolWindows();
     void applyOptions();
+    /// "MP3 Tag &Generator": the tag generating wizard, from the scan folder in scan mode.
+    void openTagGenerator();
     void startTipCycle();
 
     // Window state.

@@ -562,7 +562,7 @@ void frmOptions::accept()
         return;
     const Settings edited = editedSettings();
     if (const QString problem = NameSettingsProblem(edited); !problem.isEmpty()) {
-        prompt_.ask({problem, OptionsCaption, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt_, problem, OptionsCaption, PromptIcon::Error);
         return;
     }
     settings_ = edited;

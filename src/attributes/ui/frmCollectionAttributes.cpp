@@ -3,6 +3,7 @@
 #include "attributes/ui/AttributeCheckBoxWidget.h"
 #include "attributes/ui/frmSetDateBy.h"
 #include "attributes/ui/frmUpdateResults.h"
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "ui/PlainLabel.h"
 #include "ui/WindowPreparation.h"
@@ -394,10 +395,8 @@ void frmCollectionAttributes::applyChoice()
 {
     if (!loaded_ || working_)
         return;
-    const PromptAnswer answer = prompt_.ask({QStringLiteral("Set attributes of %1 items?").arg(items_.size()),
-                                             windowTitle(), PromptIcon::Warning, PromptButtons::YesNo,
-                                             PromptAnswer::No});
-    if (answer != PromptAnswer::Yes)
+    if (!AskYesNo(prompt_, QStringLiteral("Set attributes of %1 items?").arg(items_.size()), windowTitle(),
+                  PromptIcon::Warning))
         return;
     const CollectionChoice chosen = choice();
     {

@@ -3,6 +3,7 @@
 #include "automation/ConsoleStart.h"
 #include "automation/ui/TasksItemModel.h"
 #include "automation/ui/frmSilentPreview.h"
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "ui/BusyPointer.h"
@@ -268,9 +269,8 @@ void frmQuickRename::showEvent(QShowEvent* event)
     firstActivation_ = false;
     QTimer::singleShot(0, this, [this] {
         if (tasks_.tasks().empty())
-            prompt_.ask({QStringLiteral("Tasks list is empty. To add a task, right-click ==> New Task"),
-                         QStringLiteral("No tasks found"), PromptIcon::Information, PromptButtons::Ok,
-                         PromptAnswer::Ok});
+            Inform(prompt_, QStringLiteral("Tasks list is empty. To add a task, right-click ==> New Task"),
+                   QStringLiteral("No tasks found"));
     });
 }
 

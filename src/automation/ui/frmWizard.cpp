@@ -14,6 +14,7 @@
 #include "renaming/ui/frmReport.h"
 #include "ui/BusyPointer.h"
 #include "ui/FolderBox.h"
+#include "ui/FolderTreeReveal.h"
 #include "ui/PlainLabel.h"
 #include "ui/Units.h"
 #include "ui/WindowPreparation.h"
@@ -212,6 +213,7 @@ QWidget* frmWizard::buildFolderPage()
     for (int column = 1; column < folderModel_->columnCount(); ++column)
         tvwFolders_->hideColumn(column);
     tvwFolders_->setHeaderHidden(true);
+    folderReveal_ = new FolderTreeReveal(tvwFolders_, folderModel_);
     tvwFolders_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tvwFolders_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         QMenu menu(this);
@@ -426,11 +428,7 @@ void frmWizard::ShowPage(int page)
 
 void frmWizard::setFolder(const QString& folder)
 {
-    const QModelIndex index = folderModel_->index(folder);
-    if (index.isValid()) {
-        tvwFolders_->setCurrentIndex(index);
-        tvwFolders_->scrollTo(index);
-    }
+    folderReveal_->reveal(folder);
     txtFolder_->setText(folder);
     matchNext();
 }

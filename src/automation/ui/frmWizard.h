@@ -31,6 +31,7 @@ struct Settings;
 struct ScanState;
 class UserPrompt;
 class FileTreeItemModel;
+class FolderTreeReveal;
 class PreviewRowsModel;
 class WindowProgressSink;
 class frmMain;
@@ -117,6 +118,7 @@ private:
     QComboBox* cboFilter_;
     QFileSystemModel* folderModel_;
     QTreeView* tvwFolders_;
+    FolderTreeReveal* folderReveal_;
     QCheckBox* chkIncludeSubFolders_;
     QCheckBox* chkFoldersOnly_;
     QCheckBox* chkFilterByAttributes_;

@@ -1,6 +1,7 @@
 #include "properties/ui/ItemProperties.h"
 
 #include "attributes/ui/frmCollectionAttributes.h"
+#include "base/PromptShortcuts.h"
 #include "base/UserPrompt.h"
 #include "properties/ItemNavigator.h"
 #include "properties/ui/frmProperties.h"
@@ -100,8 +101,9 @@ void ShowItemProperties(const PropertiesRequest& request)
     } else if (!chosen.one) {
         return;
     } else if (!platform::PathExists(chosen.one->path())) {
-        request.prompt.ask({QStringLiteral("Cannot access item!\r\n\r\nIt may be renamed or moved to another location..."),
-                            caption, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(request.prompt,
+               QStringLiteral("Cannot access item!\r\n\r\nIt may be renamed or moved to another location..."), caption,
+               PromptIcon::Error);
     } else {
         ItemNavigator navigator(request.list, chosen.one->source);
         navigator.moved = request.stepped;

@@ -1,5 +1,6 @@
 #include "properties/ui/frmProperties.h"
 
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "properties/ui/PicturePreviewWidget.h"
 #include "properties/ui/frmPictureViewer.h"
@@ -346,7 +347,7 @@ void frmProperties::accept()
         txtSummaryName_->setText(result.name);
     }
     if (result.failed) {
-        prompt_.ask({CannotSave, windowTitle(), PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt_, CannotSave, windowTitle(), PromptIcon::Error);
         return;
     }
     QDialog::accept();

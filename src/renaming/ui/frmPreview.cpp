@@ -206,9 +206,7 @@ bool frmPreview::closeRequested(bool byEscape)
     (void)byEscape;
     if (!generating_)
         return true;
-    const PromptAnswer answer = prompt_.ask({QStringLiteral("Abort operation?"), windowTitle(), PromptIcon::Warning,
-                                             PromptButtons::OkCancel, PromptAnswer::Cancel});
-    if (answer == PromptAnswer::Ok) {
+    if (AskOkCancel(prompt_, QStringLiteral("Abort operation?"), windowTitle())) {
         EngineControl.requestStop();
         // The engine reads the request at its next progress step; when it ends
         // before one, the window still closes as the user asked.
