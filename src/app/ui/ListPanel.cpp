@@ -86,7 +86,7 @@ ListPanel::ListPanel(const Services& services, Host host, QWidget* parent)
     auto* areaLayout = new QVBoxLayout(this);
     areaLayout->setContentsMargins(0, 0, 0, 0);
     areaLayout->addWidget(frame_);
-    layout_ = new QGridLayout(frame_);
+    auto* layout = new QGridLayout(frame_);
 
     model_ = new FileListItemModel(list_, this);
     model_->setNaturalOrder(settings_.NaturalOrder);
@@ -106,7 +106,7 @@ ListPanel::ListPanel(const Services& services, Host host, QWidget* parent)
     viewport_->installEventFilter(this);
     view_->addActions(actions_.viewActions(true));
     ToggleChecksWithSpace(view_);
-    layout_->addWidget(view_, 0, 0);
+    layout->addWidget(view_, 0, 0);
     columns_ = new ColumnShares(view_, NameColumnShares);
 
     auto* moves = new QVBoxLayout;
@@ -120,9 +120,10 @@ ListPanel::ListPanel(const Services& services, Host host, QWidget* parent)
         moves->addWidget(button);
     }
     moves->addStretch();
-    layout_->addLayout(moves, 0, 1);
-    buildButtons(layout_);
-    layout_->setRowStretch(0, 1);
+    layout->addLayout(moves, 0, 1);
+    layout->addWidget(services.progressPanel, 1, 0, 1, 2);
+    buildButtons(layout);
+    layout->setRowStretch(0, 1);
     MarkUserFont(view_);
 
     connect(model_, &FileListItemModel::checkStateEdited, this, [this] { host_.requestPreview(); });
@@ -171,11 +172,6 @@ void ListPanel::buildButtons(QGridLayout* layout)
     boxes->addWidget(instantPreview_);
     boxes->addStretch();
     layout->addLayout(boxes, 3, 0, 1, 2);
-}
-
-void ListPanel::setProgressPanel(QWidget* panel)
-{
-    layout_->addWidget(panel, 1, 0, 1, 2);
 }
 
 bool ListPanel::foldersOnly() const

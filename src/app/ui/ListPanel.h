@@ -45,6 +45,8 @@ public:
         ScanState& scanState;
         UserPrompt& prompt;
         MainActions& actions;
+        /// The instant preview's progress panel, shown below the list.
+        QWidget* progressPanel;
     };
     ListPanel(const Services& services, Host host, QWidget* parent = nullptr);
     ~ListPanel() override;
@@ -56,8 +58,6 @@ public:
     bool foldersOnly() const;
     bool instantPreviewOn() const;
 
-    /// Puts the instant preview's progress panel below the list.
-    void setProgressPanel(QWidget* panel);
     /// " Add Folders " or " Add Files ".
     void showFoldersTitle(bool folders);
     /// The two preview columns and their shares of the width, or the two of the names.
@@ -100,7 +100,6 @@ private:
     MainActions& actions_;
     Host host_;
     QGroupBox* frame_ = nullptr;
-    QGridLayout* layout_ = nullptr;
     FileListItemModel* model_ = nullptr;
     QTreeView* view_ = nullptr;
     // The view's viewport, kept so the event filter never calls into a view being destroyed.

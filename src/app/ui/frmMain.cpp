@@ -283,17 +283,16 @@ void frmMain::buildScanPanel()
 
 void frmMain::buildListPanel()
 {
-    listPanel_ = new ListPanel({list_, settings_, scanState_, prompt_, *actions_},
-                               {[this] { CancelInstantPreview(); }, [this] { InstantPreview(); },
-                                [this] { ListMatchButtons(); }, [this](const QString& text) { setStatus(text); },
-                                [this](const QStringList& paths) { addDroppedPaths(paths); }});
-    connect(listPanel_->view(), &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
     preview_ = new InstantPreviewRunner({settings_, prompt_, list_, rules_,
                                          [this](bool running) { rulesPanel_->setEditingEnabled(!running); },
                                          [this] { return foldersOnly(); }, [this](const QString& text) { setStatus(text); }},
                                         this);
-    listPanel_->setProgressPanel(preview_->panel());
+    listPanel_ = new ListPanel({list_, settings_, scanState_, prompt_, *actions_, preview_->panel()},
+                               {[this] { CancelInstantPreview(); }, [this] { InstantPreview(); },
+                                [this] { ListMatchButtons(); }, [this](const QString& text) { setStatus(text); },
+                                [this](const QStringList& paths) { addDroppedPaths(paths); }});
     preview_->keepUsableWhileRunning(listPanel_->instantPreviewBox());
+    connect(listPanel_->view(), &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
 }
 
 QWidget* frmMain::buildMenuFrame()
