@@ -22,6 +22,7 @@ for n in (1, 2, 3):
     shutil.copyfile(sys.argv[1], path)
     tag = ID3(path)
     tag.setall("TIT2", [TIT2(encoding=0, text="Title %d" % n)])
+    tag.update_to_v23()
     tag.save(path, v1=2, v2_version=3)
 PY
 # title, v1 album, v2 album, sha1 of the audio between the tags: one line per song.

@@ -125,13 +125,16 @@ frmEditTags::frmEditTags(TagEditorState state, UserPrompt& prompt, const Setting
     MarkUserFont(txtFileName_);
     layout->addWidget(txtFileName_);
 
+    // The ID3v1 panel is the shorter one: " Information " goes below it.
     auto* panels = new QHBoxLayout;
-    panels->addWidget(buildID3v1Panel(), 1);
+    auto* left = new QVBoxLayout;
+    left->addWidget(buildID3v1Panel());
+    left->addWidget(buildInformationPanel(), 1);
+    panels->addLayout(left, 1);
     panels->addWidget(buildID3v2Panel(), 1);
     layout->addLayout(panels, 1);
 
     auto* lower = new QHBoxLayout;
-    lower->addWidget(buildInformationPanel(), 1);
     lower->addWidget(buildApplyPanel(), 1);
     lower->addWidget(buildClipboardPanel());
     layout->addLayout(lower);
@@ -221,7 +224,6 @@ QWidget* frmEditTags::buildID3v1Panel()
         addFieldRow(grid, gridRow++, row, QString::fromLatin1(caption.caption),
                     QStringLiteral("V1") + QString::fromLatin1(caption.name), editor);
     }
-    grid->setRowStretch(gridRow++, 1);
     grid->addWidget(CheckNote(), gridRow++, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     QPushButton* toV2 = Button(QStringLiteral("ID3v1 ==> ID3v2"), QStringLiteral("cmdV1ToV2"),
@@ -305,21 +307,18 @@ QWidget* frmEditTags::buildApplyPanel()
                               QStringLiteral("lblApply"));
     text->setWordWrap(true);
     layout->addWidget(text);
+    auto* grid = new QGridLayout;
     chkCapitalize_ = CheckBox(QStringLiteral("Capitalize fields:"), QStringLiteral("chkCapitalize"));
-    layout->addWidget(chkCapitalize_);
-    auto* options = new QHBoxLayout;
-    options->setContentsMargins(style()->pixelMetric(QStyle::PM_IndicatorWidth), 0, 0, 0);
+    grid->addWidget(chkCapitalize_, 0, 0);
     for (int i = 0; i < 3; ++i) {
         auto* option = new QRadioButton(QString::fromLatin1(CapitalizationOptions[i].caption));
         option->setObjectName(QString::fromLatin1(CapitalizationOptions[i].name));
         option->setToolTip(QString::fromLatin1(CapitalizationOptions[i].tip));
         option->setEnabled(false);
         optCapitalization_[std::size_t(i)] = option;
-        options->addWidget(option);
+        grid->addWidget(option, 0, i + 1);
     }
     optCapitalization_[0]->setChecked(true);
-    options->addStretch();
-    layout->addLayout(options);
     chkBypassID3v1_ = CheckBox(QStringLiteral("Bypass ID3v1"), QStringLiteral("chkBypassID3v1"),
                                QStringLiteral("Don't apply changes to the id3v1 tag when updating."));
     chkBypassID3v2_ = CheckBox(QStringLiteral("Bypass ID3v2"), QStringLiteral("chkBypassID3v2"),
@@ -328,11 +327,11 @@ QWidget* frmEditTags::buildApplyPanel()
                               QStringLiteral("Copy the content of the ID3v1 tag to the ID3v2 tag."));
     chkCopyV2ToV1_ = CheckBox(QStringLiteral("Copy ID3v2 to ID3v1"), QStringLiteral("chkCopyV2ToV1"),
                               QStringLiteral("Copy the content of the ID3v2 tag to the ID3v1 tag."));
-    auto* grid = new QGridLayout;
-    grid->addWidget(chkBypassID3v1_, 0, 0);
-    grid->addWidget(chkBypassID3v2_, 0, 1);
-    grid->addWidget(chkCopyV1ToV2_, 1, 0);
-    grid->addWidget(chkCopyV2ToV1_, 1, 1);
+    grid->addWidget(chkBypassID3v1_, 1, 0);
+    grid->addWidget(chkBypassID3v2_, 1, 1);
+    grid->addWidget(chkCopyV1ToV2_, 1, 2);
+    grid->addWidget(chkCopyV2ToV1_, 1, 3);
+    grid->setColumnStretch(4, 1);
     layout->addLayout(grid);
     layout->addStretch();
 
