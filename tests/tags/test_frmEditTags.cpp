@@ -359,6 +359,26 @@ TEST_F(EditTagsWindow, MultipleFilesShowsTheMixedTagAndWritesItIntoEveryFile)
     EXPECT_EQ(Str(V1Of(MutagenDump(paths[2])), "title"), QStringLiteral("Three"));
 }
 
+TEST_F(EditTagsWindow, CloseDuringTheUpdateStopsIt)
+{
+    const QStringList paths = {tagged(QStringLiteral("a.mp3"), QStringLiteral("One"), QStringLiteral("Band")),
+                               tagged(QStringLiteral("b.mp3"), QStringLiteral("Two"), QStringLiteral("Band"))};
+    const QByteArray before = test::FileContents(paths[1]);
+    auto window = open(state(paths, false));
+    type(window.get(), "txtV2Album", QStringLiteral("Never written"));
+    prompt = ScriptedPrompt({PromptAnswer::Ok});
+    // "Close" stays usable while the update runs; the click lands at its first yield.
+    QTimer::singleShot(0, window.get(), [&] {
+        EXPECT_TRUE(window->working());
+        EXPECT_FALSE(child<QPushButton>(window.get(), "cmdUpdate")->isEnabled());
+        click(window.get(), "cmdClose");
+    });
+    click(window.get(), "cmdUpdate");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->counters().updated, 0);
+    EXPECT_EQ(test::FileContents(paths[1]), before);
+}
+
 TEST_F(EditTagsWindow, StartFromTheListDeselectsWhatIsNoMP3AndOpensOneTagForAll)
 {
     ItemList list(ItemList::Shape::Flat);
