@@ -1,5 +1,7 @@
 #include "tags/TagEditorSession.h"
 
+#include "base/PromptShortcuts.h"
+
 #include <algorithm>
 
 namespace quelt {
@@ -92,16 +94,18 @@ std::optional<TagEditingDecision> StartTagEditing(TagEditingStart& start, UserPr
     }
     state.SelectedCount = selected;
     if (selected < 1) {
-        prompt.ask({QStringLiteral("None of the selected files is a legal MP3 file!\n"
-                                   "Please choose at least one valid MP3 file and try again."),
-                    WarningCaption, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt,
+               QStringLiteral("None of the selected files is a legal MP3 file!\n"
+                              "Please choose at least one valid MP3 file and try again."),
+               WarningCaption, PromptIcon::Warning);
         return std::nullopt;
     }
     state.CurrentIndex = std::max<qsizetype>(current, 0);
     if (!FindFirstMP3inList(state, onlyCurrent)) {
-        prompt.ask({QStringLiteral("The selected file is not a valid MP3 file!\n"
-                                   "Please select a valid MP3 file and try again."),
-                    WarningCaption, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt,
+               QStringLiteral("The selected file is not a valid MP3 file!\n"
+                              "Please select a valid MP3 file and try again."),
+               WarningCaption, PromptIcon::Warning);
         return std::nullopt;
     }
     return decision;
