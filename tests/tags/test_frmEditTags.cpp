@@ -198,6 +198,21 @@ TEST_F(EditTagsWindow, OneFileAtATimeShowsEachFileAndUpdatesTheCheckedFields)
     EXPECT_TRUE(prompt.asked.empty());
 }
 
+TEST_F(EditTagsWindow, BoxesOfFieldsThatStayTheSameKeepTheUsersChoiceFromFileToFile)
+{
+    const QString first = tagged(QStringLiteral("a.mp3"), QStringLiteral("First"), QStringLiteral("Band"));
+    const QString second = tagged(QStringLiteral("b.mp3"), QStringLiteral("Second"), QStringLiteral("Band"));
+    auto window = open(state({first, second}, true));
+    for (const char* box : {"chkV1Genre", "chkV2Genre", "chkV1Artist", "chkV1Title"})
+        child<QCheckBox>(window.get(), box)->setChecked(false);
+    click(window.get(), "cmdSkip");
+    EXPECT_EQ(text(window.get(), "txtFileName"), second);
+    EXPECT_FALSE(checked(window.get(), "chkV1Genre")); // both files: Rock
+    EXPECT_FALSE(checked(window.get(), "chkV2Genre"));
+    EXPECT_FALSE(checked(window.get(), "chkV1Artist"));
+    EXPECT_TRUE(checked(window.get(), "chkV1Title")); // a new text
+}
+
 TEST_F(EditTagsWindow, GenreCapitalizationAndCopyChoicesGoIntoTheFile)
 {
     const QString path = tagged(QStringLiteral("a.mp3"), QStringLiteral("the title"), QStringLiteral("Band"));

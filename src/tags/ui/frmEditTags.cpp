@@ -436,11 +436,12 @@ void frmEditTags::fillGenreLists()
 
 void frmEditTags::FillData(const ID3v1Tag& id3v1, const ID3v2Tag& id3v2)
 {
+    // The texts shown before, read first: a field is checked when its text changes.
+    TagEditorFields shown = fields();
     filling_ = true;
     fillGenreLists();
     cmdPasteID3_->setEnabled(ProgramTagClipboard().ClipboardFilled);
     filling_ = false;
-    TagEditorFields shown = fields();
     FillFields(shown, id3v1, id3v2);
     showFields(shown);
     if (state_.EditSeparately) {
