@@ -1,10 +1,12 @@
 #include "tags/ui/EditTags.h"
 
+#include "base/Settings.h"
 #include "tags/TagEditorSession.h"
 #include "tags/ui/frmEditTags.h"
 #include "ui/BusyPointer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <optional>
@@ -12,19 +14,30 @@
 namespace quelt {
 namespace {
 
-// The status texts of the start go to the caller's status bar.
+// The status texts of the start go to the caller's status bar, which is drawn
+// again at most once per DoEventsTimeout while thousands of files are verified.
+// Input waits: the main list must not change under the start.
 class StatusSink : public ProgressSink {
 public:
-    explicit StatusSink(const std::function<void(const QString&)>& show) : show_(show) {}
+    StatusSink(const std::function<void(const QString&)>& show, int doEventsTimeout)
+        : show_(show), timeout_(doEventsTimeout)
+    {
+        clock_.start();
+    }
     void setAction(const QString& text) override
     {
         if (show_)
             show_(text);
+        if (clock_.elapsed() > timeout_) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            clock_.restart();
+        }
     }
-    void yield() override { QCoreApplication::processEvents(); }
 
 private:
     const std::function<void(const QString&)>& show_;
+    int timeout_;
+    QElapsedTimer clock_;
 };
 
 // The editor's items over the main list: each row, or each item node of the
@@ -91,7 +104,7 @@ void EditTags(const EditTagsRequest& request)
     std::optional<TagEditingDecision> decision;
     {
         const BusyPointer busy;
-        StatusSink status(request.showStatus);
+        StatusSink status(request.showStatus, request.settings.DoEventsTimeout);
         decision = StartTagEditing(start, request.prompt, status);
     }
     TakeUnchosen(request, items, start);
