@@ -34,6 +34,7 @@
 #include "renaming/Undo.h"
 #include "renaming/ui/frmUndo.h"
 #include "rules/ui/RulesPanel.h"
+#include "tags/ui/EditTags.h"
 #include "tags/ui/TagGenerator.h"
 #include "ui/BusyGuard.h"
 #include "ui/CheckBoxKeys.h"
@@ -886,7 +887,9 @@ void frmMain::ListMatchButtons()
     for (const char* name : {"actRefresh", "actProperties", "actMoveTop", "actMoveUp", "actMoveDown", "actMoveBottom"})
         action(name)->setEnabled(any);
     cmdPreview_->setEnabled(any && !preview_->waiting() && !EngineRunning);
-    cmdEditID3_->setEnabled(false);
+    cmdEditID3_->setEnabled(any && !foldersOnly());
+    action("actListEditID3")->setEnabled(any && !foldersOnly());
+    action("actListEditID3")->setVisible(!foldersOnly());
 }
 
 void frmMain::TreeMatchButtons()
@@ -904,6 +907,8 @@ void frmMain::TreeMatchButtons()
     for (const char* name : {"actExpandAll", "actCollapseAll", "actProperties"})
         action(name)->setEnabled(any);
     matchTreeRename();
+    cmdEditID3_->setEnabled(any && !foldersOnly());
+    action("actTreeEditID3")->setVisible(any && !foldersOnly());
     treeCheckMenu_->menuAction()->setVisible(any);
 }
 
@@ -1369,6 +1374,31 @@ void frmMain::buildPropertiesAndRefresh()
     listMenu_->addSeparator();
     listMenu_->addAction(properties);
     treeMenu_->addAction(properties);
+    // "Edit I&D3", "Edit &ID3" (list) and "&Edit ID3" (tree): the tag editor.
+    auto* listEditID3 = new QAction(QStringLiteral("Edit &ID3"), this);
+    listEditID3->setObjectName(QStringLiteral("actListEditID3"));
+    auto* treeEditID3 = new QAction(QStringLiteral("&Edit ID3"), this);
+    treeEditID3->setObjectName(QStringLiteral("actTreeEditID3"));
+    listMenu_->insertAction(properties, listEditID3);
+    treeMenu_->insertAction(properties, treeEditID3);
+    actions_.insert(listEditID3->objectName(), listEditID3);
+    actions_.insert(treeEditID3->objectName(), treeEditID3);
+    const auto editID3 = [this] {
+        CancelInstantPreview();
+        EditTags({this, prompt_, settings_, listMode() ? list_ : tree_, listMode() ? selectedRows() : std::vector<bool>{},
+                  listMode() ? -1 : treeModel_->nodeAt(tvwFiles_->currentIndex()), [this] { PreviewNames(); },
+                  [this](qsizetype position) { selectShownItem(position); },
+                  [this](const std::vector<bool>& rows) {
+                      for (std::size_t r = 0; r < rows.size(); ++r)
+                          if (rows[r])
+                              lvwAddFiles_->selectionModel()->select(listModel_->index(int(r), 0),
+                                                                     QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+                  },
+                  [this](const QString& text) { setStatus(text); }});
+    };
+    for (QAction* edit : {listEditID3, treeEditID3})
+        connect(edit, &QAction::triggered, this, editID3);
+    connect(cmdEditID3_, &QPushButton::clicked, this, editID3);
     for (QTreeView* view : {lvwAddFiles_, tvwFiles_}) {
         view->addAction(properties);
         connect(view, &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
