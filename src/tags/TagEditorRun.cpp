@@ -120,8 +120,18 @@ int VerifyFiles(std::vector<TagEditorItem>& items, int passedCount, const QStrin
 
 MixedTags MixTags(const std::vector<TagEditorItem>& items)
 {
+    NullProgressSink sink;
+    ProgressMeter meter(sink, 0);
+    return MixTags(items, meter);
+}
+
+MixedTags MixTags(const std::vector<TagEditorItem>& items, ProgressMeter& meter)
+{
     MixedTags mixed;
+    meter.restart();
     for (const TagEditorItem& item : items) {
+        if (meter.due())
+            meter.updatedAndYield();
         if (!item.chosen || !IsValidMP3(item.path))
             continue;
         MixedTags current{ReadID3v1(item.path), ReadID3v2(item.path), mixed.files + 1};

@@ -37,6 +37,9 @@ struct MixedTags {
     int files = 0;
 };
 MixedTags MixTags(const std::vector<TagEditorItem>& items);
+/// The same, yielding through `meter` at most once per its interval, so a window
+/// answers while thousands of tags are read.
+MixedTags MixTags(const std::vector<TagEditorItem>& items, ProgressMeter& meter);
 
 /// What an update did so far.
 struct TagUpdateCounters {

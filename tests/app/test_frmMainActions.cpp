@@ -1,6 +1,6 @@
-// The main window's actions: the tag editor's three commands wait for their
-// window (off, and out of the menus), and once a handler is connected they
-// follow the window's rules.
+// The main window's actions: a command whose window is not connected yet stays
+// off and out of the menus, and follows the rules once a handler is set; the
+// tag editor's three commands follow the list, the tree and folders-only mode.
 
 #include "app/ui/frmMain.h"
 #include "app/ui/MainActions.h"
@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 
 using namespace quelt;
 
@@ -38,36 +39,46 @@ protected:
     }
 };
 
-TEST_F(MainActionsTest, TagEditorStaysOffAndOutOfTheMenusUntilConnected)
+TEST(MainActions, ACommandWaitsForItsWindowThenFollowsItsRules)
 {
-    open();
-    dropTwoFiles();
-    ASSERT_EQ(window->fileList().itemCount(), 2);
-    EXPECT_FALSE(child<QPushButton>("cmdEditID3")->isEnabled());
-    EXPECT_FALSE(window->actions().action("actListEditID3")->isVisible());
-    EXPECT_FALSE(window->actions().action("actTreeEditID3")->isVisible());
-    EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("sepListEditID3"))->isVisible());
-    // The buttons whose windows are connected work.
-    EXPECT_TRUE(child<QPushButton>("cmdTagGenerator")->isEnabled());
-    EXPECT_TRUE(child<QPushButton>("cmdWizard")->isEnabled());
-    EXPECT_TRUE(child<QPushButton>("cmdOptions")->isEnabled());
+    QWidget window;
+    MainActions actions(&window);
+    QPushButton button;
+    actions.bindButton(&button, "actEditID3");
+    MainState files;
+    files.shownAny = true;
+    actions.match(MatchStep::FoldersOnly, files);
+    actions.match(MatchStep::List, files);
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_FALSE(actions.action("actListEditID3")->isVisible());
+
+    int opened = 0;
+    actions.setEditID3Handler([&opened] { ++opened; });
+    // Connecting applies the rules to the state matched last.
+    EXPECT_TRUE(button.isEnabled());
+    EXPECT_TRUE(actions.action("actListEditID3")->isVisible());
+    EXPECT_TRUE(actions.action("actListEditID3")->isEnabled());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    actions.action("actListEditID3")->trigger();
+    EXPECT_EQ(opened, 2);
+
+    MainState folders = files;
+    folders.foldersOnly = true;
+    actions.match(MatchStep::FoldersOnly, folders);
+    actions.match(MatchStep::List, folders);
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_FALSE(actions.action("actListEditID3")->isVisible());
 }
 
-TEST_F(MainActionsTest, ConnectedTagEditorFollowsTheListAndFoldersOnly)
+TEST_F(MainActionsTest, TagEditorFollowsTheListAndFoldersOnly)
 {
     open({PromptAnswer::Yes});
-    int opened = 0;
-    window->actions().setEditID3Handler([&opened] { ++opened; });
-    // Connected before the list has rows: nothing to edit yet.
-    EXPECT_FALSE(child<QPushButton>("cmdEditID3")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("cmdEditID3")->isEnabled()) << "nothing to edit yet";
     EXPECT_TRUE(window->actions().action("actListEditID3")->isVisible());
 
     dropTwoFiles();
     EXPECT_TRUE(child<QPushButton>("cmdEditID3")->isEnabled());
     EXPECT_TRUE(usable("actListEditID3"));
-    QTest::mouseClick(child<QPushButton>("cmdEditID3"), Qt::LeftButton);
-    window->actions().action("actListEditID3")->trigger();
-    EXPECT_EQ(opened, 2);
 
     // Folders-only mode (Yes clears the list): the editor is off and the list's item hidden.
     QTest::mouseClick(child<QCheckBox>("chkListSearchDirs"), Qt::LeftButton);
@@ -76,10 +87,9 @@ TEST_F(MainActionsTest, ConnectedTagEditorFollowsTheListAndFoldersOnly)
     EXPECT_FALSE(window->actions().action("actListEditID3")->isVisible());
 }
 
-TEST_F(MainActionsTest, ConnectedTagEditorFollowsTheScannedTree)
+TEST_F(MainActionsTest, TagEditorFollowsTheScannedTree)
 {
     open();
-    window->actions().setEditID3Handler([] {});
     QFile file(dir.filePath(QStringLiteral("song.mp3")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
@@ -88,7 +98,6 @@ TEST_F(MainActionsTest, ConnectedTagEditorFollowsTheScannedTree)
     ASSERT_EQ(window->fileTree().itemCount(), 1);
     EXPECT_TRUE(child<QPushButton>("cmdEditID3")->isEnabled());
     EXPECT_TRUE(usable("actTreeEditID3"));
-    EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("sepTreeEditID3"))->isVisible());
 }
 
 } // namespace

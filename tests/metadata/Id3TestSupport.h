@@ -26,8 +26,11 @@ void SetFileContents(const QString& path, const QByteArray& bytes);
 
 } // namespace quelt::test
 
+#ifndef QUELT_TEST_PRINT_QSTRING
+#define QUELT_TEST_PRINT_QSTRING
 /// Lets GoogleTest print texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
 }
+#endif

@@ -15,8 +15,11 @@
 #include <functional>
 #include <ostream>
 
-/// Shows texts as text in test failures.
+/// Shows texts as text in test failures (defined once for every test header that offers it).
+#ifndef QUELT_TEST_PRINT_QSTRING
+#define QUELT_TEST_PRINT_QSTRING
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#endif
 
 namespace quelt::test {
 

@@ -391,6 +391,14 @@ void ListPanel::moveRows(MoveDirection direction)
     host_.requestPreview();
 }
 
+void ListPanel::deselectRows(const std::vector<bool>& rows)
+{
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r])
+            view_->selectionModel()->select(model_->index(int(r), 0),
+                                            QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
 void ListPanel::selectRow(qsizetype position)
 {
     const QModelIndex index = model_->index(int(position), 0);

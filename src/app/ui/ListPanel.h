@@ -64,6 +64,8 @@ public:
     void showPreviewColumns(bool on);
     /// The list's rows as selected in the view.
     std::vector<bool> selectedRows() const;
+    /// Takes the rows marked in `rows` out of the selection.
+    void deselectRows(const std::vector<bool>& rows);
     /// Selects the row at `position` and scrolls to it.
     void selectRow(qsizetype position);
     /// The status text with the list's item count.

@@ -174,11 +174,9 @@ const Rule Rules[] = {
     {"actEditID3", Steps(List), Property::Enabled, ShownFiles, "actEditID3"},
     {"actEditID3", Steps(Tree), Property::Enabled, FilesFound, "actEditID3"},
     {"actListEditID3", Steps(List), Property::Enabled, ShownFiles, "actListEditID3"},
-    {"actListEditID3", Steps(FoldersOnly), Property::Visible, FilesMode, "actListEditID3"},
-    {"sepListEditID3", Steps(FoldersOnly), Property::Visible, FilesMode, "actListEditID3"},
+    {"actListEditID3", Steps(List, FoldersOnly), Property::Visible, FilesMode, "actListEditID3"},
     {"actTreeEditID3", Steps(Tree), Property::Enabled, FilesFound, "actTreeEditID3"},
     {"actTreeEditID3", Steps(Tree), Property::Visible, FilesFound, "actTreeEditID3"},
-    {"sepTreeEditID3", Steps(Tree), Property::Visible, FilesFound, "actTreeEditID3"},
     // Tag generation opens its wizard in either mode.
     {"actTagGenerator", Steps(List, Tree), Property::Enabled, Always, "actTagGenerator"},
 };
@@ -264,10 +262,8 @@ void MainActions::buildMenus(QWidget* window)
     add(remove, {"actRemovePhysically"});
     separator(list, "sepRefresh");
     add(list, {"actRefresh"});
-    separator(list, "sepListEditID3");
-    add(list, {"actListEditID3"});
     separator(list, nullptr);
-    add(list, {"actProperties"});
+    add(list, {"actListEditID3", "actProperties"});
     separator(list, nullptr);
     addExportMenu(list, "mnuListExport");
 
@@ -290,10 +286,8 @@ void MainActions::buildMenus(QWidget* window)
     treeCheck->menuAction()->setObjectName(QStringLiteral("mnuTreeCheck"));
     others_[treeCheck->menuAction()->objectName()] << treeCheck->menuAction();
     add(treeCheck, {"actTreeCheckAll", "actTreeUncheckAll", "actTreeInvert"});
-    separator(tree, "sepTreeEditID3");
-    add(tree, {"actTreeEditID3"});
     separator(tree, nullptr);
-    add(tree, {"actTreeRename", "actProperties"});
+    add(tree, {"actTreeRename", "actTreeEditID3", "actProperties"});
     separator(tree, nullptr);
     addExportMenu(tree, "mnuTreeExport");
 }

@@ -33,6 +33,7 @@
 #include "renaming/Undo.h"
 #include "renaming/ui/frmUndo.h"
 #include "rules/ui/RulesPanel.h"
+#include "tags/ui/EditTags.h"
 #include "tags/ui/TagGenerator.h"
 #include "ui/BusyGuard.h"
 #include "ui/ProgressPanel.h"
@@ -145,6 +146,9 @@ void frmMain::connectActions()
         {"actExportRules", [this] { rulesPanel_->exportRules(); }},
         {"actEditRule", [this] { rulesPanel_->editSelectedRule(); }},
         {"actTagGenerator", [this] { openTagGenerator(); }},
+        {"actEditID3", [this] { editTags(); }},
+        {"actListEditID3", [this] { editTags(); }},
+        {"actTreeEditID3", [this] { editTags(); }},
         {"actHelp", [this] { showHelp(); }},
         {"actWebSite", [] { QDesktopServices::openUrl(QUrl(ProductWebSite)); }},
         {"actAbout", [this] { frmAbout(settings_, this).exec(); }},
@@ -817,6 +821,17 @@ void frmMain::startTipCycle()
         tipCycle_->start(settings_.CycleTips >= 1 && settings_.CycleTips <= 60 ? settings_.CycleTips : 30);
     else
         tipCycle_->stop();
+}
+
+void frmMain::editTags()
+{
+    CancelInstantPreview();
+    EditTags({this, prompt_, settings_, listMode() ? list_ : tree_,
+              listMode() ? listPanel_->selectedRows() : std::vector<bool>{},
+              listMode() ? -1 : scanPanel_->model()->nodeAt(scanPanel_->view()->currentIndex()), [this] { PreviewNames(); },
+              [this](qsizetype position) { selectShownItem(position); },
+              [this](const std::vector<bool>& rows) { listPanel_->deselectRows(rows); },
+              [this](const QString& text) { setStatus(text); }});
 }
 
 void frmMain::openTagGenerator()

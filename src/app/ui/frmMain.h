@@ -155,6 +155,8 @@ private:
     // Options, tips, about, update check and list export.
     void buildToolWindows();
     void applyOptions();
+    /// "Edit I&D3", "Edit &ID3" and "&Edit ID3": the tag editor for the chosen items.
+    void editTags();
     /// "MP3 Tag &Generator": the tag generating wizard, from the scan folder in scan mode.
     void openTagGenerator();
     void startTipCycle();
