@@ -4,6 +4,7 @@
 #include "app/ui/FileListItemModel.h"
 #include "app/ui/FileListView.h"
 #include "app/ui/MainActions.h"
+#include "app/ui/NamedControl.h"
 #include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "ui/BusyGuard.h"
@@ -53,28 +54,6 @@ constexpr MoveButtonRow MoveButtonTable[] = {
     {"cmdMoveBottom", "actMoveBottom", MoveDirection::Bottom},
 };
 
-QPushButton* Button(const QString& text, const QString& name)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    return button;
-}
-
-/// A button that pops up a menu under itself and shows the drop-down arrow of one.
-QPushButton* MenuButton(const QString& text, const QString& name, QMenu* menu)
-{
-    QPushButton* button = Button(text, name);
-    button->setMenu(menu);
-    return button;
-}
-
-QCheckBox* CheckBox(const QString& text, const QString& name)
-{
-    auto* box = new QCheckBox(text);
-    box->setObjectName(name);
-    return box;
-}
-
 } // namespace
 
 ListPanel::ListPanel(const Services& services, Host host, QWidget* parent)
@@ -112,7 +91,7 @@ ListPanel::ListPanel(const Services& services, Host host, QWidget* parent)
     auto* moves = new QVBoxLayout;
     for (const MoveButtonRow& row : MoveButtonTable) {
         QAction* act = actions_.action(row.action);
-        QPushButton* button = Button(QString(), QString::fromLatin1(row.button));
+        QPushButton* button = NamedButton(QString(), row.button);
         button->setIcon(MoveIcon(row.direction));
         button->setToolTip(act->text());
         button->setAccessibleName(act->text());
@@ -148,7 +127,7 @@ ListPanel::~ListPanel()
 void ListPanel::buildButtons(QGridLayout* layout)
 {
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MenuButton(QStringLiteral("Add"), QStringLiteral("cmdAdd"), actions_.menu(MainMenu::ListAdd)));
+    buttons->addWidget(NamedMenuButton(QStringLiteral("Add"), "cmdAdd", actions_.menu(MainMenu::ListAdd)));
     static const std::tuple<const char*, const char*, MainMenu> menuButtons[] = {
         {"Remove", "cmdRemove", MainMenu::ListRemove},
         {"Select", "cmdSelect", MainMenu::ListSelect},
@@ -156,7 +135,7 @@ void ListPanel::buildButtons(QGridLayout* layout)
         {"Sort by...", "cmdSort", MainMenu::Sort},
     };
     for (const auto& [text, name, menu] : menuButtons) {
-        QPushButton* button = MenuButton(QString::fromLatin1(text), QString::fromLatin1(name), actions_.menu(menu));
+        QPushButton* button = NamedMenuButton(QString::fromLatin1(text), name, actions_.menu(menu));
         actions_.addControl(button);
         buttons->addWidget(button);
     }
@@ -166,8 +145,8 @@ void ListPanel::buildButtons(QGridLayout* layout)
     // The boxes take a row of their own: beside the buttons the list would be
     // wider than the window's minimum width allows.
     auto* boxes = new QHBoxLayout;
-    foldersOnly_ = CheckBox(QStringLiteral("Folders Only"), QStringLiteral("chkListSearchDirs"));
-    instantPreview_ = CheckBox(QStringLiteral("Instant Preview"), QStringLiteral("chkInstantPreview"));
+    foldersOnly_ = NamedCheckBox(QStringLiteral("Folders Only"), "chkListSearchDirs");
+    instantPreview_ = NamedCheckBox(QStringLiteral("Instant Preview"), "chkInstantPreview");
     boxes->addWidget(foldersOnly_);
     boxes->addWidget(instantPreview_);
     boxes->addStretch();

@@ -1,6 +1,7 @@
 #include "app/ui/MenuFrame.h"
 
 #include "app/ui/MainActions.h"
+#include "app/ui/NamedControl.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -37,8 +38,7 @@ MenuFrame::MenuFrame(MainActions& actions, QWidget* parent) : QGroupBox(QStringL
     setObjectName(QStringLiteral("fraMenu"));
     auto* layout = new QVBoxLayout(this);
     for (const MenuButtonRow& row : MenuButtonTable) {
-        auto* button = new QPushButton(QString::fromUtf8(row.text));
-        button->setObjectName(QString::fromLatin1(row.name));
+        QPushButton* button = NamedButton(QString::fromUtf8(row.text), row.name);
         if (row.action)
             actions.bindButton(button, row.action);
         if (row.command == MenuCommand::Help)

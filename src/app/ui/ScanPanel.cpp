@@ -3,6 +3,7 @@
 #include "app/ListCommands.h"
 #include "app/ui/FileTreeItemModel.h"
 #include "app/ui/MainActions.h"
+#include "app/ui/NamedControl.h"
 #include "app/ui/frmScanning.h"
 #include "app/ui/frmSetFilter.h"
 #include "base/ItemList.h"
@@ -44,20 +45,6 @@ namespace {
 // Splitter limits in twips.
 constexpr int FolderTreeMinTwips = 2750;
 constexpr int FileTreeMinTwips = 2000;
-
-QPushButton* Button(const QString& text, const QString& name)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    return button;
-}
-
-QCheckBox* CheckBox(const QString& text, const QString& name)
-{
-    auto* box = new QCheckBox(text);
-    box->setObjectName(name);
-    return box;
-}
 
 QToolButton* PlaceButton(const QString& text, const QString& name, const QString& icon)
 {
@@ -178,15 +165,15 @@ void ScanPanel::buildOptions(QLayout* frameLayout)
     filter_->setEditable(true);
     filter_->setMinimumContentsLength(10);
     filterLabel->setBuddy(filter_);
-    attributes_ = CheckBox(QStringLiteral("Filter by Attributes:"), QStringLiteral("chkAttributes"));
-    editFilter_ = Button(QStringLiteral("Edit &Filter"), QStringLiteral("cmdEditFilter"));
-    subfolders_ = CheckBox(QStringLiteral("Include sub-folders"), QStringLiteral("chkIncludeSubfolders"));
-    foldersOnly_ = CheckBox(QStringLiteral("Folders only"), QStringLiteral("chkSearchDirs"));
-    scan_ = Button(QStringLiteral("&Scan"), QStringLiteral("cmdScan"));
-    treeCheck_ = Button(QStringLiteral("Check"), QStringLiteral("cmdTreeCheck"));
+    attributes_ = NamedCheckBox(QStringLiteral("Filter by Attributes:"), "chkAttributes");
+    editFilter_ = NamedButton(QStringLiteral("Edit &Filter"), "cmdEditFilter");
+    subfolders_ = NamedCheckBox(QStringLiteral("Include sub-folders"), "chkIncludeSubfolders");
+    foldersOnly_ = NamedCheckBox(QStringLiteral("Folders only"), "chkSearchDirs");
+    scan_ = NamedButton(QStringLiteral("&Scan"), "cmdScan");
+    treeCheck_ = NamedButton(QStringLiteral("Check"), "cmdTreeCheck");
     treeCheck_->setMenu(actions_.menu(MainMenu::TreeCheck));
     actions_.addControl(treeCheck_);
-    QPushButton* treeSort = Button(QStringLiteral("Sort by..."), QStringLiteral("cmdTreeSort"));
+    QPushButton* treeSort = NamedButton(QStringLiteral("Sort by..."), "cmdTreeSort");
     treeSort->setMenu(actions_.menu(MainMenu::Sort));
     options->addWidget(attributes_, 0, 0);
     options->addWidget(editFilter_, 0, 1);
