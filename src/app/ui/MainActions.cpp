@@ -322,6 +322,9 @@ QAction* MainActions::action(const QString& name) const
 void MainActions::setHandler(const char* name, std::function<void()> handler)
 {
     QAction* act = action(name);
+    Q_ASSERT_X(act, "MainActions::setHandler", name);
+    if (!act)
+        return;
     connect(act, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
     handled_.insert(act->objectName(), true);
     // The rules that waited for this window hold again from the last state matched.

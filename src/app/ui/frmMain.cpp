@@ -95,19 +95,14 @@ QString ModeQuestion(bool foldersOn)
 
 void frmMain::connectActions()
 {
-    using Handler = void (frmMain::*)();
-    static const std::pair<const char*, Handler> handlers[] = {
-        {"actF5", &frmMain::onF5},
-        {"actScanKey", &frmMain::startScan},
-        {"actCtrlA", &frmMain::onCtrlA},
-        {"actAddFolders", &frmMain::addFolders},
-        {"actPreview", &frmMain::previewAndRename},
-        {"actRefresh", &frmMain::refreshPreview},
-        {"actProperties", &frmMain::showProperties},
-    };
-    for (const auto& [name, handler] : handlers)
-        actions_->setHandler(name, [this, handler] { (this->*handler)(); });
-    const std::pair<const char*, std::function<void()>> calls[] = {
+    const std::pair<const char*, std::function<void()>> handlers[] = {
+        {"actF5", [this] { onF5(); }},
+        {"actScanKey", [this] { startScan(); }},
+        {"actCtrlA", [this] { onCtrlA(); }},
+        {"actAddFolders", [this] { addFolders(); }},
+        {"actPreview", [this] { previewAndRename(); }},
+        {"actRefresh", [this] { refreshPreview(); }},
+        {"actProperties", [this] { showProperties(); }},
         {"actAddFiles",
          [this] {
              if (listMode() && !foldersOnly())
@@ -146,9 +141,6 @@ void frmMain::connectActions()
         {"actExportRules", [this] { rulesPanel_->exportRules(); }},
         {"actEditRule", [this] { rulesPanel_->editSelectedRule(); }},
         {"actTagGenerator", [this] { openTagGenerator(); }},
-        {"actEditID3", [this] { editTags(); }},
-        {"actListEditID3", [this] { editTags(); }},
-        {"actTreeEditID3", [this] { editTags(); }},
         {"actHelp", [this] { showHelp(); }},
         {"actWebSite", [] { QDesktopServices::openUrl(QUrl(ProductWebSite)); }},
         {"actAbout", [this] { frmAbout(settings_, this).exec(); }},
@@ -162,16 +154,12 @@ void frmMain::connectActions()
         {"mnuTreeExportText", [this] { exportList(false); }},
         {"mnuTreeExportHtml", [this] { exportList(true); }},
     };
-    for (const auto& [name, call] : calls)
-        actions_->setHandler(name, call);
+    for (const auto& [name, handler] : handlers)
+        actions_->setHandler(name, handler);
+    actions_->setEditID3Handler([this] { editTags(); });
     for (QAction* sort : actions_->sortActions())
         connect(sort, &QAction::triggered, this,
                 [this, sort] { sortList(sort->data().value<DisplaySortMode>()); });
-}
-
-QAction* frmMain::action(const char* name) const
-{
-    return actions_->action(name);
 }
 
 MainState frmMain::state() const

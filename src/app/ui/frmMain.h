@@ -130,7 +130,6 @@ protected:
 
 private:
     void connectActions();
-    QAction* action(const char* name) const;
     MainState state() const;
     /// Applies the enabling rules of `step` to the present state.
     void match(MatchStep step);
