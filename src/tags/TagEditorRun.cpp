@@ -1,6 +1,7 @@
 #include "tags/TagEditorRun.h"
 
 #include "base/EventLog.h"
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "metadata/MP3Info.h"
 #include "platform/FileSystem.h"
@@ -111,9 +112,10 @@ int VerifyFiles(std::vector<TagEditorItem>& items, int passedCount, const QStrin
         sink.setAction(QStringLiteral("Verifying file %1 of %2... Please wait...").arg(position).arg(passedCount));
     }
     if (invalid > 0 && valid > 0) {
-        prompt.ask({QStringLiteral("Some of the files you've selected are not valid MP3 files! \n"
-                                   "These files are deselected automatically and won't be included in the edit..."),
-                    mainCaption, PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt,
+               QStringLiteral("Some of the files you've selected are not valid MP3 files! \n"
+                              "These files are deselected automatically and won't be included in the edit..."),
+               mainCaption);
     }
     return valid;
 }
@@ -263,10 +265,11 @@ void ReportFailedUpdates(int failed, UserPrompt& prompt)
 {
     if (failed <= 0)
         return;
-    prompt.ask({QStringLiteral("%1 file/s could not be updated!\n\n"
-                               "(the file/s may have the read only attribute set or are opened by another application)")
-                    .arg(failed),
-                EditorCaption, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+    Inform(prompt,
+           QStringLiteral("%1 file/s could not be updated!\n\n"
+                          "(the file/s may have the read only attribute set or are opened by another application)")
+               .arg(failed),
+           EditorCaption, PromptIcon::Error);
 }
 
 } // namespace quelt

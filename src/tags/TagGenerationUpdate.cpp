@@ -1,6 +1,7 @@
 #include "tags/TagGenerationUpdate.h"
 
 #include "base/EventLog.h"
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "metadata/General.h"
 #include "metadata/ID3v1.h"
@@ -154,7 +155,7 @@ TagGenerationOutcome UpdateTags(const std::vector<GeneratedTags>& rows, const st
     if (outcome.failed > 0)
         text += QStringLiteral("\n\n%1 tag/s could not be updated!").arg(outcome.failed);
     if (outcome.failed > 0 || outcome.aborted)
-        prompt.ask({text, WizardCaption, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+        Inform(prompt, text, WizardCaption, PromptIcon::Error);
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #include "app/ui/InstantPreviewRunner.h"
 
 #include "app/InlinePreview.h"
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/PreviewEngine.h"
@@ -140,13 +141,11 @@ void InstantPreviewRunner::overloadTick()
     if (timeout <= 0 || overloadSecs_ != timeout || overloadAsked_)
         return;
     overloadAsked_ = true;
-    const PromptAnswer answer = services_.prompt.ask(
-        {QStringLiteral("It seems that the instant preview generation takes too long. Would you like to turn it "
-                        "off?\r\n\r\n(You can configure the timeout for the overload sensor from the 'Options' "
-                        "window)"),
-         QStringLiteral("Instant Preview Overload Sensor"), PromptIcon::Warning, PromptButtons::YesNo,
-         PromptAnswer::No});
-    if (answer == PromptAnswer::Yes) {
+    if (AskYesNo(services_.prompt,
+                 QStringLiteral("It seems that the instant preview generation takes too long. Would you like to turn "
+                                "it off?\r\n\r\n(You can configure the timeout for the overload sensor from the "
+                                "'Options' window)"),
+                 QStringLiteral("Instant Preview Overload Sensor"), PromptIcon::Warning)) {
         overload_.stop();
         Q_EMIT turnOffAsked();
     }
