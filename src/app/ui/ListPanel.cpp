@@ -4,7 +4,7 @@
 #include "app/ui/FileListItemModel.h"
 #include "app/ui/FileListView.h"
 #include "app/ui/MainActions.h"
-#include "app/ui/NamedControl.h"
+#include "ui/NamedControl.h"
 #include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "ui/BusyGuard.h"

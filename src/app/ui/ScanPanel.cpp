@@ -3,7 +3,7 @@
 #include "app/ListCommands.h"
 #include "app/ui/FileTreeItemModel.h"
 #include "app/ui/MainActions.h"
-#include "app/ui/NamedControl.h"
+#include "ui/NamedControl.h"
 #include "app/ui/frmScanning.h"
 #include "app/ui/frmSetFilter.h"
 #include "base/ItemList.h"
