@@ -1,7 +1,6 @@
 #include "app/ui/frmAddFolders.h"
 
 #include "app/ListCommands.h"
-#include "app/ui/frmSetFilter.h"
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "engine/ScanFolder.h"
@@ -13,6 +12,7 @@
 #include "ui/UserFont.h"
 #include "ui/WindowPreparation.h"
 #include "ui/WindowProgressSink.h"
+#include "ui/frmSetFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -296,7 +296,7 @@ QWidget* frmMain::buildMenuFrame()
     connect(cmdSwitchMode_, &QPushButton::clicked, this, &frmMain::switchMode);
     connect(cmdUndo_, &QPushButton::clicked, this, &frmMain::undoLastRun);
     connect(frame->button(MenuCommand::Wizard), &QPushButton::clicked, this,
-            [this] { ShowWizard(*this, settings_, scanState_, prompt_); });
+            [this] { showWizard(); });
     connect(frame->button(MenuCommand::Options), &QPushButton::clicked, this, &frmMain::openOptions);
     connect(frame->button(MenuCommand::Exit), &QPushButton::clicked, this, &QWidget::close);
     return frame;
@@ -723,6 +723,26 @@ void frmMain::ProcessCommandLine(const QStringList& arguments)
         RestoreFromDR(prompt_, UndoWindowFor(prompt_, &mainListHost(), settings_, this), true);
         updateUndoButton();
     }
+}
+
+// ---- The renaming wizard ----
+
+WizardStart frmMain::wizardStart() const
+{
+    // List mode: the scan state. Scan mode: its boxes, which the scan state takes only when the mode changes.
+    if (listMode())
+        return {scanState_.Folder, scanState_.Filter, scanState_.RecursiveScan != 0, foldersOnly()};
+    return {scanPanel_->folder(), scanPanel_->filter(), scanPanel_->includeSubfolders(), foldersOnly()};
+}
+
+void frmMain::showWizard()
+{
+    ShowWizard({this, settings_, scanState_, prompt_, wizardStart(),
+                [this] {
+                    list_.clear();
+                    tree_.clear();
+                },
+                [this] { updateUndoButton(); }});
 }
 
 // ---- Start-up and shutdown ----

@@ -40,6 +40,7 @@ class MainRenaming;
 class MainListHost;
 class StatusTipCycle;
 class frmHelp;
+struct WizardStart;
 
 /// What the main window works with; tests pass their own.
 struct MainWindowServices {
@@ -101,6 +102,9 @@ public:
     void storeShownState();
     /// The stored state of the start (SaveState on or off).
     void applyStoredState();
+    /// The renaming wizard over this window, from the shown mode's scan choices;
+    /// a completed run empties the lists.
+    void showWizard();
     /// "Folders only" ("Folders Only" in list mode) of the shown mode.
     bool foldersOnlyShown() const { return foldersOnly(); }
     /// The status-bar tip cycle.
@@ -172,6 +176,7 @@ private:
     bool instantPreviewOn() const;
     bool listMode() const { return mode_ == ModeList; }
     bool askFoldersModeSwitch(bool on);
+    WizardStart wizardStart() const;
 
     Settings& settings_;
     ScanState& scanState_;

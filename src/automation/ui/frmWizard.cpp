@@ -1,7 +1,6 @@
 #include "automation/ui/frmWizard.h"
 
 #include "app/ui/FileTreeItemModel.h"
-#include "app/ui/frmMain.h"
 #include "automation/WizardPresets.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -20,6 +19,7 @@
 #include "ui/Units.h"
 #include "ui/WindowPreparation.h"
 #include "ui/WindowProgressSink.h"
+#include "ui/frmSetFilter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -216,12 +216,12 @@ QWidget* frmWizard::buildFolderPage()
                 matchNext();
             });
     chkIncludeSubFolders_ = NamedCheckBox(QStringLiteral("Include sub-folders"), QStringLiteral("chkIncludeSubFolders"),
-                                  QStringLiteral("Search in subfolders..."));
+                                          QStringLiteral("Search in subfolders..."));
     chkFoldersOnly_ = NamedCheckBox(QStringLiteral("Folders only"), QStringLiteral("chkFoldersOnly"),
-                            QStringLiteral("Check this box to scan for folders instead of files."));
+                                    QStringLiteral("Check this box to scan for folders instead of files."));
     connect(chkFoldersOnly_, &QCheckBox::toggled, this, &frmWizard::setFoldersOnly);
     chkFilterByAttributes_ = NamedCheckBox(QStringLiteral("Filter by Attributes:"), QStringLiteral("chkFilterByAttributes"),
-                                   QStringLiteral("Show hidden files."));
+                                           QStringLiteral("Show hidden files."));
     cmdEditFilter_ = NamedButton(QStringLiteral("&Edit Filter"), QStringLiteral("cmdEditFilter"));
     connect(chkFilterByAttributes_, &QCheckBox::toggled, this, [this](bool on) {
         scanState_.EnableAttrFilter = on ? 1 : 0;
@@ -448,30 +448,7 @@ void frmWizard::setFoldersOnly(bool on)
 
 void frmWizard::editAttributeFilter()
 {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("frmSetFilter"));
-    dialog.setWindowTitle(QStringLiteral(" Set Filter"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* frame = new QGroupBox(QStringLiteral(" Do NOT retrieve items marked as: "));
-    auto* boxes = new QVBoxLayout(frame);
-    qint16* flags[] = {&scanState_.ShowReadOnly, &scanState_.ShowHidden, &scanState_.ShowSystem,
-                       &scanState_.ShowArchive};
-    static const char* const names[] = {"Read-Only", "Hidden", "System", "Archive"};
-    QCheckBox* checks[4];
-    for (int i = 0; i < 4; ++i) {
-        checks[i] = NamedCheckBox(QString::fromLatin1(names[i]), QStringLiteral("chk") + QString::fromLatin1(names[i]));
-        checks[i]->setChecked(*flags[i] != 0);
-        boxes->addWidget(checks[i]);
-    }
-    layout->addWidget(frame);
-    auto* ok = new QPushButton(QStringLiteral("&OK"));
-    ok->setDefault(true);
-    layout->addWidget(ok, 0, Qt::AlignRight);
-    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    for (int i = 0; i < 4; ++i)
-        *flags[i] = checks[i]->isChecked() ? 1 : 0;
+    frmSetFilter(scanState_, settings_, this).exec();
 }
 
 void frmWizard::next()
@@ -669,25 +646,14 @@ void frmWizard::reject()
     QDialog::reject();
 }
 
-void ShowWizard(frmMain& main, Settings& settings, ScanState& scanState, UserPrompt& prompt)
+void ShowWizard(const WizardRequest& request)
 {
-    // List mode: the scan state. Scan mode: its boxes, which the scan state takes only when the mode changes.
-    WizardStart start{scanState.Folder, scanState.Filter, scanState.RecursiveScan != 0, main.foldersOnlyShown()};
-    if (main.mode() == ModeScan) {
-        if (const auto* folder = main.findChild<QLineEdit*>(QStringLiteral("txtFolder")))
-            start.folder = folder->text();
-        if (const auto* filter = main.findChild<QComboBox*>(QStringLiteral("cboFilter")))
-            start.filter = filter->currentText();
-        if (const auto* recurse = main.findChild<QCheckBox*>(QStringLiteral("chkIncludeSubfolders")))
-            start.includeSubFolders = recurse->isChecked();
-    }
-    frmWizard wizard(start, settings, scanState, prompt, &main);
-    wizard.setOnRenamed([&main] {
-        main.fileList().clear();
-        main.fileTree().clear();
-    });
+    frmWizard wizard(request.start, request.settings, request.scanState, request.prompt, request.owner);
+    if (request.renamed)
+        wizard.setOnRenamed(request.renamed);
     wizard.exec();
-    main.updateUndoButton();
+    if (request.closed)
+        request.closed();
 }
 
 } // namespace quelt

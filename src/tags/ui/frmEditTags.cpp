@@ -130,10 +130,10 @@ frmEditTags::frmEditTags(TagEditorState state, UserPrompt& prompt, const Setting
     lblPercent_ = PlainLabel(QStringLiteral("0%"), QStringLiteral("lblPercent"));
     lblTimeLeft_ = PlainLabel(QStringLiteral("Estimating..."), QStringLiteral("lblTimeLeft"));
     cmdSkip_ = NamedButton(QStringLiteral("&Skip"), QStringLiteral("cmdSkip"),
-                      QStringLiteral("Skip this file and leave it unchanged."));
+                           QStringLiteral("Skip this file and leave it unchanged."));
     cmdClose_ = NamedButton(QStringLiteral("Close"), QStringLiteral("cmdClose"), QStringLiteral("Close the editor."));
     cmdUpdate_ = NamedButton(QStringLiteral("&Update"), QStringLiteral("cmdUpdate"),
-                        QStringLiteral("Update the tag (changes cannot be undone!)"));
+                             QStringLiteral("Update the tag (changes cannot be undone!)"));
     bottom->addWidget(pbrProgress_, 1);
     bottom->addWidget(lblPercent_);
     bottom->addWidget(lblTimeLeft_);
@@ -211,9 +211,9 @@ QWidget* frmEditTags::buildID3v1Panel()
     grid->addWidget(CheckNote(), gridRow++, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     QPushButton* toV2 = NamedButton(QStringLiteral("ID3v1 ==> ID3v2"), QStringLiteral("cmdV1ToV2"),
-                               QStringLiteral("Copy all ID3v1 tag content to ID3v2 tag."));
+                                    QStringLiteral("Copy all ID3v1 tag content to ID3v2 tag."));
     QPushButton* clear = NamedButton(QStringLiteral("Clear Fields"), QStringLiteral("cmdClearV1"),
-                                QStringLiteral("Clear all fields in the id3v1 tag."));
+                                     QStringLiteral("Clear all fields in the id3v1 tag."));
     buttons->addWidget(toV2);
     buttons->addStretch();
     buttons->addWidget(clear);
@@ -256,9 +256,9 @@ QWidget* frmEditTags::buildID3v2Panel()
     grid->addWidget(CheckNote(), gridRow++, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     QPushButton* toV1 = NamedButton(QStringLiteral("ID3v1 <== ID3v2"), QStringLiteral("cmdV2ToV1"),
-                               QStringLiteral("Copy all id3v2 tag content to id3v1 tag."));
+                                    QStringLiteral("Copy all id3v2 tag content to id3v1 tag."));
     QPushButton* clear = NamedButton(QStringLiteral("Clear Fields"), QStringLiteral("cmdClearV2"),
-                                QStringLiteral("Clear all fields in the id3v2 tag."));
+                                     QStringLiteral("Clear all fields in the id3v2 tag."));
     buttons->addWidget(toV1);
     buttons->addStretch();
     buttons->addWidget(clear);
@@ -304,13 +304,13 @@ QWidget* frmEditTags::buildApplyPanel()
     }
     optCapitalization_[0]->setChecked(true);
     chkBypassID3v1_ = NamedCheckBox(QStringLiteral("Bypass ID3v1"), QStringLiteral("chkBypassID3v1"),
-                               QStringLiteral("Don't apply changes to the id3v1 tag when updating."));
+                                    QStringLiteral("Don't apply changes to the id3v1 tag when updating."));
     chkBypassID3v2_ = NamedCheckBox(QStringLiteral("Bypass ID3v2"), QStringLiteral("chkBypassID3v2"),
-                               QStringLiteral("Don't apply changes to the id3v2 tag when updating."));
+                                    QStringLiteral("Don't apply changes to the id3v2 tag when updating."));
     chkCopyV1ToV2_ = NamedCheckBox(QStringLiteral("Copy ID3v1 to ID3v2"), QStringLiteral("chkCopyV1ToV2"),
-                              QStringLiteral("Copy the content of the ID3v1 tag to the ID3v2 tag."));
+                                   QStringLiteral("Copy the content of the ID3v1 tag to the ID3v2 tag."));
     chkCopyV2ToV1_ = NamedCheckBox(QStringLiteral("Copy ID3v2 to ID3v1"), QStringLiteral("chkCopyV2ToV1"),
-                              QStringLiteral("Copy the content of the ID3v2 tag to the ID3v1 tag."));
+                                   QStringLiteral("Copy the content of the ID3v2 tag to the ID3v1 tag."));
     grid->addWidget(chkBypassID3v1_, 1, 0);
     grid->addWidget(chkBypassID3v2_, 1, 1);
     grid->addWidget(chkCopyV1ToV2_, 1, 2);
@@ -341,9 +341,9 @@ QWidget* frmEditTags::buildClipboardPanel()
     panel->setObjectName(QStringLiteral("fraClipboard"));
     auto* layout = new QVBoxLayout(panel);
     QPushButton* copy = NamedButton(QStringLiteral("&Copy ID3"), QStringLiteral("cmdCopyID3"),
-                               QStringLiteral("Copy the selected fields to memory..."));
+                                    QStringLiteral("Copy the selected fields to memory..."));
     cmdPasteID3_ = NamedButton(QStringLiteral("&Paste ID3"), QStringLiteral("cmdPasteID3"),
-                          QStringLiteral("Paste the selected fields from memory..."));
+                               QStringLiteral("Paste the selected fields from memory..."));
     layout->addWidget(copy);
     layout->addWidget(cmdPasteID3_);
     layout->addStretch();

@@ -1,7 +1,6 @@
 #include "tags/ui/frmTagGenerator.h"
 
 #include "app/ui/FileTreeItemModel.h"
-#include "app/ui/frmSetFilter.h"
 #include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "engine/PreviewEngine.h"
@@ -18,6 +17,7 @@
 #include "ui/ProgressPanel.h"
 #include "ui/WindowPreparation.h"
 #include "ui/WindowProgressSink.h"
+#include "ui/frmSetFilter.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -348,7 +348,7 @@ QWidget* frmTagGenerator::buildMethodPage()
     for (QRadioButton* option : {optID3v1_, optID3v2_, optBoth_})
         versions->addButton(option);
     chkClearAll_ = NamedCheckBox(QStringLiteral("Check this option to clear all ID3 tags (v1.x and v2.x) before updating"),
-                         QStringLiteral("chkClearAll"));
+                                 QStringLiteral("chkClearAll"));
     optPreset_->setChecked(true);
 
     auto* presetBox = new QWidget;
