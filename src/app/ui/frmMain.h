@@ -8,13 +8,13 @@
 // enabling rules are MainActions', the handlers are connected here by name.
 
 #include "app/ui/MainActions.h"
+#include "app/ui/MainToolWindows.h"
 #include "base/ItemList.h"
 #include "engine/ItemListSort.h"
 #include "engine/ScanFolder.h"
 #include "rules/RulesList.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -39,8 +39,6 @@ class InstantPreviewRunner;
 class MainRenaming;
 class MainListHost;
 class StatusTipCycle;
-class frmHelp;
-struct WizardStart;
 
 /// What the main window works with; tests pass their own.
 struct MainWindowServices {
@@ -108,10 +106,10 @@ public:
     /// "Folders only" ("Folders Only" in list mode) of the shown mode.
     bool foldersOnlyShown() const { return foldersOnly(); }
     /// The status-bar tip cycle.
-    StatusTipCycle* tipCycle() const { return tipCycle_; }
+    StatusTipCycle* tipCycle() const;
     /// Replaces the save dialog of "Export List To" (tests answer without a dialog).
-    using ExportPathAsker = std::function<QString(const QString& startPath, const QString& filter)>;
-    void setExportPathAsker(ExportPathAsker asker) { exportPathAsker_ = std::move(asker); }
+    using ExportPathAsker = MainToolWindows::ExportPathAsker;
+    void setExportPathAsker(ExportPathAsker asker);
     /// "Export List To": the current mode's list as a text file or a web page.
     void exportList(bool html);
     /// "&Options", then what acts at once.
@@ -151,18 +149,9 @@ private:
     void setFoldersOnly(bool on, QCheckBox* box);
     void setInstantPreviewBox(bool on);
 
-    // "Refresh" and "&Properties".
+    // "Refresh" and the item windows' way back to the shown row.
     void refreshPreview();
-    void showProperties();
     void selectShownItem(qsizetype position);
-    // Options, tips, about, update check and list export.
-    void buildToolWindows();
-    void applyOptions();
-    /// "Edit I&D3", "Edit &ID3" and "&Edit ID3": the tag editor for the chosen items.
-    void editTags();
-    /// "MP3 Tag &Generator": the tag generating wizard, from the scan folder in scan mode.
-    void openTagGenerator();
-    void startTipCycle();
 
     // Window state.
     void MatchGUISettings(bool copyTree);
@@ -176,7 +165,6 @@ private:
     bool instantPreviewOn() const;
     bool listMode() const { return mode_ == ModeList; }
     bool askFoldersModeSwitch(bool on);
-    WizardStart wizardStart() const;
 
     Settings& settings_;
     ScanState& scanState_;
@@ -208,9 +196,9 @@ private:
     std::function<bool()> closeHandler_;
     /// Set while an undo switches the mode: the switch asks nothing.
     bool SilentSwitch = false;
-    StatusTipCycle* tipCycle_ = nullptr;
-    QPointer<frmHelp> help_;
-    ExportPathAsker exportPathAsker_;
+    // The windows it opens.
+    friend class MainToolWindows;
+    MainToolWindows* tools_ = nullptr;
 };
 
 } // namespace quelt
