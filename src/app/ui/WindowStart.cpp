@@ -175,7 +175,7 @@ void WindowStart::activate()
     }
     if (!flags_.WizardShown && AppSettings().ShowWizard) {
         flags_.WizardShown = true;
-        window_->showWizard();
+        window_->tools().showWizard();
     }
     Q_EMIT commandLineDone();
 }

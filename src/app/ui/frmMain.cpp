@@ -4,23 +4,19 @@
 #include "app/ListCommands.h"
 #include "app/ui/InstantPreviewRunner.h"
 #include "app/ui/ListPanel.h"
+#include "app/ui/MainCommandLine.h"
 #include "app/ui/MainGeometry.h"
 #include "app/ui/MainRenaming.h"
 #include "app/ui/MenuFrame.h"
 #include "app/ui/ScanPanel.h"
 #include "app/ui/frmAddFolders.h"
-#include "automation/CommandLine.h"
-#include "automation/ui/frmCommandLineHelp.h"
 #include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/ItemListSort.h"
 #include "engine/PreviewEngine.h"
 #include "engine/ScanFolder.h"
-#include "platform/FileSystem.h"
 #include "platform/ProgramFiles.h"
-#include "renaming/Undo.h"
-#include "renaming/ui/frmUndo.h"
 #include "rules/ui/RulesPanel.h"
 #include "ui/BusyGuard.h"
 #include "ui/ProgressPanel.h"
@@ -657,40 +653,7 @@ void frmMain::undoLastRun()
 
 void frmMain::ProcessCommandLine(const QStringList& arguments)
 {
-    if (arguments.isEmpty())
-        return;
-    const CommandLine line = ParseCommandLine(arguments);
-    if (line.help) {
-        ShowCommandLineOptions(prompt_, this);
-        return;
-    }
-    // A quick rename is carried out only by a start of its own.
-    if (line.quickRename)
-        return;
-    if (!line.error.isEmpty()) {
-        Inform(prompt_, line.error + QStringLiteral("\r\n\r\n(quelt --help lists the switches)"),
-               QStringLiteral("Command Line Options"), PromptIcon::Error);
-        return;
-    }
-    if (!line.folder.isEmpty() && platform::PathExists(line.folder))
-        scanFolder(line.folder);
-    if (!line.paths.isEmpty()) {
-        // Files and folders named bare go to the list, as a drop from a file manager does.
-        if (!listMode())
-            switchMode();
-        if (listMode())
-            addDroppedPaths(line.paths);
-    }
-    if (!line.rulesFile.isEmpty()) {
-        // Rules already in the list: the user chooses between appending and replacing.
-        rulesPanel_->importRulesFile(line.rulesFile, true);
-        InstantPreview();
-    }
-    if (line.disasterRecovery) {
-        CancelInstantPreview();
-        RestoreFromDR(prompt_, UndoWindowFor(prompt_, &mainListHost(), settings_, this), true);
-        updateUndoButton();
-    }
+    MainCommandLine(*this).process(arguments);
 }
 
 // ---- Start-up and shutdown ----
@@ -717,43 +680,6 @@ void frmMain::storeShownState()
     if (isMinimized())
         showNormal();
     storeWindowState();
-}
-
-// ---- The windows it opens (MainToolWindows) ----
-
-void frmMain::showWizard()
-{
-    tools_->showWizard();
-}
-
-void frmMain::openOptions()
-{
-    tools_->openOptions();
-}
-
-void frmMain::showHelp(const QString& page)
-{
-    tools_->showHelp(page);
-}
-
-QWidget* frmMain::helpWindow() const
-{
-    return tools_->helpWindow();
-}
-
-StatusTipCycle* frmMain::tipCycle() const
-{
-    return tools_->tipCycle();
-}
-
-void frmMain::setExportPathAsker(ExportPathAsker asker)
-{
-    tools_->setExportPathAsker(std::move(asker));
-}
-
-void frmMain::exportList(bool html)
-{
-    tools_->exportList(html);
 }
 
 } // namespace quelt

@@ -38,7 +38,6 @@ class ScanPanel;
 class InstantPreviewRunner;
 class MainRenaming;
 class MainListHost;
-class StatusTipCycle;
 
 /// What the main window works with; tests pass their own.
 struct MainWindowServices {
@@ -100,24 +99,10 @@ public:
     void storeShownState();
     /// The stored state of the start (SaveState on or off).
     void applyStoredState();
-    /// The renaming wizard over this window, from the shown mode's scan choices;
-    /// a completed run empties the lists.
-    void showWizard();
+    /// The windows it opens: options, tips, help, list export, the item and tag windows, the wizard.
+    MainToolWindows& tools() const { return *tools_; }
     /// "Folders only" ("Folders Only" in list mode) of the shown mode.
     bool foldersOnlyShown() const { return foldersOnly(); }
-    /// The status-bar tip cycle.
-    StatusTipCycle* tipCycle() const;
-    /// Replaces the save dialog of "Export List To" (tests answer without a dialog).
-    using ExportPathAsker = MainToolWindows::ExportPathAsker;
-    void setExportPathAsker(ExportPathAsker asker);
-    /// "Export List To": the current mode's list as a text file or a web page.
-    void exportList(bool html);
-    /// "&Options", then what acts at once.
-    void openOptions();
-    /// F1 and "&Help": the help window with the user manual, at `page` when given.
-    /// Over a modal window (the rule editor) it belongs to that window, so it takes input.
-    void showHelp(const QString& page = {});
-    QWidget* helpWindow() const;
 
 public Q_SLOTS:
     void switchMode();
@@ -196,8 +181,9 @@ private:
     std::function<bool()> closeHandler_;
     /// Set while an undo switches the mode: the switch asks nothing.
     bool SilentSwitch = false;
-    // The windows it opens.
+    // The windows it opens and the command line.
     friend class MainToolWindows;
+    friend class MainCommandLine;
     MainToolWindows* tools_ = nullptr;
 };
 
