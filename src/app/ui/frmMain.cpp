@@ -228,8 +228,6 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     setStatus(Ready);
     updateUndoButton();
     tools_ = new MainToolWindows(*this);
-    connect(actions_->menu(MainMenu::List), &QMenu::aboutToShow, this, [this] { match(MatchStep::ListMenuShown); });
-    connect(actions_->menu(MainMenu::Tree), &QMenu::aboutToShow, this, [this] { match(MatchStep::TreeMenuShown); });
 }
 
 frmMain::~frmMain()
@@ -298,6 +296,8 @@ void frmMain::connectSignals()
             [this](bool on) { setFoldersOnly(on, listPanel_->foldersOnlyBox()); });
     connect(scanPanel_->foldersOnlyBox(), &QCheckBox::clicked, this,
             [this](bool on) { setFoldersOnly(on, scanPanel_->foldersOnlyBox()); });
+    connect(actions_->menu(MainMenu::List), &QMenu::aboutToShow, this, [this] { match(MatchStep::ListMenuShown); });
+    connect(actions_->menu(MainMenu::Tree), &QMenu::aboutToShow, this, [this] { match(MatchStep::TreeMenuShown); });
 }
 
 // ---- Window state: sizes in twips ----
