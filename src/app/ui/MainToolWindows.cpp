@@ -139,14 +139,21 @@ void MainToolWindows::showWizard()
 
 // ---- The item windows: properties and the tag editor ----
 
+MainToolWindows::ChosenItems MainToolWindows::chosenItems() const
+{
+    if (window_.listMode())
+        return {window_.list_, window_.listPanel_->selectedRows()};
+    const ScanPanel& scan = *window_.scanPanel_;
+    return {window_.tree_, {}, scan.model()->nodeAt(scan.view()->currentIndex())};
+}
+
 void MainToolWindows::showProperties()
 {
     frmMain& w = window_;
     w.CancelInstantPreview();
-    const bool list = w.listMode();
-    ShowItemProperties({&w, w.prompt_, w.settings_, list ? w.list_ : w.tree_,
-                        list ? w.listPanel_->selectedRows() : std::vector<bool>{},
-                        list ? -1 : w.scanPanel_->model()->nodeAt(w.scanPanel_->view()->currentIndex()), w.foldersOnly(),
+    ChosenItems chosen = chosenItems();
+    ShowItemProperties({&w, w.prompt_, w.settings_, chosen.list, std::move(chosen.selectedRows), chosen.currentNode,
+                        w.foldersOnly(),
                         [&w] {
                             w.updateUndoButton();
                             w.refreshPreview();
@@ -158,11 +165,9 @@ void MainToolWindows::editTags()
 {
     frmMain& w = window_;
     w.CancelInstantPreview();
-    const bool list = w.listMode();
-    EditTags({&w, w.prompt_, w.settings_, list ? w.list_ : w.tree_,
-              list ? w.listPanel_->selectedRows() : std::vector<bool>{},
-              list ? -1 : w.scanPanel_->model()->nodeAt(w.scanPanel_->view()->currentIndex()), [&w] { w.PreviewNames(); },
-              [&w](qsizetype position) { w.selectShownItem(position); },
+    ChosenItems chosen = chosenItems();
+    EditTags({&w, w.prompt_, w.settings_, chosen.list, std::move(chosen.selectedRows), chosen.currentNode,
+              [&w] { w.PreviewNames(); }, [&w](qsizetype position) { w.selectShownItem(position); },
               [&w](const std::vector<bool>& rows) { w.listPanel_->deselectRows(rows); },
               [&w](const QString& text) { w.setStatus(text); }});
 }

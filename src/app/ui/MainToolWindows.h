@@ -11,9 +11,11 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace quelt {
 
+class ItemList;
 class frmHelp;
 class frmMain;
 class StatusTipCycle;
@@ -54,6 +56,14 @@ public:
     void setExportPathAsker(ExportPathAsker asker) { exportPathAsker_ = std::move(asker); }
 
 private:
+    /// The items an item window works on: the shown list with its selected rows
+    /// (list mode) or the tree with its current node (scan mode).
+    struct ChosenItems {
+        ItemList& list;
+        std::vector<bool> selectedRows;
+        qsizetype currentNode = -1;
+    };
+    ChosenItems chosenItems() const;
     /// The steps of "Launching other windows" around `open`, which shows a modal window.
     void launch(const std::function<void()>& open);
     /// PreviewNames again when list mode's instant preview did not complete.
