@@ -3,9 +3,10 @@
 // ListPanel with the file list), the " Menu " frame (MenuFrame) with the big
 // command buttons, the " Added Rules " frame (RulesPanel) below a splitter, and
 // the status bar. The window assembles them, switches the mode, takes drops and
-// the command line, and closes. Every handler calls one core operation through
-// the seams (UserPrompt, ProgressSink, RunControl); the actions, menus, keys and
-// enabling rules are MainActions', the handlers are connected here by name.
+// the command line (MainCommandLine), and closes; the windows it opens are
+// MainToolWindows'. Every handler calls one core operation through the seams
+// (UserPrompt, ProgressSink, RunControl); the actions, menus, keys and enabling
+// rules are MainActions', the handlers are connected here by name.
 
 #include "app/ui/MainActions.h"
 #include "app/ui/MainToolWindows.h"
