@@ -170,7 +170,7 @@ protected:
         settings.ShowTipsOnStatusBar = true;
         settings.CycleTips = 5;
         window = std::make_unique<frmMain>(MainWindowServices{settings, scanState, prompt});
-        window->setExportPathAsker([this](const QString& start, const QString& filter) {
+        window->tools().setExportPathAsker([this](const QString& start, const QString& filter) {
             starts << start;
             filters << filter;
             return answer;
@@ -222,9 +222,9 @@ TEST_F(MainExportTest, WritesEveryRowAndSaysSo)
 
 TEST_F(MainExportTest, TheStatusBarCyclesTipsAsTheSettingsSay)
 {
-    ASSERT_NE(window->tipCycle(), nullptr);
-    EXPECT_TRUE(window->tipCycle()->isRunning());
-    EXPECT_EQ(window->tipCycle()->interval(), 5000);
+    ASSERT_NE(window->tools().tipCycle(), nullptr);
+    EXPECT_TRUE(window->tools().tipCycle()->isRunning());
+    EXPECT_EQ(window->tools().tipCycle()->interval(), 5000);
     EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("lblTip"))->text().startsWith(QStringLiteral("TIP: ")));
     auto* options = window->findChild<QPushButton*>(QStringLiteral("cmdOptions"));
     ASSERT_NE(options, nullptr);
@@ -241,7 +241,7 @@ TEST_F(MainExportTest, F1OpensTheManualWithLinksAndSearchAndClosingTheWindowClos
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QTest::keyClick(window.get(), Qt::Key_F1);
-    auto* help = qobject_cast<frmHelp*>(window->helpWindow());
+    auto* help = qobject_cast<frmHelp*>(window->tools().helpWindow());
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     QTextBrowser* browser = help->browser();

@@ -9,6 +9,7 @@
 #include "renaming/RenameRun.h"
 #include "renaming/ui/PreviewRowsModel.h"
 #include "support/QtTestSupport.h"
+#include "ui/frmSetFilter.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -233,6 +235,36 @@ TEST_F(WizardWindowTest, UncheckingTheFolderNodeUnchecksItsItems)
     tree->model()->setData(tree->model()->index(1, 0, folderNode), Qt::Checked, Qt::CheckStateRole);
     EXPECT_TRUE(next(*w)->isEnabled());
     EXPECT_TRUE(w->wizard().tree().nodes()[0].checked) << "checking an item checks its folder";
+}
+
+TEST_F(WizardWindowTest, EditFilterOpensTheSetFilterDialogWhoseCancelChangesNothing)
+{
+    auto w = open({folder, Q("*.*"), false, false});
+    child<QCheckBox>(*w, "chkFilterByAttributes")->setChecked(true);
+    QPushButton* edit = child<QPushButton>(*w, "cmdEditFilter");
+    ASSERT_TRUE(edit->isEnabled());
+    // Ticks `box` in " Set Filter" and leaves it with the button captioned `button`.
+    const auto tickAndLeave = [&](const char* box, const char* button) {
+        QString title;
+        QTimer::singleShot(0, [&title, box, button] {
+            auto* dialog = qobject_cast<frmSetFilter*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            title = dialog->windowTitle();
+            dialog->findChild<QCheckBox*>(Q(box))->setChecked(true);
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                if (b->text() == Q(button))
+                    b->click();
+            }
+        });
+        edit->click();
+        return title;
+    };
+    EXPECT_EQ(tickAndLeave("chkHidden", "&OK"), Q(" Set Filter"));
+    EXPECT_EQ(scanState.ShowHidden, 1);
+    EXPECT_EQ(tickAndLeave("chkSystem", "&Cancel"), Q(" Set Filter"));
+    EXPECT_EQ(scanState.ShowSystem, 0);
+    EXPECT_EQ(scanState.ShowHidden, 1);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "app/ui/FileListItemModel.h"
 #include "app/ui/FileListView.h"
 #include "app/ui/MainActions.h"
-#include "app/ui/NamedControl.h"
 #include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "ui/BusyGuard.h"
@@ -12,6 +11,7 @@
 #include "ui/ColumnShares.h"
 #include "ui/FolderBox.h"
 #include "ui/MoveIcon.h"
+#include "ui/NamedControl.h"
 #include "ui/UserFont.h"
 #include "ui/WindowProgressSink.h"
 

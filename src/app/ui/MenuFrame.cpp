@@ -1,7 +1,7 @@
 #include "app/ui/MenuFrame.h"
 
 #include "app/ui/MainActions.h"
-#include "app/ui/NamedControl.h"
+#include "ui/NamedControl.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -3,9 +3,7 @@
 #include "app/ListCommands.h"
 #include "app/ui/FileTreeItemModel.h"
 #include "app/ui/MainActions.h"
-#include "app/ui/NamedControl.h"
 #include "app/ui/frmScanning.h"
-#include "app/ui/frmSetFilter.h"
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -14,9 +12,11 @@
 #include "ui/FolderBox.h"
 #include "ui/FolderTreeIcons.h"
 #include "ui/FolderTreeReveal.h"
+#include "ui/NamedControl.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
 #include "ui/WindowProgressSink.h"
+#include "ui/frmSetFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,7 +11,6 @@
 #include "automation/SilentRenaming.h"
 #include "automation/ui/frmQuickRename.h"
 #include "automation/ui/frmSilentPreview.h"
-#include "automation/ui/frmWizard.h"
 #include "base/EventLog.h"
 #include "base/Settings.h"
 #include "base/PromptShortcuts.h"
@@ -176,7 +175,7 @@ void WindowStart::activate()
     }
     if (!flags_.WizardShown && AppSettings().ShowWizard) {
         flags_.WizardShown = true;
-        ShowWizard(*window_, AppSettings(), AppScanState(), prompt_);
+        window_->tools().showWizard();
     }
     Q_EMIT commandLineDone();
 }

@@ -1,7 +1,6 @@
 #include "app/ui/frmAddFolders.h"
 
 #include "app/ListCommands.h"
-#include "app/ui/frmSetFilter.h"
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "engine/ScanFolder.h"
@@ -9,9 +8,11 @@
 #include "ui/BusyGuard.h"
 #include "ui/FolderBox.h"
 #include "ui/FolderTreeReveal.h"
+#include "ui/NamedControl.h"
 #include "ui/UserFont.h"
 #include "ui/WindowPreparation.h"
 #include "ui/WindowProgressSink.h"
+#include "ui/frmSetFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,13 +32,6 @@ namespace {
 
 constexpr QSize MinimumSize(250, 250);
 constexpr QSize StartSize(420, 480);
-
-QCheckBox* CheckBox(const QString& text, const QString& name)
-{
-    auto* box = new QCheckBox(text);
-    box->setObjectName(name);
-    return box;
-}
 
 QString LoadingCaption(std::int32_t found)
 {
@@ -84,9 +78,9 @@ void frmAddFolders::buildControls()
     filter_->setEditable(true);
     filter_->addItems(StandardFilters());
     filter_->setCurrentText(state.Filter);
-    subFolders_ = CheckBox(QStringLiteral("Add &sub-folders"), QStringLiteral("chkSubfolders"));
+    subFolders_ = NamedCheckBox(QStringLiteral("Add &sub-folders"), QStringLiteral("chkSubfolders"));
     subFolders_->setChecked(state.RecursiveScan != 0);
-    attributes_ = CheckBox(QStringLiteral("Filter by attributes:"), QStringLiteral("chkAttributes"));
+    attributes_ = NamedCheckBox(QStringLiteral("Filter by attributes:"), QStringLiteral("chkAttributes"));
     attributes_->setChecked(state.EnableAttrFilter != 0);
     editFilter_ = new QPushButton(QStringLiteral("&Edit Filter"));
     editFilter_->setObjectName(QStringLiteral("cmdEditFilter"));

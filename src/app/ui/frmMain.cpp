@@ -1,40 +1,23 @@
 #include "app/ui/frmMain.h"
 
-#include "app/HelpFiles.h"
 #include "app/InlinePreview.h"
 #include "app/ListCommands.h"
-#include "app/ui/ListPanel.h"
-#include "app/ui/MainGeometry.h"
-#include "app/ui/ScanPanel.h"
 #include "app/ui/InstantPreviewRunner.h"
-#include "app/ui/FileListItemModel.h"
-#include "app/ui/FileTreeItemModel.h"
-#include "app/ui/ListExportCommand.h"
+#include "app/ui/ListPanel.h"
+#include "app/ui/MainCommandLine.h"
+#include "app/ui/MainGeometry.h"
 #include "app/ui/MainRenaming.h"
 #include "app/ui/MenuFrame.h"
-#include "app/ui/StatusTipCycle.h"
-#include "app/ui/frmAbout.h"
+#include "app/ui/ScanPanel.h"
 #include "app/ui/frmAddFolders.h"
-#include "app/ui/frmHelp.h"
-#include "app/ui/frmOptions.h"
-#include "app/ui/frmUpdateCheck.h"
-#include "automation/CommandLine.h"
-#include "automation/ui/frmCommandLineHelp.h"
-#include "automation/ui/frmWizard.h"
 #include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/ItemListSort.h"
 #include "engine/PreviewEngine.h"
 #include "engine/ScanFolder.h"
-#include "platform/FileSystem.h"
 #include "platform/ProgramFiles.h"
-#include "properties/ui/ItemProperties.h"
-#include "renaming/Undo.h"
-#include "renaming/ui/frmUndo.h"
 #include "rules/ui/RulesPanel.h"
-#include "tags/ui/EditTags.h"
-#include "tags/ui/TagGenerator.h"
 #include "ui/BusyGuard.h"
 #include "ui/ProgressPanel.h"
 #include "ui/Units.h"
@@ -42,22 +25,19 @@
 #include "ui/WindowProgressSink.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QDesktopServices>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -102,7 +82,7 @@ void frmMain::connectActions()
         {"actAddFolders", [this] { addFolders(); }},
         {"actPreview", [this] { previewAndRename(); }},
         {"actRefresh", [this] { refreshPreview(); }},
-        {"actProperties", [this] { showProperties(); }},
+        {"actProperties", [this] { tools_->showProperties(); }},
         {"actAddFiles",
          [this] {
              if (listMode() && !foldersOnly())
@@ -140,23 +120,19 @@ void frmMain::connectActions()
         {"actImportRules", [this] { rulesPanel_->importRules(); }},
         {"actExportRules", [this] { rulesPanel_->exportRules(); }},
         {"actEditRule", [this] { rulesPanel_->editSelectedRule(); }},
-        {"actTagGenerator", [this] { openTagGenerator(); }},
-        {"actHelp", [this] { showHelp(); }},
+        {"actTagGenerator", [this] { tools_->openTagGenerator(); }},
+        {"actHelp", [this] { tools_->showHelp(); }},
         {"actWebSite", [] { QDesktopServices::openUrl(QUrl(ProductWebSite)); }},
-        {"actAbout", [this] { frmAbout(settings_, this).exec(); }},
-        {"actCheckUpdate",
-         [this] {
-             CancelInstantPreview();
-             frmUpdateCheck(settings_, prompt_, this).exec();
-         }},
-        {"mnuListExportText", [this] { exportList(false); }},
-        {"mnuListExportHtml", [this] { exportList(true); }},
-        {"mnuTreeExportText", [this] { exportList(false); }},
-        {"mnuTreeExportHtml", [this] { exportList(true); }},
+        {"actAbout", [this] { tools_->showAbout(); }},
+        {"actCheckUpdate", [this] { tools_->checkForUpdate(); }},
+        {"mnuListExportText", [this] { tools_->exportList(false); }},
+        {"mnuListExportHtml", [this] { tools_->exportList(true); }},
+        {"mnuTreeExportText", [this] { tools_->exportList(false); }},
+        {"mnuTreeExportHtml", [this] { tools_->exportList(true); }},
     };
     for (const auto& [name, handler] : handlers)
         actions_->setHandler(name, handler);
-    actions_->setEditID3Handler([this] { editTags(); });
+    actions_->setEditID3Handler([this] { tools_->editTags(); });
     for (QAction* sort : actions_->sortActions())
         connect(sort, &QAction::triggered, this,
                 [this, sort] { sortList(sort->data().value<DisplaySortMode>()); });
@@ -251,7 +227,7 @@ frmMain::frmMain(const MainWindowServices& services, QWidget* parent)
     geometry_->restore();
     setStatus(Ready);
     updateUndoButton();
-    buildToolWindows();
+    tools_ = new MainToolWindows(*this);
 }
 
 frmMain::~frmMain()
@@ -268,7 +244,7 @@ void frmMain::buildScanPanel()
                                {[this](const QString& text) { setStatus(text); }, [this] { TreeMatchButtons(); },
                                 [this](bool recurse, bool attributeFilter) { return scanOptions(recurse, attributeFilter); },
                                 [this] { startScan(); }});
-    connect(scanPanel_->view(), &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
+    connect(scanPanel_->view(), &QAbstractItemView::doubleClicked, this, [this] { tools_->showProperties(); });
     connect(scanPanel_->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { match(MatchStep::TreeCurrent); });
 }
@@ -284,7 +260,7 @@ void frmMain::buildListPanel()
                                 [this] { ListMatchButtons(); }, [this](const QString& text) { setStatus(text); },
                                 [this](const QStringList& paths) { addDroppedPaths(paths); }});
     preview_->keepUsableWhileRunning(listPanel_->instantPreviewBox());
-    connect(listPanel_->view(), &QAbstractItemView::doubleClicked, this, &frmMain::showProperties);
+    connect(listPanel_->view(), &QAbstractItemView::doubleClicked, this, [this] { tools_->showProperties(); });
 }
 
 QWidget* frmMain::buildMenuFrame()
@@ -296,8 +272,8 @@ QWidget* frmMain::buildMenuFrame()
     connect(cmdSwitchMode_, &QPushButton::clicked, this, &frmMain::switchMode);
     connect(cmdUndo_, &QPushButton::clicked, this, &frmMain::undoLastRun);
     connect(frame->button(MenuCommand::Wizard), &QPushButton::clicked, this,
-            [this] { ShowWizard(*this, settings_, scanState_, prompt_); });
-    connect(frame->button(MenuCommand::Options), &QPushButton::clicked, this, &frmMain::openOptions);
+            [this] { tools_->openWizard(); });
+    connect(frame->button(MenuCommand::Options), &QPushButton::clicked, this, [this] { tools_->openOptions(); });
     connect(frame->button(MenuCommand::Exit), &QPushButton::clicked, this, &QWidget::close);
     return frame;
 }
@@ -320,6 +296,8 @@ void frmMain::connectSignals()
             [this](bool on) { setFoldersOnly(on, listPanel_->foldersOnlyBox()); });
     connect(scanPanel_->foldersOnlyBox(), &QCheckBox::clicked, this,
             [this](bool on) { setFoldersOnly(on, scanPanel_->foldersOnlyBox()); });
+    connect(actions_->menu(MainMenu::List), &QMenu::aboutToShow, this, [this] { match(MatchStep::ListMenuShown); });
+    connect(actions_->menu(MainMenu::Tree), &QMenu::aboutToShow, this, [this] { match(MatchStep::TreeMenuShown); });
 }
 
 // ---- Window state: sizes in twips ----
@@ -343,8 +321,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (help_)
-        help_->close();
+    tools_->closeHelp();
     CancelInstantPreview();
     StopRequested = true;
     storeWindowState();
@@ -647,19 +624,6 @@ void frmMain::refreshPreview()
         PreviewNames();
 }
 
-void frmMain::showProperties()
-{
-    CancelInstantPreview();
-    ShowItemProperties({this, prompt_, settings_, listMode() ? list_ : tree_,
-                        listMode() ? listPanel_->selectedRows() : std::vector<bool>{},
-                        listMode() ? -1 : scanPanel_->model()->nodeAt(scanPanel_->view()->currentIndex()), foldersOnly(),
-                        [this] {
-                            updateUndoButton();
-                            refreshPreview();
-                        },
-                        [this](qsizetype position) { selectShownItem(position); }});
-}
-
 void frmMain::selectShownItem(qsizetype position)
 {
     if (listMode())
@@ -689,40 +653,7 @@ void frmMain::undoLastRun()
 
 void frmMain::ProcessCommandLine(const QStringList& arguments)
 {
-    if (arguments.isEmpty())
-        return;
-    const CommandLine line = ParseCommandLine(arguments);
-    if (line.help) {
-        ShowCommandLineOptions(prompt_, this);
-        return;
-    }
-    // A quick rename is carried out only by a start of its own.
-    if (line.quickRename)
-        return;
-    if (!line.error.isEmpty()) {
-        Inform(prompt_, line.error + QStringLiteral("\r\n\r\n(quelt --help lists the switches)"),
-               QStringLiteral("Command Line Options"), PromptIcon::Error);
-        return;
-    }
-    if (!line.folder.isEmpty() && platform::PathExists(line.folder))
-        scanFolder(line.folder);
-    if (!line.paths.isEmpty()) {
-        // Files and folders named bare go to the list, as a drop from a file manager does.
-        if (!listMode())
-            switchMode();
-        if (listMode())
-            addDroppedPaths(line.paths);
-    }
-    if (!line.rulesFile.isEmpty()) {
-        // Rules already in the list: the user chooses between appending and replacing.
-        rulesPanel_->importRulesFile(line.rulesFile, true);
-        InstantPreview();
-    }
-    if (line.disasterRecovery) {
-        CancelInstantPreview();
-        RestoreFromDR(prompt_, UndoWindowFor(prompt_, &mainListHost(), settings_, this), true);
-        updateUndoButton();
-    }
+    MainCommandLine(*this).process(arguments);
 }
 
 // ---- Start-up and shutdown ----
@@ -749,124 +680,6 @@ void frmMain::storeShownState()
     if (isMinimized())
         showNormal();
     storeWindowState();
-}
-
-// ---- Options, tips, about, update check and list export ----
-
-void frmMain::buildToolWindows()
-{
-    tipCycle_ = new StatusTipCycle(statusTip_);
-    startTipCycle();
-
-    QMenu* help = actions_->menu(MainMenu::Help);
-    // After the help menu: a preview the menu cancelled runs again.
-    connect(help, &QMenu::aboutToShow, this, &frmMain::CancelInstantPreview);
-    connect(help, &QMenu::aboutToHide, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (!preview_->completed() && listMode() && instantPreviewOn())
-                InstantPreview();
-        });
-    });
-    connect(actions_->menu(MainMenu::List), &QMenu::aboutToShow, this, [this] { match(MatchStep::ListMenuShown); });
-    connect(actions_->menu(MainMenu::Tree), &QMenu::aboutToShow, this, [this] { match(MatchStep::TreeMenuShown); });
-
-    rulesPanel_->setEditorContext([this] {
-        return frmRuleEditor::Context{foldersOnly(), scanState_.Folder, [this](const QString& page) { showHelp(page); }};
-    });
-}
-
-void frmMain::showHelp(const QString& page)
-{
-    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
-    if (!help_) {
-        const QString folder = HelpFolder();
-        if (folder.isEmpty()) {
-            Inform(prompt_, QStringLiteral("The help pages could not be found."), ProgramTitle, PromptIcon::Error);
-            return;
-        }
-        help_ = new frmHelp(folder, owner);
-        // Every help window closes when the program ends.
-        connect(qApp, &QCoreApplication::aboutToQuit, help_, &QWidget::close);
-    } else if (help_->parentWidget() != owner) {
-        // A modal window blocks every window but its own.
-        help_->setParent(owner, help_->windowFlags());
-    }
-    if (!page.isEmpty())
-        help_->showPage(page);
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
-}
-
-QWidget* frmMain::helpWindow() const
-{
-    return help_;
-}
-
-void frmMain::startTipCycle()
-{
-    if (settings_.ShowTipsOnStatusBar)
-        tipCycle_->start(settings_.CycleTips >= 1 && settings_.CycleTips <= 60 ? settings_.CycleTips : 30);
-    else
-        tipCycle_->stop();
-}
-
-void frmMain::editTags()
-{
-    CancelInstantPreview();
-    EditTags({this, prompt_, settings_, listMode() ? list_ : tree_,
-              listMode() ? listPanel_->selectedRows() : std::vector<bool>{},
-              listMode() ? -1 : scanPanel_->model()->nodeAt(scanPanel_->view()->currentIndex()), [this] { PreviewNames(); },
-              [this](qsizetype position) { selectShownItem(position); },
-              [this](const std::vector<bool>& rows) { listPanel_->deselectRows(rows); },
-              [this](const QString& text) { setStatus(text); }});
-}
-
-void frmMain::openTagGenerator()
-{
-    QApplication::restoreOverrideCursor();
-    StopRequested = true;
-    CancelInstantPreview();
-    std::optional<TagWizardScan> scan;
-    if (!listMode())
-        scan = TagWizardScan{scanPanel_->folder(), scanPanel_->filter(), scanPanel_->includeSubfolders()};
-    ShowTagGenerator({this, prompt_, settings_, scanState_, scan, [this] {
-                          if (!preview_->completed() && listMode() && instantPreviewOn())
-                              PreviewNames();
-                      }, {}});
-}
-
-void frmMain::openOptions()
-{
-    QApplication::restoreOverrideCursor();
-    StopRequested = true;
-    CancelInstantPreview();
-    frmOptions options(settings_, prompt_, this);
-    if (options.exec() == QDialog::Accepted)
-        applyOptions();
-    if (!preview_->completed() && listMode() && instantPreviewOn())
-        PreviewNames();
-}
-
-void frmMain::applyOptions()
-{
-    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != settings_.AlwaysOnTop) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, settings_.AlwaysOnTop);
-        show();
-    }
-    preview_->applyDelay();
-    listPanel_->model()->setNaturalOrder(settings_.NaturalOrder);
-    startTipCycle();
-    ApplyUserFont(this, settings_);
-}
-
-void frmMain::exportList(bool html)
-{
-    // List mode starts in the scan folder; scan mode in the folder chosen in the tree.
-    const QString folder = DialogStartFolder(listMode() ? scanState_.Folder : scanPanel_->folder());
-    const ExportFileAsker asker = exportPathAsker_ ? ExportFileAsker(exportPathAsker_) : SystemExportFileAsker(this);
-    ExportList(listMode() ? list_ : tree_, html ? ExportFormat::Html : ExportFormat::Text, folder,
-               windowTitle(), prompt_, asker);
 }
 
 } // namespace quelt

@@ -3,18 +3,19 @@
 // ListPanel with the file list), the " Menu " frame (MenuFrame) with the big
 // command buttons, the " Added Rules " frame (RulesPanel) below a splitter, and
 // the status bar. The window assembles them, switches the mode, takes drops and
-// the command line, and closes. Every handler calls one core operation through
-// the seams (UserPrompt, ProgressSink, RunControl); the actions, menus, keys and
-// enabling rules are MainActions', the handlers are connected here by name.
+// the command line (MainCommandLine), and closes; the windows it opens are
+// MainToolWindows'. Every handler calls one core operation through the seams
+// (UserPrompt, ProgressSink, RunControl); the actions, menus, keys and enabling
+// rules are MainActions', the handlers are connected here by name.
 
 #include "app/ui/MainActions.h"
+#include "app/ui/MainToolWindows.h"
 #include "base/ItemList.h"
 #include "engine/ItemListSort.h"
 #include "engine/ScanFolder.h"
 #include "rules/RulesList.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -38,8 +39,6 @@ class ScanPanel;
 class InstantPreviewRunner;
 class MainRenaming;
 class MainListHost;
-class StatusTipCycle;
-class frmHelp;
 
 /// What the main window works with; tests pass their own.
 struct MainWindowServices {
@@ -101,21 +100,10 @@ public:
     void storeShownState();
     /// The stored state of the start (SaveState on or off).
     void applyStoredState();
+    /// The windows it opens: options, tips, help, list export, the item and tag windows, the wizard.
+    MainToolWindows& tools() const { return *tools_; }
     /// "Folders only" ("Folders Only" in list mode) of the shown mode.
     bool foldersOnlyShown() const { return foldersOnly(); }
-    /// The status-bar tip cycle.
-    StatusTipCycle* tipCycle() const { return tipCycle_; }
-    /// Replaces the save dialog of "Export List To" (tests answer without a dialog).
-    using ExportPathAsker = std::function<QString(const QString& startPath, const QString& filter)>;
-    void setExportPathAsker(ExportPathAsker asker) { exportPathAsker_ = std::move(asker); }
-    /// "Export List To": the current mode's list as a text file or a web page.
-    void exportList(bool html);
-    /// "&Options", then what acts at once.
-    void openOptions();
-    /// F1 and "&Help": the help window with the user manual, at `page` when given.
-    /// Over a modal window (the rule editor) it belongs to that window, so it takes input.
-    void showHelp(const QString& page = {});
-    QWidget* helpWindow() const;
 
 public Q_SLOTS:
     void switchMode();
@@ -147,18 +135,9 @@ private:
     void setFoldersOnly(bool on, QCheckBox* box);
     void setInstantPreviewBox(bool on);
 
-    // "Refresh" and "&Properties".
+    // "Refresh" and the item windows' way back to the shown row.
     void refreshPreview();
-    void showProperties();
     void selectShownItem(qsizetype position);
-    // Options, tips, about, update check and list export.
-    void buildToolWindows();
-    void applyOptions();
-    /// "Edit I&D3", "Edit &ID3" and "&Edit ID3": the tag editor for the chosen items.
-    void editTags();
-    /// "MP3 Tag &Generator": the tag generating wizard, from the scan folder in scan mode.
-    void openTagGenerator();
-    void startTipCycle();
 
     // Window state.
     void MatchGUISettings(bool copyTree);
@@ -203,9 +182,10 @@ private:
     std::function<bool()> closeHandler_;
     /// Set while an undo switches the mode: the switch asks nothing.
     bool SilentSwitch = false;
-    StatusTipCycle* tipCycle_ = nullptr;
-    QPointer<frmHelp> help_;
-    ExportPathAsker exportPathAsker_;
+    // The windows it opens and the command line.
+    friend class MainToolWindows;
+    friend class MainCommandLine;
+    MainToolWindows* tools_ = nullptr;
 };
 
 } // namespace quelt

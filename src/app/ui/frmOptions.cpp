@@ -5,6 +5,7 @@
 #include "engine/NameValidation.h"
 #include "base/PromptShortcuts.h"
 #include "engine/RuleLine.h"
+#include "ui/NamedControl.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
 #include "ui/WindowPreparation.h"
@@ -62,13 +63,6 @@ struct RangeCheck {
     int above;            // replaces a value over the maximum
     QString message;      // empty: corrected silently
 };
-
-QCheckBox* Box(const QString& text, const char* name)
-{
-    auto* box = new QCheckBox(text);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
 
 QLineEdit* NumberBox(const char* name, QWidget* owner)
 {
@@ -160,19 +154,19 @@ void frmOptions::setServices(Services services)
 
 void frmOptions::buildGeneral(QWidget* page)
 {
-    chkMaximizeWindow_ = Box(QStringLiteral("Maximize window on startup"), "chkMaximizeWindow");
-    chkSaveState_ = Box(QStringLiteral("Save current state on exit"), "chkSaveState");
-    chkAskOnExit_ = Box(QStringLiteral("Ask before exit"), "chkAskOnExit");
-    chkSplashScreen_ = Box(QStringLiteral("Show splash screen"), "chkSplashScreen");
-    chkShowTips_ = Box(QStringLiteral("Enable \"Tip of the day\" on startup"), "chkShowTips");
-    chkCycleTips_ = Box(QStringLiteral("Cycle \"Tip of the day\" on status bar every"), "chkCycleTips");
+    chkMaximizeWindow_ = NamedCheckBox(QStringLiteral("Maximize window on startup"), "chkMaximizeWindow");
+    chkSaveState_ = NamedCheckBox(QStringLiteral("Save current state on exit"), "chkSaveState");
+    chkAskOnExit_ = NamedCheckBox(QStringLiteral("Ask before exit"), "chkAskOnExit");
+    chkSplashScreen_ = NamedCheckBox(QStringLiteral("Show splash screen"), "chkSplashScreen");
+    chkShowTips_ = NamedCheckBox(QStringLiteral("Enable \"Tip of the day\" on startup"), "chkShowTips");
+    chkCycleTips_ = NamedCheckBox(QStringLiteral("Cycle \"Tip of the day\" on status bar every"), "chkCycleTips");
     txtCycleTips_ = NumberBox("txtCycleTips", this);
-    chkShowWizard_ = Box(QStringLiteral("Show the renaming wizard on startup"), "chkShowWizard");
-    chkAutoSelectFiles_ = Box(QStringLiteral("Autoselect files when scanning"), "chkAutoSelectFiles");
-    chkConfirmRuleDeletion_ = Box(QStringLiteral("Ask before removing a rule"), "chkConfirmRuleDeletion");
-    chkRulesHelpMode_ = Box(QStringLiteral("View rule description"), "chkRulesHelpMode");
-    chkAlwaysOnTop_ = Box(QStringLiteral("Always on top"), "chkAlwaysOnTop");
-    chkNaturalOrder_ = Box(QStringLiteral("Natural number order"), "chkNaturalOrder");
+    chkShowWizard_ = NamedCheckBox(QStringLiteral("Show the renaming wizard on startup"), "chkShowWizard");
+    chkAutoSelectFiles_ = NamedCheckBox(QStringLiteral("Autoselect files when scanning"), "chkAutoSelectFiles");
+    chkConfirmRuleDeletion_ = NamedCheckBox(QStringLiteral("Ask before removing a rule"), "chkConfirmRuleDeletion");
+    chkRulesHelpMode_ = NamedCheckBox(QStringLiteral("View rule description"), "chkRulesHelpMode");
+    chkAlwaysOnTop_ = NamedCheckBox(QStringLiteral("Always on top"), "chkAlwaysOnTop");
+    chkNaturalOrder_ = NamedCheckBox(QStringLiteral("Natural number order"), "chkNaturalOrder");
 
     auto* cycle = new QHBoxLayout;
     cycle->addWidget(chkCycleTips_);
@@ -194,16 +188,13 @@ void frmOptions::buildGeneral(QWidget* page)
 
 void frmOptions::buildInstantPreview(QWidget* page)
 {
-    chkOverload_ = Box(QStringLiteral("Instant preview overload sensor:"), "chkOverload");
+    chkOverload_ = NamedCheckBox(QStringLiteral("Instant preview overload sensor:"), "chkOverload");
     txtOverload_ = NumberBox("txtOverload", this);
-    chkDelay_ = Box(QStringLiteral("Wait before each preview generation:"), "chkDelay");
+    chkDelay_ = NamedCheckBox(QStringLiteral("Wait before each preview generation:"), "chkDelay");
     txtDelay_ = NumberBox("txtDelay", this);
-    chkMarkWithColors_ = Box(QStringLiteral("Mark new names with colors"), "chkMarkWithColors");
+    chkMarkWithColors_ = NamedCheckBox(QStringLiteral("Mark new names with colors"), "chkMarkWithColors");
     const auto sample = [this](const QString& text, const char* name) {
-        auto* button = new QPushButton(text);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        button->setToolTip(QStringLiteral("Click to choose the colour"));
+        QPushButton* button = NamedButton(text, QString::fromLatin1(name), QStringLiteral("Click to choose the colour"));
         connect(button, &QPushButton::clicked, this, [this, button] { pickColor(button); });
         return button;
     };
@@ -244,18 +235,18 @@ void frmOptions::buildInstantPreview(QWidget* page)
 
 void frmOptions::buildRenaming(QWidget* page)
 {
-    chkCaseSensitive_ = Box(QStringLiteral("Case sensitive by default"), "chkCaseSensitive");
-    chkWarnBeforeRename_ = Box(QStringLiteral("Show warnings [recommended]"), "chkWarnBeforeRename");
-    chkReplaceInvalidChars_ = Box(QStringLiteral("Replace invalid characters with:"), "chkReplaceInvalidChars");
+    chkCaseSensitive_ = NamedCheckBox(QStringLiteral("Case sensitive by default"), "chkCaseSensitive");
+    chkWarnBeforeRename_ = NamedCheckBox(QStringLiteral("Show warnings [recommended]"), "chkWarnBeforeRename");
+    chkReplaceInvalidChars_ = NamedCheckBox(QStringLiteral("Replace invalid characters with:"), "chkReplaceInvalidChars");
     txtReplaceWith_ = new QLineEdit;
     txtReplaceWith_->setObjectName(QStringLiteral("txtReplaceWith"));
     txtReplaceWith_->setMaxLength(1);
     txtReplaceWith_->setMaximumWidth(fontMetrics().averageCharWidth() * 4 + 12);
     MarkUserFont(txtReplaceWith_);
-    chkRenameReadOnly_ = Box(QStringLiteral("Rename files marked as read-only"), "chkRenameReadOnly");
-    chkLongnameMode_ = Box(QStringLiteral("Make 'Title && Extension' value affect full names"), "chkLongnameMode");
-    chkAutoNumberDuplicated_ = Box(QStringLiteral("Automatically add auto-number to duplicated new names:"),
-                                   "chkAutoNumberDuplicated");
+    chkRenameReadOnly_ = NamedCheckBox(QStringLiteral("Rename files marked as read-only"), "chkRenameReadOnly");
+    chkLongnameMode_ = NamedCheckBox(QStringLiteral("Make 'Title && Extension' value affect full names"), "chkLongnameMode");
+    chkAutoNumberDuplicated_ = NamedCheckBox(QStringLiteral("Automatically add auto-number to duplicated new names:"),
+                                             "chkAutoNumberDuplicated");
     fraFormat_ = new QGroupBox;
     fraFormat_->setObjectName(QStringLiteral("fraFormat"));
     txtFormat_ = new QLineEdit;
@@ -295,7 +286,7 @@ void frmOptions::buildRenaming(QWidget* page)
 
 void frmOptions::buildLogging(QWidget* page)
 {
-    chkEnableLogging_ = Box(QStringLiteral("Enable event logging"), "chkEnableLogging");
+    chkEnableLogging_ = NamedCheckBox(QStringLiteral("Enable event logging"), "chkEnableLogging");
     fraSizeLimit_ = new QGroupBox(QStringLiteral(" Size limit "));
     fraSizeLimit_->setObjectName(QStringLiteral("fraSizeLimit"));
     optUnlimited_ = new QRadioButton(QStringLiteral("Unlimited"));

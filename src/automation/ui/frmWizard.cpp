@@ -1,7 +1,6 @@
 #include "automation/ui/frmWizard.h"
 
 #include "app/ui/FileTreeItemModel.h"
-#include "app/ui/frmMain.h"
 #include "automation/WizardPresets.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -15,10 +14,12 @@
 #include "ui/BusyPointer.h"
 #include "ui/FolderBox.h"
 #include "ui/FolderTreeReveal.h"
+#include "ui/NamedControl.h"
 #include "ui/PlainLabel.h"
 #include "ui/Units.h"
 #include "ui/WindowPreparation.h"
 #include "ui/WindowProgressSink.h"
+#include "ui/frmSetFilter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,22 +62,6 @@ const char* const PageTexts[] = {
     "Finished renaming files... Look at the summary to get more details and then press the Finish button to close "
     "the wizard...",
 };
-
-QCheckBox* Check(const QString& text, const QString& name, const QString& tip = {})
-{
-    auto* box = new QCheckBox(text);
-    box->setObjectName(name);
-    box->setToolTip(tip);
-    return box;
-}
-
-QPushButton* Button(const QString& text, const QString& name)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QProgressBar* Bar(const QString& name)
 {
@@ -141,13 +126,13 @@ frmWizard::frmWizard(const WizardStart& start, Settings& settings, ScanState& sc
     pages_->addWidget(buildSummaryPage());
     layout->addWidget(pages_, 1);
 
-    chkShowWizard_ = Check(QStringLiteral("Show wizard on startup"), QStringLiteral("chkShowWizard"));
+    chkShowWizard_ = NamedCheckBox(QStringLiteral("Show wizard on startup"), QStringLiteral("chkShowWizard"));
     chkShowWizard_->setChecked(settings_.ShowWizard);
-    cmdBack_ = Button(QStringLiteral("< &Back"), QStringLiteral("cmdBack"));
+    cmdBack_ = NamedButton(QStringLiteral("< &Back"), QStringLiteral("cmdBack"));
     cmdBack_->setEnabled(false);
-    cmdNext_ = Button(QStringLiteral("&Next >"), QStringLiteral("cmdNext"));
+    cmdNext_ = NamedButton(QStringLiteral("&Next >"), QStringLiteral("cmdNext"));
     cmdNext_->setDefault(true);
-    cmdCancel_ = Button(QStringLiteral("&Cancel"), QStringLiteral("cmdCancel"));
+    cmdCancel_ = NamedButton(QStringLiteral("&Cancel"), QStringLiteral("cmdCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(chkShowWizard_);
     buttons->addStretch();
@@ -230,14 +215,14 @@ QWidget* frmWizard::buildFolderPage()
                 txtFolder_->setText(path);
                 matchNext();
             });
-    chkIncludeSubFolders_ = Check(QStringLiteral("Include sub-folders"), QStringLiteral("chkIncludeSubFolders"),
-                                  QStringLiteral("Search in subfolders..."));
-    chkFoldersOnly_ = Check(QStringLiteral("Folders only"), QStringLiteral("chkFoldersOnly"),
-                            QStringLiteral("Check this box to scan for folders instead of files."));
+    chkIncludeSubFolders_ = NamedCheckBox(QStringLiteral("Include sub-folders"), QStringLiteral("chkIncludeSubFolders"),
+                                          QStringLiteral("Search in subfolders..."));
+    chkFoldersOnly_ = NamedCheckBox(QStringLiteral("Folders only"), QStringLiteral("chkFoldersOnly"),
+                                    QStringLiteral("Check this box to scan for folders instead of files."));
     connect(chkFoldersOnly_, &QCheckBox::toggled, this, &frmWizard::setFoldersOnly);
-    chkFilterByAttributes_ = Check(QStringLiteral("Filter by Attributes:"), QStringLiteral("chkFilterByAttributes"),
-                                   QStringLiteral("Show hidden files."));
-    cmdEditFilter_ = Button(QStringLiteral("&Edit Filter"), QStringLiteral("cmdEditFilter"));
+    chkFilterByAttributes_ = NamedCheckBox(QStringLiteral("Filter by Attributes:"), QStringLiteral("chkFilterByAttributes"),
+                                           QStringLiteral("Show hidden files."));
+    cmdEditFilter_ = NamedButton(QStringLiteral("&Edit Filter"), QStringLiteral("cmdEditFilter"));
     connect(chkFilterByAttributes_, &QCheckBox::toggled, this, [this](bool on) {
         scanState_.EnableAttrFilter = on ? 1 : 0;
         cmdEditFilter_->setEnabled(on);
@@ -275,7 +260,7 @@ QWidget* frmWizard::buildItemsPage()
     tvwFiles_->setUniformRowHeights(true);
     tvwFiles_->setToolTip(QStringLiteral("List of files to rename. Only checked files will be processed."));
     connect(treeModel_, &FileTreeItemModel::checkStateEdited, this, &frmWizard::matchNext);
-    cmdCheck_ = Button(QStringLiteral("Check"), QStringLiteral("cmdCheck"));
+    cmdCheck_ = NamedButton(QStringLiteral("Check"), QStringLiteral("cmdCheck"));
     cmdCheck_->setToolTip(QStringLiteral("Check all files. [CTRL+A]"));
     auto* menu = new QMenu(cmdCheck_);
     menu->setObjectName(QStringLiteral("mnuCheck"));
@@ -463,30 +448,7 @@ void frmWizard::setFoldersOnly(bool on)
 
 void frmWizard::editAttributeFilter()
 {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("frmSetFilter"));
-    dialog.setWindowTitle(QStringLiteral(" Set Filter"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* frame = new QGroupBox(QStringLiteral(" Do NOT retrieve items marked as: "));
-    auto* boxes = new QVBoxLayout(frame);
-    qint16* flags[] = {&scanState_.ShowReadOnly, &scanState_.ShowHidden, &scanState_.ShowSystem,
-                       &scanState_.ShowArchive};
-    static const char* const names[] = {"Read-Only", "Hidden", "System", "Archive"};
-    QCheckBox* checks[4];
-    for (int i = 0; i < 4; ++i) {
-        checks[i] = Check(QString::fromLatin1(names[i]), QStringLiteral("chk") + QString::fromLatin1(names[i]));
-        checks[i]->setChecked(*flags[i] != 0);
-        boxes->addWidget(checks[i]);
-    }
-    layout->addWidget(frame);
-    auto* ok = new QPushButton(QStringLiteral("&OK"));
-    ok->setDefault(true);
-    layout->addWidget(ok, 0, Qt::AlignRight);
-    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    for (int i = 0; i < 4; ++i)
-        *flags[i] = checks[i]->isChecked() ? 1 : 0;
+    frmSetFilter(scanState_, settings_, this).exec();
 }
 
 void frmWizard::next()
@@ -684,25 +646,14 @@ void frmWizard::reject()
     QDialog::reject();
 }
 
-void ShowWizard(frmMain& main, Settings& settings, ScanState& scanState, UserPrompt& prompt)
+void ShowWizard(const WizardRequest& request)
 {
-    // List mode: the scan state. Scan mode: its boxes, which the scan state takes only when the mode changes.
-    WizardStart start{scanState.Folder, scanState.Filter, scanState.RecursiveScan != 0, main.foldersOnlyShown()};
-    if (main.mode() == ModeScan) {
-        if (const auto* folder = main.findChild<QLineEdit*>(QStringLiteral("txtFolder")))
-            start.folder = folder->text();
-        if (const auto* filter = main.findChild<QComboBox*>(QStringLiteral("cboFilter")))
-            start.filter = filter->currentText();
-        if (const auto* recurse = main.findChild<QCheckBox*>(QStringLiteral("chkIncludeSubfolders")))
-            start.includeSubFolders = recurse->isChecked();
-    }
-    frmWizard wizard(start, settings, scanState, prompt, &main);
-    wizard.setOnRenamed([&main] {
-        main.fileList().clear();
-        main.fileTree().clear();
-    });
+    frmWizard wizard(request.start, request.settings, request.scanState, request.prompt, request.owner);
+    if (request.renamed)
+        wizard.setOnRenamed(request.renamed);
     wizard.exec();
-    main.updateUndoButton();
+    if (request.closed)
+        request.closed();
 }
 
 } // namespace quelt

@@ -34,7 +34,6 @@ class FileTreeItemModel;
 class FolderTreeReveal;
 class PreviewRowsModel;
 class WindowProgressSink;
-class frmMain;
 
 /// Where the wizard starts: the main window's scan choices.
 struct WizardStart {
@@ -42,6 +41,20 @@ struct WizardStart {
     QString filter = QStringLiteral("*.*");
     bool includeSubFolders = false;
     bool foldersOnly = false;
+};
+
+/// What the wizard needs from the window that opens it.
+struct WizardRequest {
+    QWidget* owner;
+    Settings& settings;
+    /// Read when the wizard opens, written back when it closes.
+    ScanState& scanState;
+    UserPrompt& prompt;
+    WizardStart start;
+    /// Called after a completed run (the main window empties its lists).
+    std::function<void()> renamed;
+    /// Called after the wizard closed (the main window offers the undo).
+    std::function<void()> closed;
 };
 
 class frmWizard : public QDialog, public ProgressSink, public RenameHost {
@@ -143,8 +156,8 @@ private:
     std::unique_ptr<WindowProgressSink> renameSink_;
 };
 
-/// The main window's "&Wizard" and start-up's wizard step: opens the wizard with
-/// the main window's scan choices, and empties its lists after a completed run.
-void ShowWizard(frmMain& main, Settings& settings, ScanState& scanState, UserPrompt& prompt);
+/// The main window's "&Wizard" and start-up's wizard step: opens the wizard as a
+/// modal window from `request.start`, then calls `request.closed`.
+void ShowWizard(const WizardRequest& request);
 
 } // namespace quelt

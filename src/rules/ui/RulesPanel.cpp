@@ -13,6 +13,7 @@
 #include "ui/ColumnShares.h"
 #include "ui/CheckBoxKeys.h"
 #include "ui/MoveButtons.h"
+#include "ui/NamedControl.h"
 #include "ui/UserFont.h"
 
 #include <QAction>
@@ -138,19 +139,13 @@ void RulesPanel::buildControls()
     connect(view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { contextMenu_->popup(view_->viewport()->mapToGlobal(pos)); });
 
-    const auto button = [this](const char* name, const QString& text, const QString& tip) {
-        auto* b = new QPushButton(text, frame_);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(tip);
-        return b;
-    };
-    add_ = button("cmdAdd", QStringLiteral("&Add"), QString());
-    edit_ = button("cmdEdit", QStringLiteral("Edi&t"), QStringLiteral("Edit the selected rule"));
-    remove_ = button("cmdRemove", QStringLiteral("Remove"), QStringLiteral("Remove rules from list"));
-    select_ = button("cmdSelect", QStringLiteral("Select"), QString());
-    check_ = button("cmdCheck", QStringLiteral("Check"), QString());
-    import_ = button("cmdImport", QStringLiteral("&Import"), QStringLiteral("Import set of rules from file [CTRL+I]"));
-    export_ = button("cmdExport", QStringLiteral("&Export"), QStringLiteral("Export rules to file [CTRL+E]"));
+    add_ = NamedButton(QStringLiteral("&Add"), QStringLiteral("cmdAdd"));
+    edit_ = NamedButton(QStringLiteral("Edi&t"), QStringLiteral("cmdEdit"), QStringLiteral("Edit the selected rule"));
+    remove_ = NamedButton(QStringLiteral("Remove"), QStringLiteral("cmdRemove"), QStringLiteral("Remove rules from list"));
+    select_ = NamedButton(QStringLiteral("Select"), QStringLiteral("cmdSelect"));
+    check_ = NamedButton(QStringLiteral("Check"), QStringLiteral("cmdCheck"));
+    import_ = NamedButton(QStringLiteral("&Import"), QStringLiteral("cmdImport"), QStringLiteral("Import set of rules from file [CTRL+I]"));
+    export_ = NamedButton(QStringLiteral("&Export"), QStringLiteral("cmdExport"), QStringLiteral("Export rules to file [CTRL+E]"));
     connect(add_, &QPushButton::clicked, this, &RulesPanel::addRule);
     connect(edit_, &QPushButton::clicked, this, &RulesPanel::editSelectedRule);
     connect(import_, &QPushButton::clicked, this, &RulesPanel::importRules);

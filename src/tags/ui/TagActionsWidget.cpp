@@ -4,6 +4,7 @@
 #include "ui/ColumnShares.h"
 #include "ui/DialogFilter.h"
 #include "ui/MoveButtons.h"
+#include "ui/NamedControl.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,21 +21,6 @@
 
 namespace quelt {
 namespace {
-
-QCheckBox* Check(const QString& text, const QString& name)
-{
-    auto* box = new QCheckBox(text);
-    box->setObjectName(name);
-    return box;
-}
-
-QPushButton* Button(const QString& text, const QString& name)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QTreeView* ListView(const QString& name)
 {
@@ -70,11 +56,11 @@ TagActionsWidget::TagActionsWidget(TagGenerationWizard& wizard, UserPrompt& prom
     txtBefore_->setObjectName(QStringLiteral("txtBefore"));
     txtAfter_ = new QLineEdit;
     txtAfter_->setObjectName(QStringLiteral("txtAfter"));
-    chkFromLast_ = Check(QStringLiteral("Start search from last search position"), QStringLiteral("chkFromLast"));
+    chkFromLast_ = NamedCheckBox(QStringLiteral("Start search from last search position"), QStringLiteral("chkFromLast"));
     chkFromLast_->setChecked(true);
-    cmdAdd_ = Button(QStringLiteral("&Add"), QStringLiteral("cmdAdd"));
-    cmdUpdate_ = Button(QStringLiteral("&Update"), QStringLiteral("cmdUpdate"));
-    cmdDiscard_ = Button(QStringLiteral("&Discard"), QStringLiteral("cmdDiscard"));
+    cmdAdd_ = NamedButton(QStringLiteral("&Add"), QStringLiteral("cmdAdd"));
+    cmdUpdate_ = NamedButton(QStringLiteral("&Update"), QStringLiteral("cmdUpdate"));
+    cmdDiscard_ = NamedButton(QStringLiteral("&Discard"), QStringLiteral("cmdDiscard"));
     cmdUpdate_->hide();
     cmdDiscard_->hide();
     connect(cmdAdd_, &QPushButton::clicked, this, &TagActionsWidget::addAction);
@@ -110,11 +96,11 @@ TagActionsWidget::TagActionsWidget(TagGenerationWizard& wizard, UserPrompt& prom
             &TagActionsWidget::matchButtons);
     connect(lvwActions_, &QTreeView::doubleClicked, this, &TagActionsWidget::editAction);
 
-    cmdEdit_ = Button(QStringLiteral("E&dit"), QStringLiteral("cmdEdit"));
-    cmdDuplicate_ = Button(QStringLiteral("Du&plicate"), QStringLiteral("cmdDuplicate"));
-    cmdRemove_ = Button(QStringLiteral("Remove"), QStringLiteral("cmdRemove"));
-    cmdImport_ = Button(QStringLiteral("&Import"), QStringLiteral("cmdImport"));
-    cmdExport_ = Button(QStringLiteral("&Export"), QStringLiteral("cmdExport"));
+    cmdEdit_ = NamedButton(QStringLiteral("E&dit"), QStringLiteral("cmdEdit"));
+    cmdDuplicate_ = NamedButton(QStringLiteral("Du&plicate"), QStringLiteral("cmdDuplicate"));
+    cmdRemove_ = NamedButton(QStringLiteral("Remove"), QStringLiteral("cmdRemove"));
+    cmdImport_ = NamedButton(QStringLiteral("&Import"), QStringLiteral("cmdImport"));
+    cmdExport_ = NamedButton(QStringLiteral("&Export"), QStringLiteral("cmdExport"));
     moveButtons_ = new MoveButtons({QStringLiteral("Move Top [ALT+Home]"), QStringLiteral("Move Up [ALT+Up]"),
                                     QStringLiteral("Move Down [ALT+Down]"), QStringLiteral("Move Bottom [ALT+End]")});
     connect(moveButtons_, &MoveButtons::moveRequested, this, &TagActionsWidget::moveAction);
@@ -135,8 +121,8 @@ TagActionsWidget::TagActionsWidget(TagGenerationWizard& wizard, UserPrompt& prom
     listButtons->addWidget(cmdImport_);
     listButtons->addWidget(cmdExport_);
     layout->addLayout(listButtons);
-    chkClearID3v1_ = Check(QStringLiteral("Clear every ID3v1 tag before updating"), QStringLiteral("chkClearID3v1"));
-    chkClearID3v2_ = Check(QStringLiteral("Clear every ID3v2 tag before updating"), QStringLiteral("chkClearID3v2"));
+    chkClearID3v1_ = NamedCheckBox(QStringLiteral("Clear every ID3v1 tag before updating"), QStringLiteral("chkClearID3v1"));
+    chkClearID3v2_ = NamedCheckBox(QStringLiteral("Clear every ID3v2 tag before updating"), QStringLiteral("chkClearID3v2"));
     layout->addWidget(chkClearID3v1_);
     layout->addWidget(chkClearID3v2_);
     matchButtons();

@@ -5,6 +5,7 @@
 #include "tags/ui/frmMixingTags.h"
 #include "ui/BusyGuard.h"
 #include "ui/BusyPointer.h"
+#include "ui/NamedControl.h"
 #include "ui/PlainLabel.h"
 #include "ui/UserFont.h"
 #include "ui/WindowPreparation.h"
@@ -67,23 +68,6 @@ constexpr CapitalizationOption CapitalizationOptions[3] = {
 constexpr int GenreEntries = LastGenre + 2;
 constexpr int EmptyGenreEntry = LastGenre + 1;
 
-QPushButton* Button(const QString& text, const QString& name, const QString& tip)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QCheckBox* CheckBox(const QString& text, const QString& name, const QString& tip = {})
-{
-    auto* box = new QCheckBox(text);
-    box->setObjectName(name);
-    box->setToolTip(tip);
-    return box;
-}
-
 // The progress controls appear once the user confirmed the update, when it turns busy.
 class UpdateProgressSink : public WindowProgressSink {
 public:
@@ -145,11 +129,11 @@ frmEditTags::frmEditTags(TagEditorState state, UserPrompt& prompt, const Setting
     pbrProgress_->setTextVisible(false);
     lblPercent_ = PlainLabel(QStringLiteral("0%"), QStringLiteral("lblPercent"));
     lblTimeLeft_ = PlainLabel(QStringLiteral("Estimating..."), QStringLiteral("lblTimeLeft"));
-    cmdSkip_ = Button(QStringLiteral("&Skip"), QStringLiteral("cmdSkip"),
-                      QStringLiteral("Skip this file and leave it unchanged."));
-    cmdClose_ = Button(QStringLiteral("Close"), QStringLiteral("cmdClose"), QStringLiteral("Close the editor."));
-    cmdUpdate_ = Button(QStringLiteral("&Update"), QStringLiteral("cmdUpdate"),
-                        QStringLiteral("Update the tag (changes cannot be undone!)"));
+    cmdSkip_ = NamedButton(QStringLiteral("&Skip"), QStringLiteral("cmdSkip"),
+                           QStringLiteral("Skip this file and leave it unchanged."));
+    cmdClose_ = NamedButton(QStringLiteral("Close"), QStringLiteral("cmdClose"), QStringLiteral("Close the editor."));
+    cmdUpdate_ = NamedButton(QStringLiteral("&Update"), QStringLiteral("cmdUpdate"),
+                             QStringLiteral("Update the tag (changes cannot be undone!)"));
     bottom->addWidget(pbrProgress_, 1);
     bottom->addWidget(lblPercent_);
     bottom->addWidget(lblTimeLeft_);
@@ -181,7 +165,7 @@ frmEditTags::~frmEditTags() = default;
 void frmEditTags::addFieldRow(QGridLayout* grid, int gridRow, FieldRow& row, const QString& caption,
                               const QString& name, QWidget* editor)
 {
-    row.box = CheckBox(caption, QStringLiteral("chk") + name);
+    row.box = NamedCheckBox(caption, QStringLiteral("chk") + name);
     editor->setObjectName((row.genre ? QStringLiteral("cbo") : QStringLiteral("txt")) + name);
     MarkUserFont(editor);
     grid->addWidget(row.box, gridRow, 0, row.text ? Qt::AlignTop : Qt::Alignment());
@@ -226,10 +210,10 @@ QWidget* frmEditTags::buildID3v1Panel()
     }
     grid->addWidget(CheckNote(), gridRow++, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
-    QPushButton* toV2 = Button(QStringLiteral("ID3v1 ==> ID3v2"), QStringLiteral("cmdV1ToV2"),
-                               QStringLiteral("Copy all ID3v1 tag content to ID3v2 tag."));
-    QPushButton* clear = Button(QStringLiteral("Clear Fields"), QStringLiteral("cmdClearV1"),
-                                QStringLiteral("Clear all fields in the id3v1 tag."));
+    QPushButton* toV2 = NamedButton(QStringLiteral("ID3v1 ==> ID3v2"), QStringLiteral("cmdV1ToV2"),
+                                    QStringLiteral("Copy all ID3v1 tag content to ID3v2 tag."));
+    QPushButton* clear = NamedButton(QStringLiteral("Clear Fields"), QStringLiteral("cmdClearV1"),
+                                     QStringLiteral("Clear all fields in the id3v1 tag."));
     buttons->addWidget(toV2);
     buttons->addStretch();
     buttons->addWidget(clear);
@@ -271,10 +255,10 @@ QWidget* frmEditTags::buildID3v2Panel()
     }
     grid->addWidget(CheckNote(), gridRow++, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
-    QPushButton* toV1 = Button(QStringLiteral("ID3v1 <== ID3v2"), QStringLiteral("cmdV2ToV1"),
-                               QStringLiteral("Copy all id3v2 tag content to id3v1 tag."));
-    QPushButton* clear = Button(QStringLiteral("Clear Fields"), QStringLiteral("cmdClearV2"),
-                                QStringLiteral("Clear all fields in the id3v2 tag."));
+    QPushButton* toV1 = NamedButton(QStringLiteral("ID3v1 <== ID3v2"), QStringLiteral("cmdV2ToV1"),
+                                    QStringLiteral("Copy all id3v2 tag content to id3v1 tag."));
+    QPushButton* clear = NamedButton(QStringLiteral("Clear Fields"), QStringLiteral("cmdClearV2"),
+                                     QStringLiteral("Clear all fields in the id3v2 tag."));
     buttons->addWidget(toV1);
     buttons->addStretch();
     buttons->addWidget(clear);
@@ -308,7 +292,7 @@ QWidget* frmEditTags::buildApplyPanel()
     text->setWordWrap(true);
     layout->addWidget(text);
     auto* grid = new QGridLayout;
-    chkCapitalize_ = CheckBox(QStringLiteral("Capitalize fields:"), QStringLiteral("chkCapitalize"));
+    chkCapitalize_ = NamedCheckBox(QStringLiteral("Capitalize fields:"), QStringLiteral("chkCapitalize"));
     grid->addWidget(chkCapitalize_, 0, 0);
     for (int i = 0; i < 3; ++i) {
         auto* option = new QRadioButton(QString::fromLatin1(CapitalizationOptions[i].caption));
@@ -319,14 +303,14 @@ QWidget* frmEditTags::buildApplyPanel()
         grid->addWidget(option, 0, i + 1);
     }
     optCapitalization_[0]->setChecked(true);
-    chkBypassID3v1_ = CheckBox(QStringLiteral("Bypass ID3v1"), QStringLiteral("chkBypassID3v1"),
-                               QStringLiteral("Don't apply changes to the id3v1 tag when updating."));
-    chkBypassID3v2_ = CheckBox(QStringLiteral("Bypass ID3v2"), QStringLiteral("chkBypassID3v2"),
-                               QStringLiteral("Don't apply changes to the id3v2 tag when updating."));
-    chkCopyV1ToV2_ = CheckBox(QStringLiteral("Copy ID3v1 to ID3v2"), QStringLiteral("chkCopyV1ToV2"),
-                              QStringLiteral("Copy the content of the ID3v1 tag to the ID3v2 tag."));
-    chkCopyV2ToV1_ = CheckBox(QStringLiteral("Copy ID3v2 to ID3v1"), QStringLiteral("chkCopyV2ToV1"),
-                              QStringLiteral("Copy the content of the ID3v2 tag to the ID3v1 tag."));
+    chkBypassID3v1_ = NamedCheckBox(QStringLiteral("Bypass ID3v1"), QStringLiteral("chkBypassID3v1"),
+                                    QStringLiteral("Don't apply changes to the id3v1 tag when updating."));
+    chkBypassID3v2_ = NamedCheckBox(QStringLiteral("Bypass ID3v2"), QStringLiteral("chkBypassID3v2"),
+                                    QStringLiteral("Don't apply changes to the id3v2 tag when updating."));
+    chkCopyV1ToV2_ = NamedCheckBox(QStringLiteral("Copy ID3v1 to ID3v2"), QStringLiteral("chkCopyV1ToV2"),
+                                   QStringLiteral("Copy the content of the ID3v1 tag to the ID3v2 tag."));
+    chkCopyV2ToV1_ = NamedCheckBox(QStringLiteral("Copy ID3v2 to ID3v1"), QStringLiteral("chkCopyV2ToV1"),
+                                   QStringLiteral("Copy the content of the ID3v2 tag to the ID3v1 tag."));
     grid->addWidget(chkBypassID3v1_, 1, 0);
     grid->addWidget(chkBypassID3v2_, 1, 1);
     grid->addWidget(chkCopyV1ToV2_, 1, 2);
@@ -356,10 +340,10 @@ QWidget* frmEditTags::buildClipboardPanel()
     auto* panel = new QGroupBox(QStringLiteral(" Clipboard "));
     panel->setObjectName(QStringLiteral("fraClipboard"));
     auto* layout = new QVBoxLayout(panel);
-    QPushButton* copy = Button(QStringLiteral("&Copy ID3"), QStringLiteral("cmdCopyID3"),
-                               QStringLiteral("Copy the selected fields to memory..."));
-    cmdPasteID3_ = Button(QStringLiteral("&Paste ID3"), QStringLiteral("cmdPasteID3"),
-                          QStringLiteral("Paste the selected fields from memory..."));
+    QPushButton* copy = NamedButton(QStringLiteral("&Copy ID3"), QStringLiteral("cmdCopyID3"),
+                                    QStringLiteral("Copy the selected fields to memory..."));
+    cmdPasteID3_ = NamedButton(QStringLiteral("&Paste ID3"), QStringLiteral("cmdPasteID3"),
+                               QStringLiteral("Paste the selected fields from memory..."));
     layout->addWidget(copy);
     layout->addWidget(cmdPasteID3_);
     layout->addStretch();

@@ -1,7 +1,6 @@
 #include "tags/ui/frmTagGenerator.h"
 
 #include "app/ui/FileTreeItemModel.h"
-#include "app/ui/frmSetFilter.h"
 #include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "engine/PreviewEngine.h"
@@ -12,11 +11,13 @@
 #include "ui/FolderBox.h"
 #include "ui/FolderTreeIcons.h"
 #include "ui/FolderTreeReveal.h"
+#include "ui/NamedControl.h"
 #include "ui/PlainLabel.h"
 #include "ui/ProgramIcon.h"
 #include "ui/ProgressPanel.h"
 #include "ui/WindowPreparation.h"
 #include "ui/WindowProgressSink.h"
+#include "ui/frmSetFilter.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -66,26 +67,11 @@ const char* const PageTexts[] = {
 
 enum Page { FolderPage, FilesPage, MethodPage, ActionsPage, PreviewPage, UpdatePage };
 
-QCheckBox* Check(const QString& text, const QString& name)
-{
-    auto* box = new QCheckBox(text);
-    box->setObjectName(name);
-    return box;
-}
-
 QRadioButton* Option(const QString& text, const QString& name)
 {
     auto* option = new QRadioButton(text);
     option->setObjectName(name);
     return option;
-}
-
-QPushButton* Button(const QString& text, const QString& name)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 QTreeView* ListView(const QString& name)
@@ -159,11 +145,11 @@ frmTagGenerator::frmTagGenerator(const TagWizardScan& start, Settings& settings,
     pages_->addWidget(buildSummaryPage());
     layout->addWidget(pages_, 1);
 
-    cmdBack_ = Button(QStringLiteral("< &Back"), QStringLiteral("cmdBack"));
+    cmdBack_ = NamedButton(QStringLiteral("< &Back"), QStringLiteral("cmdBack"));
     cmdBack_->setEnabled(false);
-    cmdNext_ = Button(QStringLiteral("&Next >"), QStringLiteral("cmdNext"));
+    cmdNext_ = NamedButton(QStringLiteral("&Next >"), QStringLiteral("cmdNext"));
     cmdNext_->setDefault(true);
-    cmdCancel_ = Button(QStringLiteral("&Cancel"), QStringLiteral("cmdCancel"));
+    cmdCancel_ = NamedButton(QStringLiteral("&Cancel"), QStringLiteral("cmdCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdBack_);
@@ -265,9 +251,9 @@ QWidget* frmTagGenerator::buildFolderPage()
         places->addWidget(button);
     }
     places->addStretch();
-    chkIncludeSubFolders_ = Check(QStringLiteral("Include sub-folders"), QStringLiteral("chkIncludeSubFolders"));
-    chkFilterByAttributes_ = Check(QStringLiteral("Filter by Attributes:"), QStringLiteral("chkFilterByAttributes"));
-    cmdEditFilter_ = Button(QStringLiteral("&Edit Filter"), QStringLiteral("cmdEditFilter"));
+    chkIncludeSubFolders_ = NamedCheckBox(QStringLiteral("Include sub-folders"), QStringLiteral("chkIncludeSubFolders"));
+    chkFilterByAttributes_ = NamedCheckBox(QStringLiteral("Filter by Attributes:"), QStringLiteral("chkFilterByAttributes"));
+    cmdEditFilter_ = NamedButton(QStringLiteral("&Edit Filter"), QStringLiteral("cmdEditFilter"));
     connect(chkFilterByAttributes_, &QCheckBox::toggled, this, [this](bool on) {
         scanState_.EnableAttrFilter = on ? 1 : 0;
         cmdEditFilter_->setEnabled(on);
@@ -307,7 +293,7 @@ QWidget* frmTagGenerator::buildFilesPage()
     tvwFiles_->setHeaderHidden(true);
     tvwFiles_->setUniformRowHeights(true);
     connect(treeModel_, &FileTreeItemModel::checkStateEdited, this, &frmTagGenerator::matchNext);
-    cmdCheck_ = Button(QStringLiteral("Chec&k"), QStringLiteral("cmdCheck"));
+    cmdCheck_ = NamedButton(QStringLiteral("Chec&k"), QStringLiteral("cmdCheck"));
     auto* menu = new QMenu(cmdCheck_);
     menu->setObjectName(QStringLiteral("mnuCheck"));
     const struct {
@@ -361,8 +347,8 @@ QWidget* frmTagGenerator::buildMethodPage()
     auto* versions = new QButtonGroup(page);
     for (QRadioButton* option : {optID3v1_, optID3v2_, optBoth_})
         versions->addButton(option);
-    chkClearAll_ = Check(QStringLiteral("Check this option to clear all ID3 tags (v1.x and v2.x) before updating"),
-                         QStringLiteral("chkClearAll"));
+    chkClearAll_ = NamedCheckBox(QStringLiteral("Check this option to clear all ID3 tags (v1.x and v2.x) before updating"),
+                                 QStringLiteral("chkClearAll"));
     optPreset_->setChecked(true);
 
     auto* presetBox = new QWidget;

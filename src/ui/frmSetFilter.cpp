@@ -1,6 +1,7 @@
-#include "app/ui/frmSetFilter.h"
+#include "ui/frmSetFilter.h"
 
 #include "base/Settings.h"
+#include "ui/NamedControl.h"
 #include "ui/WindowPreparation.h"
 
 #include <QCheckBox>
@@ -38,8 +39,7 @@ frmSetFilter::frmSetFilter(ScanState& state, const Settings& settings, QWidget* 
     static_assert(std::size(Flags) == std::tuple_size_v<decltype(checks_)>);
     for (std::size_t i = 0; i < checks_.size(); ++i) {
         const QString caption = QString::fromLatin1(Flags[i].caption);
-        checks_[i] = new QCheckBox(caption);
-        checks_[i]->setObjectName(QStringLiteral("chk") + caption);
+        checks_[i] = NamedCheckBox(caption, QStringLiteral("chk") + caption);
         checks_[i]->setChecked(state_.*Flags[i].flag != 0);
         boxes->addWidget(checks_[i]);
     }
