@@ -15,17 +15,10 @@ qsizetype RenamingWizard::scan(const WizardScan& scan, const ScanState& state, b
     if (scan_.filter.trimmed().isEmpty())
         scan_.filter = QStringLiteral("*.*");
     tree_.clear();
-    ScanOptions options;
+    ScanOptions options = ScanOptionsFrom(AppSettings(), state);
     options.recurse = scan_.includeSubFolders;
     options.foldersOnly = scan_.foldersOnly;
-    options.attributes.enableAttrFilter = state.EnableAttrFilter != 0;
-    options.attributes.showReadOnly = state.ShowReadOnly != 0;
-    options.attributes.showHidden = state.ShowHidden != 0;
-    options.attributes.showSystem = state.ShowSystem != 0;
-    options.attributes.showArchive = state.ShowArchive != 0;
     options.autoSelectFiles = autoSelect;
-    options.doEventsTimeout = AppSettings().DoEventsTimeout;
-    options.naturalOrder = AppSettings().NaturalOrder;
     ScanCounters counters;
     control.stopRequested = false;
     ScanFolder(scan_.folder, scan_.filter, counters, tree_, options, progress, control);

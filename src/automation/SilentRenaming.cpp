@@ -36,18 +36,11 @@ void Log(const QString& level, const QString& text)
 
 ScanOptions ScanOptionsFor(const QuickRenameRequest& request)
 {
-    const ScanState& state = AppScanState();
-    ScanOptions options;
+    ScanOptions options = ScanOptionsFrom(AppSettings(), AppScanState());
     options.recurse = request.includeSubFolders;
     options.foldersOnly = request.renameFolders;
-    options.attributes.enableAttrFilter = state.EnableAttrFilter != 0;
-    options.attributes.showReadOnly = state.ShowReadOnly != 0;
-    options.attributes.showHidden = state.ShowHidden != 0;
-    options.attributes.showSystem = state.ShowSystem != 0;
-    options.attributes.showArchive = state.ShowArchive != 0;
     options.autoSelectFiles = true; // every item found is checked in a quick rename
-    options.doEventsTimeout = AppSettings().DoEventsTimeout;
-    options.naturalOrder = request.naturalOrder.value_or(AppSettings().NaturalOrder);
+    options.naturalOrder = request.naturalOrder.value_or(options.naturalOrder);
     return options;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ScanFolder.h"
 
+#include "base/Settings.h"
 #include "platform/FileSystem.h"
 #include "platform/ListingOrder.h"
 #include "platform/NameCodec.h"
@@ -241,6 +242,17 @@ void ScanFolder(const QString& path, const QString& filter, ScanCounters& counte
     const RunningScope running(control.running);
     const ItemList::AppendBatch batch(target);
     Scan(filter, counters, target, options, progress, control).folder(path);
+}
+
+ScanOptions ScanOptionsFrom(const Settings& settings, const ScanState& state)
+{
+    ScanOptions options;
+    options.attributes = {state.EnableAttrFilter != 0, state.ShowReadOnly != 0, state.ShowHidden != 0,
+                          state.ShowSystem != 0, state.ShowArchive != 0};
+    options.autoSelectFiles = settings.AutoSelectFiles;
+    options.doEventsTimeout = settings.DoEventsTimeout;
+    options.naturalOrder = settings.NaturalOrder;
+    return options;
 }
 
 QStringList StandardFilters()

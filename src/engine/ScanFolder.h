@@ -43,6 +43,14 @@ struct ScanOptions {
     bool naturalOrder = false;    // each folder in natural number order (NaturalOrder)
 };
 
+struct Settings;
+struct ScanState;
+
+/// The options every scan takes from the settings (AutoSelectFiles,
+/// DoEventsTimeout, NaturalOrder) and the attribute filter of `state`; the caller
+/// sets what its window chooses (recurse, foldersOnly, ...).
+ScanOptions ScanOptionsFrom(const Settings& settings, const ScanState& state);
+
 /// Counters of a scan, reset by the caller before it and updated in place.
 struct ScanCounters {
     std::int32_t foundItems = 0;   // also the item count of scan mode

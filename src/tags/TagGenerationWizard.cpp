@@ -21,16 +21,9 @@ qsizetype TagGenerationWizard::scan(const TagWizardScan& scan, const ScanState& 
                                     ProgressSink* progress, RunControl& control)
 {
     tree_.clear();
-    ScanOptions options;
+    ScanOptions options = ScanOptionsFrom(AppSettings(), state);
     options.recurse = scan.includeSubFolders;
-    options.attributes.enableAttrFilter = state.EnableAttrFilter != 0;
-    options.attributes.showReadOnly = state.ShowReadOnly != 0;
-    options.attributes.showHidden = state.ShowHidden != 0;
-    options.attributes.showSystem = state.ShowSystem != 0;
-    options.attributes.showArchive = state.ShowArchive != 0;
     options.autoSelectFiles = autoSelect;
-    options.doEventsTimeout = AppSettings().DoEventsTimeout;
-    options.naturalOrder = AppSettings().NaturalOrder;
     ScanCounters counters;
     control.stopRequested = false;
     const QString filter = scan.filter.trimmed().isEmpty() ? QStringLiteral("*.*") : scan.filter;

@@ -31,12 +31,7 @@ pid=$!
 keys '^ QuickRename with Quelt$' Down Return
 keys '^Start renaming$' alt+y
 keys '^ Renaming Report$' alt+c
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2> /dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2> /dev/null && fail "the program did not end after the run"
-wait "$pid" || fail "the program ended with status $?"
+program_ends "the program did not end after the run" || fail "the program ended with status $?"
 [ "$(files)" = "a 1.txt|b 2.txt|c_3.jpg|" ] || fail "not renamed: $(files)"
 echo "renamed: $(files)"
 SESSION

@@ -48,12 +48,7 @@ echo "restored: $(files)"
 keys '^Vantelo' alt+x
 # "Are you sure?" carries the program title too: the newest such window.
 keys '^Vantelo' alt+y
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2> /dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2> /dev/null && fail "E&xit did not end the program"
-wait "$pid"
+program_ends "E&xit did not end the program"
 SESSION
 status=0
 xvfb-run -a bash "$work/session.sh" "$quelt" "$work" || status=$?

@@ -51,12 +51,7 @@ keys '^Undo Changes' Return
 echo "restored: $(files)"
 keys '^Vantelo' alt+x
 keys '^Vantelo' alt+y
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2> /dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2> /dev/null && fail "E&xit did not end the program"
-wait "$pid"
+program_ends "E&xit did not end the program"
 SESSION
 status=0
 xvfb-run -a bash "$work/session.sh" "$quelt" "$work" || status=$?

@@ -14,3 +14,13 @@ keys() {
   sleep 1
 }
 files() { (cd "$work/dir" && ls | tr '\n' '|'); }
+# program_ends MESSAGE: waits up to 10 s for the program to end, then for its
+# status (returned); fails with MESSAGE when it is still running.
+program_ends() {
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2> /dev/null && fail "$1"
+  wait "$pid"
+}
