@@ -3,8 +3,8 @@
 // of view.
 
 #include "app/ui/FileListView.h"
-#include "app/ui/FileListItemModel.h"
 #include "support/QtTestSupport.h"
+#include "ui/FileListItemModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app/ui/frmMain.h"
-#include "app/ui/FileListItemModel.h"
+#include "ui/FileListItemModel.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/PreviewEngine.h"

@@ -1,12 +1,12 @@
 // The Validation column tells why a name failed: its tooltip in the main list
 // (instant preview) and in the preview window.
 #include "app/InlinePreview.h"
-#include "app/ui/FileListItemModel.h"
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "engine/PreviewEngine.h"
 #include "engine/RuleLine.h"
 #include "renaming/ui/PreviewRowsModel.h"
+#include "ui/FileListItemModel.h"
 
 #include "support/QtTestSupport.h"
 

@@ -4,8 +4,9 @@
 # its own floor or below):
 #   1 platform   2 base   3 metadata   4 engine (with the folder scan)   5 renaming rules
 #   6 tags attributes automation properties   7 app (the shell that drives them all)
-# Window folders (<subsystem>/ui/) sit on their subsystem's floor and may also use the
-# shared window kit in src/ui/, which itself stands on platform and base.
+# Window folders (<subsystem>/ui/) sit on their subsystem's floor (they open the windows
+# of their floor and below) and may also use the shared window kit in src/ui/, which
+# itself stands on platform and base.
 set -u
 src=${1:-$(cd "$(dirname "$0")/../../src" && pwd)}
 
@@ -37,7 +38,7 @@ while IFS= read -r -d '' file; do
     [ "$dir" = "$target" ] && continue     # a header beside the file
     if [ "$dir" = ui ] && [ "$in_window" = 1 ]; then continue; fi
     case "$target" in */ui/*) if [ "$in_window" = 0 ]; then
-      echo "$rel: core code includes the window header $target"; failures=$((failures + 1)); fi; continue ;; esac
+      echo "$rel: core code includes the window header $target"; failures=$((failures + 1)); continue; fi ;; esac
     if [ "$(floor_of "$dir")" -gt "$own" ]; then
       echo "$rel: includes $target from a higher floor"
       failures=$((failures + 1))

@@ -1,7 +1,6 @@
 #include "app/ui/ListPanel.h"
 
 #include "app/ListCommands.h"
-#include "app/ui/FileListItemModel.h"
 #include "app/ui/FileListView.h"
 #include "app/ui/MainActions.h"
 #include "base/PromptShortcuts.h"
@@ -9,6 +8,7 @@
 #include "ui/BusyGuard.h"
 #include "ui/CheckBoxKeys.h"
 #include "ui/ColumnShares.h"
+#include "ui/FileListItemModel.h"
 #include "ui/FolderBox.h"
 #include "ui/MoveIcon.h"
 #include "ui/NamedControl.h"

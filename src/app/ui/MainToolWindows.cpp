@@ -2,8 +2,6 @@
 
 #include "app/HelpFiles.h"
 #include "app/ListCommands.h"
-#include "app/ui/FileListItemModel.h"
-#include "app/ui/FileTreeItemModel.h"
 #include "app/ui/InstantPreviewRunner.h"
 #include "app/ui/ListExportCommand.h"
 #include "app/ui/ListPanel.h"
@@ -22,6 +20,8 @@
 #include "rules/ui/RulesPanel.h"
 #include "tags/ui/EditTags.h"
 #include "tags/ui/TagGenerator.h"
+#include "ui/FileListItemModel.h"
+#include "ui/FileTreeItemModel.h"
 #include "ui/NormalPointer.h"
 #include "ui/UserFont.h"
 

@@ -1,7 +1,6 @@
 #include "app/ui/ScanPanel.h"
 
 #include "app/ListCommands.h"
-#include "app/ui/FileTreeItemModel.h"
 #include "app/ui/MainActions.h"
 #include "app/ui/frmScanning.h"
 #include "base/ItemList.h"
@@ -9,6 +8,7 @@
 #include "base/UserPrompt.h"
 #include "platform/FileSystem.h"
 #include "ui/CheckBoxKeys.h"
+#include "ui/FileTreeItemModel.h"
 #include "ui/FolderBox.h"
 #include "ui/FolderTreeIcons.h"
 #include "ui/FolderTreeReveal.h"

@@ -1,6 +1,5 @@
 #include "automation/ui/frmWizard.h"
 
-#include "app/ui/FileTreeItemModel.h"
 #include "automation/WizardPresets.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -12,6 +11,7 @@
 #include "renaming/ui/PreviewRowsModel.h"
 #include "renaming/ui/frmReport.h"
 #include "ui/BusyPointer.h"
+#include "ui/FileTreeItemModel.h"
 #include "ui/FolderBox.h"
 #include "ui/FolderTreeReveal.h"
 #include "ui/NamedControl.h"

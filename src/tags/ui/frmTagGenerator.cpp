@@ -1,6 +1,5 @@
 #include "tags/ui/frmTagGenerator.h"
 
-#include "app/ui/FileTreeItemModel.h"
 #include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "engine/PreviewEngine.h"
@@ -8,6 +7,7 @@
 #include "tags/ui/TagActionsWidget.h"
 #include "tags/ui/TagPreviewItemModel.h"
 #include "ui/BusyGuard.h"
+#include "ui/FileTreeItemModel.h"
 #include "ui/FolderBox.h"
 #include "ui/FolderTreeIcons.h"
 #include "ui/FolderTreeReveal.h"

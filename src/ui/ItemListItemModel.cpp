@@ -1,4 +1,4 @@
-#include "app/ui/ItemListItemModel.h"
+#include "ui/ItemListItemModel.h"
 
 #include <algorithm>
 #include <limits>

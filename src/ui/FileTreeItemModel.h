@@ -1,7 +1,7 @@
 #pragma once
 // The file tree of scan mode as an item model over its ItemList.
 
-#include "app/ui/ItemListItemModel.h"
+#include "ui/ItemListItemModel.h"
 
 #include <functional>
 

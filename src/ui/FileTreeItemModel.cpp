@@ -1,4 +1,4 @@
-#include "app/ui/FileTreeItemModel.h"
+#include "ui/FileTreeItemModel.h"
 
 namespace quelt {
 

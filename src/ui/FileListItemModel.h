@@ -1,7 +1,7 @@
 #pragma once
 // The flat file list of list mode as an item model over its ItemList.
 
-#include "app/ui/ItemListItemModel.h"
+#include "ui/ItemListItemModel.h"
 
 namespace quelt {
 

@@ -1,5 +1,5 @@
-#include "app/ui/FileListItemModel.h"
-#include "app/ui/FileTreeItemModel.h"
+#include "ui/FileListItemModel.h"
+#include "ui/FileTreeItemModel.h"
 #include "base/Settings.h"
 #include "engine/ItemListSort.h"
 #include "renaming/RenameRun.h"

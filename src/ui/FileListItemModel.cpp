@@ -1,4 +1,4 @@
-#include "app/ui/FileListItemModel.h"
+#include "ui/FileListItemModel.h"
 
 #include <QBrush>
 #include <QColor>
