@@ -213,10 +213,8 @@ TagUpdateSummary UpdateTagFiles(const std::vector<TagEditorItem>& items, const T
 {
     TagUpdateSummary summary;
     const auto chosen = std::count_if(items.begin(), items.end(), [](const TagEditorItem& i) { return i.chosen; });
-    const PromptAnswer answer =
-        prompt.ask({QStringLiteral("The changes will affect %1 file/s. Are you sure?").arg(chosen), EditorCaption,
-                    PromptIcon::Warning, PromptButtons::OkCancel, PromptAnswer::Cancel});
-    if (answer != PromptAnswer::Ok)
+    if (!AskOkCancel(prompt, QStringLiteral("The changes will affect %1 file/s. Are you sure?").arg(chosen),
+                     EditorCaption))
         return summary;
     summary.confirmed = true;
 
