@@ -20,13 +20,13 @@ CheckedFilesPage::CheckedFilesPage(ItemList& tree, const Options& options, QWidg
     : QWidget(parent), tree_(tree)
 {
     auto* layout = new QVBoxLayout(this);
-    treeModel_ = new FileTreeItemModel(tree_, this);
     tvwFiles_ = new QTreeView;
     tvwFiles_->setObjectName(QStringLiteral("tvwFiles"));
-    tvwFiles_->setModel(treeModel_);
+    tvwFiles_->setToolTip(options.treeTip);
     tvwFiles_->setHeaderHidden(true);
     tvwFiles_->setUniformRowHeights(true);
-    tvwFiles_->setToolTip(options.treeTip);
+    treeModel_ = new FileTreeItemModel(tree_, this);
+    tvwFiles_->setModel(treeModel_);
     connect(treeModel_, &FileTreeItemModel::checkStateEdited, this, &CheckedFilesPage::checksChanged);
     cmdCheck_ = NamedButton(options.checkCaption, QStringLiteral("cmdCheck"), options.checkTip);
     buildCheckMenu(options.checkAllShortcut);

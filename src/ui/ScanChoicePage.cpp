@@ -172,26 +172,6 @@ void ScanChoicePage::setFolder(const QString& folder)
     Q_EMIT folderChanged();
 }
 
-QString ScanChoicePage::folder() const
-{
-    return txtFolder_->text();
-}
-
-QString ScanChoicePage::filter() const
-{
-    return cboFilter_->currentText();
-}
-
-bool ScanChoicePage::includeSubFolders() const
-{
-    return chkIncludeSubFolders_->isChecked();
-}
-
-bool ScanChoicePage::foldersOnly() const
-{
-    return chkFoldersOnly_ && chkFoldersOnly_->isChecked();
-}
-
 void ScanChoicePage::fillEmptyFilter()
 {
     if (cboFilter_->currentText().trimmed().isEmpty())

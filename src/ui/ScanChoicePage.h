@@ -3,16 +3,16 @@
 // folder tree, the name filter) and how (sub-folders, optionally folders only, and
 // the attribute filter of the scan state with its "&Edit Filter" dialog).
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
 class QFileSystemModel;
-class QLineEdit;
 class QPushButton;
 class QTreeView;
 
@@ -49,10 +49,10 @@ public:
     /// Shows `folder` in the box and in the tree.
     void setFolder(const QString& folder);
 
-    QString folder() const;
-    QString filter() const;
-    bool includeSubFolders() const;
-    bool foldersOnly() const;
+    QString folder() const { return txtFolder_->text(); }
+    QString filter() const { return cboFilter_->currentText(); }
+    bool includeSubFolders() const { return chkIncludeSubFolders_->isChecked(); }
+    bool foldersOnly() const { return chkFoldersOnly_ && chkFoldersOnly_->isChecked(); }
     /// A filter box left empty shows "*.*" again (after a scan, which used "*.*").
     void fillEmptyFilter();
     /// Writes the folder, the filter, the sub-folder and the attribute filter choices

@@ -56,6 +56,22 @@ const char* const PageTexts[] = {
     "the wizard...",
 };
 
+ScanChoicePage::Options FolderPageLooks()
+{
+    return {.folderTip = QStringLiteral("The root folder for scanning."),
+            .subFoldersTip = QStringLiteral("Search in subfolders..."),
+            .attributesTip = QStringLiteral("Show hidden files."),
+            .foldersOnly = true};
+}
+
+CheckedFilesPage::Options ItemsPageLooks()
+{
+    return {.treeTip = QStringLiteral("List of files to rename. Only checked files will be processed."),
+            .checkCaption = QStringLiteral("Check"),
+            .checkTip = QStringLiteral("Check all files. [CTRL+A]"),
+            .checkAllShortcut = true};
+}
+
 QProgressBar* Bar(const QString& name)
 {
     auto* bar = new QProgressBar;
@@ -112,8 +128,12 @@ frmWizard::frmWizard(const WizardStart& start, Settings& settings, ScanState& sc
 
     pages_ = new QStackedWidget;
     pages_->setObjectName(QStringLiteral("stkPages"));
-    pages_->addWidget(buildFolderPage());
-    pages_->addWidget(buildItemsPage());
+    scanPage_ = new ScanChoicePage(FolderPageLooks(), StandardFilters(), scanState_, settings_);
+    scanPage_->setObjectName(QStringLiteral("fraPage0"));
+    pages_->addWidget(scanPage_);
+    itemsPage_ = new CheckedFilesPage(wizard_.tree(), ItemsPageLooks());
+    itemsPage_->setObjectName(QStringLiteral("fraPage1"));
+    pages_->addWidget(itemsPage_);
     pages_->addWidget(buildTaskPage());
     pages_->addWidget(buildPreviewPage());
     pages_->addWidget(buildSummaryPage());
@@ -134,6 +154,8 @@ frmWizard::frmWizard(const WizardStart& start, Settings& settings, ScanState& sc
     buttons->addWidget(cmdCancel_);
     layout->addLayout(buttons);
 
+    connect(scanPage_, &ScanChoicePage::folderChanged, this, &frmWizard::matchNext);
+    connect(itemsPage_, &CheckedFilesPage::checksChanged, this, &frmWizard::matchNext);
     connect(chkShowWizard_, &QCheckBox::toggled, this, [this](bool on) { settings_.ShowWizard = on; });
     connect(cmdNext_, &QPushButton::clicked, this, &frmWizard::next);
     connect(cmdBack_, &QPushButton::clicked, this, &frmWizard::back);
@@ -159,32 +181,6 @@ frmWizard::~frmWizard()
     // The items page watches the wizard's list, a member that goes before the
     // window's children do.
     delete itemsPage_;
-}
-
-QWidget* frmWizard::buildFolderPage()
-{
-    ScanChoicePage::Options options;
-    options.folderTip = QStringLiteral("The root folder for scanning.");
-    options.subFoldersTip = QStringLiteral("Search in subfolders...");
-    options.attributesTip = QStringLiteral("Show hidden files.");
-    options.foldersOnly = true;
-    scanPage_ = new ScanChoicePage(options, StandardFilters(), scanState_, settings_);
-    scanPage_->setObjectName(QStringLiteral("fraPage0"));
-    connect(scanPage_, &ScanChoicePage::folderChanged, this, &frmWizard::matchNext);
-    return scanPage_;
-}
-
-QWidget* frmWizard::buildItemsPage()
-{
-    CheckedFilesPage::Options options;
-    options.treeTip = QStringLiteral("List of files to rename. Only checked files will be processed.");
-    options.checkCaption = QStringLiteral("Check");
-    options.checkTip = QStringLiteral("Check all files. [CTRL+A]");
-    options.checkAllShortcut = true;
-    itemsPage_ = new CheckedFilesPage(wizard_.tree(), options);
-    itemsPage_->setObjectName(QStringLiteral("fraPage1"));
-    connect(itemsPage_, &CheckedFilesPage::checksChanged, this, &frmWizard::matchNext);
-    return itemsPage_;
 }
 
 QWidget* frmWizard::buildTaskPage()

@@ -93,8 +93,6 @@ protected:
     void reject() override;
 
 private:
-    QWidget* buildFolderPage();
-    QWidget* buildItemsPage();
     QWidget* buildTaskPage();
     QWidget* buildPreviewPage();
     QWidget* buildSummaryPage();

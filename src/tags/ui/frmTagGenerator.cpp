@@ -58,6 +58,24 @@ const char* const PageTexts[] = {
 
 enum Page { FolderPage, FilesPage, MethodPage, ActionsPage, PreviewPage, UpdatePage };
 
+// The folder tree's places buttons and folder icons; no tool tips.
+ScanChoicePage::Options FolderPageLooks()
+{
+    ScanChoicePage::Options looks;
+    looks.places = true;
+    looks.folderIcons = true;
+    return looks;
+}
+
+// The scan reports what it reads beside "Check"; no tool tips, no Ctrl+A.
+CheckedFilesPage::Options FilesPageLooks()
+{
+    CheckedFilesPage::Options looks;
+    looks.checkCaption = QStringLiteral("Chec&k");
+    looks.scanningLabel = true;
+    return looks;
+}
+
 QRadioButton* Option(const QString& text, const QString& name)
 {
     auto* option = new QRadioButton(text);
@@ -124,8 +142,14 @@ frmTagGenerator::frmTagGenerator(const TagWizardScan& start, Settings& settings,
 
     pages_ = new QStackedWidget;
     pages_->setObjectName(QStringLiteral("stkPages"));
-    pages_->addWidget(buildFolderPage());
-    pages_->addWidget(buildFilesPage());
+    scanPage_ = new ScanChoicePage(FolderPageLooks(), StandardFilters(), scanState_, settings_);
+    filesPage_ = new CheckedFilesPage(wizard_.tree(), FilesPageLooks());
+    scanPage_->setObjectName(QStringLiteral("fraPage0"));
+    filesPage_->setObjectName(QStringLiteral("fraPage1"));
+    connect(scanPage_, &ScanChoicePage::folderChanged, this, &frmTagGenerator::matchNext);
+    connect(filesPage_, &CheckedFilesPage::checksChanged, this, &frmTagGenerator::matchNext);
+    pages_->addWidget(scanPage_);
+    pages_->addWidget(filesPage_);
     pages_->addWidget(buildMethodPage());
     actionsPage_ = new TagActionsWidget(wizard_, prompt_);
     connect(actionsPage_, &TagActionsWidget::editingChanged, this, &frmTagGenerator::matchNext);
@@ -171,28 +195,6 @@ frmTagGenerator::~frmTagGenerator()
 }
 
 // ---- pages ----
-
-QWidget* frmTagGenerator::buildFolderPage()
-{
-    ScanChoicePage::Options options;
-    options.places = true;
-    options.folderIcons = true;
-    scanPage_ = new ScanChoicePage(options, StandardFilters(), scanState_, settings_);
-    scanPage_->setObjectName(QStringLiteral("fraPage0"));
-    connect(scanPage_, &ScanChoicePage::folderChanged, this, &frmTagGenerator::matchNext);
-    return scanPage_;
-}
-
-QWidget* frmTagGenerator::buildFilesPage()
-{
-    CheckedFilesPage::Options options;
-    options.checkCaption = QStringLiteral("Chec&k");
-    options.scanningLabel = true;
-    filesPage_ = new CheckedFilesPage(wizard_.tree(), options);
-    filesPage_->setObjectName(QStringLiteral("fraPage1"));
-    connect(filesPage_, &CheckedFilesPage::checksChanged, this, &frmTagGenerator::matchNext);
-    return filesPage_;
-}
 
 QWidget* frmTagGenerator::buildMethodPage()
 {

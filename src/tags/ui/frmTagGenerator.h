@@ -52,8 +52,6 @@ protected:
     void done(int result) override;
 
 private:
-    QWidget* buildFolderPage();
-    QWidget* buildFilesPage();
     QWidget* buildMethodPage();
     QWidget* buildPreviewPage();
     QWidget* buildSummaryPage();
