@@ -11,22 +11,17 @@
 #include "renaming/ui/PreviewRowsModel.h"
 #include "renaming/ui/frmReport.h"
 #include "ui/BusyPointer.h"
-#include "ui/FileTreeItemModel.h"
-#include "ui/FolderBox.h"
-#include "ui/FolderTreeReveal.h"
+#include "ui/CheckedFilesPage.h"
 #include "ui/NamedControl.h"
 #include "ui/PlainLabel.h"
+#include "ui/ScanChoicePage.h"
 #include "ui/Units.h"
 #include "ui/WindowPreparation.h"
 #include "ui/WindowProgressSink.h"
-#include "ui/frmSetFilter.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,14 +29,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -62,6 +55,22 @@ const char* const PageTexts[] = {
     "Finished renaming files... Look at the summary to get more details and then press the Finish button to close "
     "the wizard...",
 };
+
+ScanChoicePage::Options FolderPageLooks()
+{
+    return {.folderTip = QStringLiteral("The root folder for scanning."),
+            .subFoldersTip = QStringLiteral("Search in subfolders..."),
+            .attributesTip = QStringLiteral("Show hidden files."),
+            .foldersOnly = true};
+}
+
+CheckedFilesPage::Options ItemsPageLooks()
+{
+    return {.treeTip = QStringLiteral("List of files to rename. Only checked files will be processed."),
+            .checkCaption = QStringLiteral("Check"),
+            .checkTip = QStringLiteral("Check all files. [CTRL+A]"),
+            .checkAllShortcut = true};
+}
 
 QProgressBar* Bar(const QString& name)
 {
@@ -119,8 +128,12 @@ frmWizard::frmWizard(const WizardStart& start, Settings& settings, ScanState& sc
 
     pages_ = new QStackedWidget;
     pages_->setObjectName(QStringLiteral("stkPages"));
-    pages_->addWidget(buildFolderPage());
-    pages_->addWidget(buildItemsPage());
+    scanPage_ = new ScanChoicePage(FolderPageLooks(), StandardFilters(), scanState_, settings_);
+    scanPage_->setObjectName(QStringLiteral("fraPage0"));
+    pages_->addWidget(scanPage_);
+    itemsPage_ = new CheckedFilesPage(wizard_.tree(), ItemsPageLooks());
+    itemsPage_->setObjectName(QStringLiteral("fraPage1"));
+    pages_->addWidget(itemsPage_);
     pages_->addWidget(buildTaskPage());
     pages_->addWidget(buildPreviewPage());
     pages_->addWidget(buildSummaryPage());
@@ -141,6 +154,8 @@ frmWizard::frmWizard(const WizardStart& start, Settings& settings, ScanState& sc
     buttons->addWidget(cmdCancel_);
     layout->addLayout(buttons);
 
+    connect(scanPage_, &ScanChoicePage::folderChanged, this, &frmWizard::matchNext);
+    connect(itemsPage_, &CheckedFilesPage::checksChanged, this, &frmWizard::matchNext);
     connect(chkShowWizard_, &QCheckBox::toggled, this, [this](bool on) { settings_.ShowWizard = on; });
     connect(cmdNext_, &QPushButton::clicked, this, &frmWizard::next);
     connect(cmdBack_, &QPushButton::clicked, this, &frmWizard::back);
@@ -150,14 +165,7 @@ frmWizard::frmWizard(const WizardStart& start, Settings& settings, ScanState& sc
     });
 
     // Opening: the main window's scan choices; the attribute filter of the scan state.
-    cboFilter_->addItems(StandardFilters());
-    cboFilter_->setCurrentText(start.filter.trimmed().isEmpty() ? QStringLiteral("*.*") : start.filter);
-    chkIncludeSubFolders_->setChecked(start.includeSubFolders);
-    chkFoldersOnly_->setChecked(start.foldersOnly);
-    chkFilterByAttributes_->setChecked(scanState_.EnableAttrFilter != 0);
-    cmdEditFilter_->setEnabled(chkFilterByAttributes_->isChecked());
-    if (platform::FolderExists(start.folder))
-        setFolder(start.folder);
+    scanPage_->open(start.folder, start.filter, start.includeSubFolders, start.foldersOnly);
     PrepareWindow(this, settings_);
     // The pages' lists shrink to fit: the window never starts taller or wider than its screen.
     QSize size(fontMetrics().averageCharWidth() * 90, fontMetrics().height() * 30);
@@ -170,130 +178,9 @@ frmWizard::frmWizard(const WizardStart& start, Settings& settings, ScanState& sc
 
 frmWizard::~frmWizard()
 {
-    // The tree model watches the wizard's list, a member that goes before the
+    // The items page watches the wizard's list, a member that goes before the
     // window's children do.
-    tvwFiles_->setModel(nullptr);
-    delete treeModel_;
-}
-
-QWidget* frmWizard::buildFolderPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("fraPage0"));
-    auto* grid = new QGridLayout(page);
-    txtFolder_ = new QLineEdit;
-    txtFolder_->setObjectName(QStringLiteral("txtFolder"));
-    txtFolder_->setReadOnly(true);
-    txtFolder_->setToolTip(QStringLiteral("The root folder for scanning."));
-    AcceptFolderDrops(txtFolder_, [this](const QString& folder) { setFolder(folder); });
-    cboFilter_ = new QComboBox;
-    cboFilter_->setObjectName(QStringLiteral("cboFilter"));
-    cboFilter_->setEditable(true);
-    folderModel_ = new QFileSystemModel(this);
-    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    folderModel_->setRootPath(QStringLiteral("/"));
-    tvwFolders_ = new QTreeView;
-    tvwFolders_->setObjectName(QStringLiteral("tvwFolders"));
-    tvwFolders_->setModel(folderModel_);
-    for (int column = 1; column < folderModel_->columnCount(); ++column)
-        tvwFolders_->hideColumn(column);
-    tvwFolders_->setHeaderHidden(true);
-    folderReveal_ = new FolderTreeReveal(tvwFolders_, folderModel_);
-    tvwFolders_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tvwFolders_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        QMenu menu(this);
-        QAction* refresh = menu.addAction(QStringLiteral("Refresh"));
-        refresh->setObjectName(QStringLiteral("mnuRefresh"));
-        if (menu.exec(tvwFolders_->viewport()->mapToGlobal(position)) != refresh)
-            return;
-        folderModel_->setRootPath(QString());
-        folderModel_->setRootPath(QStringLiteral("/"));
-    });
-    connect(tvwFolders_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) {
-                const QString path = folderModel_->filePath(index);
-                txtFolder_->setText(path);
-                matchNext();
-            });
-    chkIncludeSubFolders_ = NamedCheckBox(QStringLiteral("Include sub-folders"), QStringLiteral("chkIncludeSubFolders"),
-                                          QStringLiteral("Search in subfolders..."));
-    chkFoldersOnly_ = NamedCheckBox(QStringLiteral("Folders only"), QStringLiteral("chkFoldersOnly"),
-                                    QStringLiteral("Check this box to scan for folders instead of files."));
-    connect(chkFoldersOnly_, &QCheckBox::toggled, this, &frmWizard::setFoldersOnly);
-    chkFilterByAttributes_ = NamedCheckBox(QStringLiteral("Filter by Attributes:"), QStringLiteral("chkFilterByAttributes"),
-                                           QStringLiteral("Show hidden files."));
-    cmdEditFilter_ = NamedButton(QStringLiteral("&Edit Filter"), QStringLiteral("cmdEditFilter"));
-    connect(chkFilterByAttributes_, &QCheckBox::toggled, this, [this](bool on) {
-        scanState_.EnableAttrFilter = on ? 1 : 0;
-        cmdEditFilter_->setEnabled(on);
-    });
-    connect(cmdEditFilter_, &QPushButton::clicked, this, &frmWizard::editAttributeFilter);
-
-    auto* folderLabel = new QLabel(QStringLiteral("Folder:"));
-    folderLabel->setBuddy(txtFolder_);
-    auto* filterLabel = new QLabel(QStringLiteral("Filter:"));
-    filterLabel->setBuddy(cboFilter_);
-    grid->addWidget(folderLabel, 0, 0);
-    grid->addWidget(txtFolder_, 0, 1, 1, 2);
-    grid->addWidget(filterLabel, 1, 0);
-    grid->addWidget(cboFilter_, 1, 1, 1, 2);
-    grid->addWidget(tvwFolders_, 2, 0, 1, 3);
-    grid->addWidget(chkIncludeSubFolders_, 3, 0, 1, 2);
-    grid->addWidget(chkFoldersOnly_, 4, 0, 1, 2);
-    grid->addWidget(chkFilterByAttributes_, 5, 0, 1, 2);
-    grid->addWidget(cmdEditFilter_, 5, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(2, 1);
-    return page;
-}
-
-QWidget* frmWizard::buildItemsPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("fraPage1"));
-    auto* layout = new QVBoxLayout(page);
-    treeModel_ = new FileTreeItemModel(wizard_.tree(), this);
-    tvwFiles_ = new QTreeView;
-    tvwFiles_->setObjectName(QStringLiteral("tvwFiles"));
-    tvwFiles_->setModel(treeModel_);
-    tvwFiles_->setHeaderHidden(true);
-    tvwFiles_->setUniformRowHeights(true);
-    tvwFiles_->setToolTip(QStringLiteral("List of files to rename. Only checked files will be processed."));
-    connect(treeModel_, &FileTreeItemModel::checkStateEdited, this, &frmWizard::matchNext);
-    cmdCheck_ = NamedButton(QStringLiteral("Check"), QStringLiteral("cmdCheck"));
-    cmdCheck_->setToolTip(QStringLiteral("Check all files. [CTRL+A]"));
-    auto* menu = new QMenu(cmdCheck_);
-    menu->setObjectName(QStringLiteral("mnuCheck"));
-    const struct {
-        const char* text;
-        const char* name;
-        int how; // 1 all, 0 none, -1 invert
-    } items[] = {{"&Check All", "mnuCheckAll", 1}, {"Uncheck &All", "mnuUncheckAll", 0},
-                 {"&Invert Check", "mnuInvertCheck", -1}};
-    for (const auto& item : items) {
-        QAction* action = menu->addAction(QString::fromUtf8(item.text));
-        action->setObjectName(QString::fromLatin1(item.name));
-        const int how = item.how;
-        connect(action, &QAction::triggered, this, [this, how] {
-            if (how < 0)
-                wizard_.tree().invertChecked();
-            else
-                wizard_.tree().checkAll(how == 1);
-            matchNext();
-        });
-        if (how == 1) {
-            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            page->addAction(action);
-        }
-    }
-    cmdCheck_->setMenu(menu);
-    layout->addWidget(tvwFiles_, 1);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(cmdCheck_);
-    layout->addLayout(row);
-    return page;
+    delete itemsPage_;
 }
 
 QWidget* frmWizard::buildTaskPage()
@@ -413,16 +300,14 @@ void frmWizard::ShowPage(int page)
 
 void frmWizard::setFolder(const QString& folder)
 {
-    folderReveal_->reveal(folder);
-    txtFolder_->setText(folder);
-    matchNext();
+    scanPage_->setFolder(folder);
 }
 
 void frmWizard::matchNext()
 {
     switch (page_) {
     case 0:
-        cmdNext_->setEnabled(platform::FolderExists(txtFolder_->text()));
+        cmdNext_->setEnabled(platform::FolderExists(scanPage_->folder()));
         break;
     case 1:
         cmdNext_->setEnabled(wizard_.anyItemChecked());
@@ -430,25 +315,6 @@ void frmWizard::matchNext()
     default:
         break;
     }
-}
-
-void frmWizard::setFoldersOnly(bool on)
-{
-    if (on) {
-        rememberedFilter_ = cboFilter_->currentText();
-        cboFilter_->clear();
-        cboFilter_->addItem(QStringLiteral("*.*"));
-        cboFilter_->setCurrentText(QStringLiteral("*.*"));
-    } else {
-        cboFilter_->clear();
-        cboFilter_->addItems(StandardFilters());
-        cboFilter_->setCurrentText(rememberedFilter_.isEmpty() ? QStringLiteral("*.*") : rememberedFilter_);
-    }
-}
-
-void frmWizard::editAttributeFilter()
-{
-    frmSetFilter(scanState_, settings_, this).exec();
 }
 
 void frmWizard::next()
@@ -464,7 +330,7 @@ void frmWizard::next()
     case 1:
         ShowPage(1);
         toPage1();
-        tvwFiles_->setFocus();
+        itemsPage_->view()->setFocus();
         break;
     case 2:
         ShowPage(2);
@@ -484,23 +350,21 @@ void frmWizard::next()
 void frmWizard::toPage1()
 {
     cmdNext_->setEnabled(false);
-    cmdCheck_->setEnabled(false);
-    WizardScan scan{txtFolder_->text(), cboFilter_->currentText(), chkIncludeSubFolders_->isChecked(),
-                    chkFoldersOnly_->isChecked()};
+    itemsPage_->beginScan();
+    WizardScan scan{scanPage_->folder(), scanPage_->filter(), scanPage_->includeSubFolders(),
+                    scanPage_->foldersOnly()};
     {
         const BusyPointer busy;
         wizard_.scan(scan, scanState_, settings_.AutoSelectFiles, nullptr);
     }
-    if (cboFilter_->currentText().trimmed().isEmpty())
-        cboFilter_->setCurrentText(QStringLiteral("*.*"));
-    cmdCheck_->setEnabled(!wizard_.tree().empty());
-    tvwFiles_->expandAll();
+    scanPage_->fillEmptyFilter();
+    itemsPage_->showScanned();
     matchNext();
 }
 
 void frmWizard::LoadCategories()
 {
-    Fill(lstCategories_, WizardCategories(chkFoldersOnly_->isChecked()));
+    Fill(lstCategories_, WizardCategories(scanPage_->foldersOnly()));
 }
 
 void frmWizard::LoadSubCategory()
@@ -622,10 +486,7 @@ void frmWizard::setPercent(const QString& text)
 
 void frmWizard::storeScanState()
 {
-    scanState_.Folder = txtFolder_->text();
-    scanState_.Filter = cboFilter_->currentText();
-    scanState_.RecursiveScan = chkIncludeSubFolders_->isChecked() ? 1 : 0;
-    scanState_.EnableAttrFilter = chkFilterByAttributes_->isChecked() ? 1 : 0;
+    scanPage_->storeScanState();
 }
 
 void frmWizard::reject()

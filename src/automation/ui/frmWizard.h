@@ -13,8 +13,6 @@
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -30,9 +28,9 @@ namespace quelt {
 struct Settings;
 struct ScanState;
 class UserPrompt;
-class FileTreeItemModel;
-class FolderTreeReveal;
+class CheckedFilesPage;
 class PreviewRowsModel;
+class ScanChoicePage;
 class WindowProgressSink;
 
 /// Where the wizard starts: the main window's scan choices.
@@ -95,8 +93,6 @@ protected:
     void reject() override;
 
 private:
-    QWidget* buildFolderPage();
-    QWidget* buildItemsPage();
     QWidget* buildTaskPage();
     QWidget* buildPreviewPage();
     QWidget* buildSummaryPage();
@@ -107,8 +103,6 @@ private:
     void LoadCategories();
     void LoadSubCategory();
     void LoadTasks();
-    void setFoldersOnly(bool on);
-    void editAttributeFilter();
     void matchNext();
     ProgressSink& sink();
     void storeScanState();
@@ -121,24 +115,13 @@ private:
     bool renaming_ = false;
     bool previewing_ = false;
     bool closing_ = false;
-    QString rememberedFilter_;
     std::function<void()> onRenamed_;
     std::function<void(const RenameResult&, bool)> reportShower_;
 
     QLabel* lblDescription_;
     QStackedWidget* pages_;
-    QLineEdit* txtFolder_;
-    QComboBox* cboFilter_;
-    QFileSystemModel* folderModel_;
-    QTreeView* tvwFolders_;
-    FolderTreeReveal* folderReveal_;
-    QCheckBox* chkIncludeSubFolders_;
-    QCheckBox* chkFoldersOnly_;
-    QCheckBox* chkFilterByAttributes_;
-    QPushButton* cmdEditFilter_;
-    FileTreeItemModel* treeModel_;
-    QTreeView* tvwFiles_;
-    QPushButton* cmdCheck_;
+    ScanChoicePage* scanPage_;
+    CheckedFilesPage* itemsPage_;
     QListWidget* lstCategories_;
     QListWidget* lstSubCategories_;
     QListWidget* lstTasks_;

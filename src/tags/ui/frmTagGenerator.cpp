@@ -7,30 +7,23 @@
 #include "tags/ui/TagActionsWidget.h"
 #include "tags/ui/TagPreviewItemModel.h"
 #include "ui/BusyGuard.h"
-#include "ui/FileTreeItemModel.h"
-#include "ui/FolderBox.h"
-#include "ui/FolderTreeIcons.h"
-#include "ui/FolderTreeReveal.h"
+#include "ui/CheckedFilesPage.h"
 #include "ui/NamedControl.h"
 #include "ui/PlainLabel.h"
 #include "ui/ProgramIcon.h"
 #include "ui/ProgressPanel.h"
+#include "ui/ScanChoicePage.h"
 #include "ui/WindowPreparation.h"
 #include "ui/WindowProgressSink.h"
-#include "ui/frmSetFilter.h"
 
-#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,10 +31,8 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -66,6 +57,24 @@ const char* const PageTexts[] = {
 };
 
 enum Page { FolderPage, FilesPage, MethodPage, ActionsPage, PreviewPage, UpdatePage };
+
+// The folder tree's places buttons and folder icons; no tool tips.
+ScanChoicePage::Options FolderPageLooks()
+{
+    ScanChoicePage::Options looks;
+    looks.places = true;
+    looks.folderIcons = true;
+    return looks;
+}
+
+// The scan reports what it reads beside "Check"; no tool tips, no Ctrl+A.
+CheckedFilesPage::Options FilesPageLooks()
+{
+    CheckedFilesPage::Options looks;
+    looks.checkCaption = QStringLiteral("Chec&k");
+    looks.scanningLabel = true;
+    return looks;
+}
 
 QRadioButton* Option(const QString& text, const QString& name)
 {
@@ -113,8 +122,7 @@ ProgressPanel* OneBarPanel(const QString& firstAction)
 
 frmTagGenerator::frmTagGenerator(const TagWizardScan& start, Settings& settings, ScanState& scanState,
                                  UserPrompt& prompt, QWidget* parent)
-    : QDialog(parent), settings_(settings), scanState_(scanState), prompt_(prompt),
-      folderIcons_(std::make_unique<FolderTreeIcons>())
+    : QDialog(parent), settings_(settings), scanState_(scanState), prompt_(prompt)
 {
     setObjectName(QStringLiteral("frmTagGenerator"));
     setWindowTitle(TagWizardCaption);
@@ -134,8 +142,14 @@ frmTagGenerator::frmTagGenerator(const TagWizardScan& start, Settings& settings,
 
     pages_ = new QStackedWidget;
     pages_->setObjectName(QStringLiteral("stkPages"));
-    pages_->addWidget(buildFolderPage());
-    pages_->addWidget(buildFilesPage());
+    scanPage_ = new ScanChoicePage(FolderPageLooks(), StandardFilters(), scanState_, settings_);
+    filesPage_ = new CheckedFilesPage(wizard_.tree(), FilesPageLooks());
+    scanPage_->setObjectName(QStringLiteral("fraPage0"));
+    filesPage_->setObjectName(QStringLiteral("fraPage1"));
+    connect(scanPage_, &ScanChoicePage::folderChanged, this, &frmTagGenerator::matchNext);
+    connect(filesPage_, &CheckedFilesPage::checksChanged, this, &frmTagGenerator::matchNext);
+    pages_->addWidget(scanPage_);
+    pages_->addWidget(filesPage_);
     pages_->addWidget(buildMethodPage());
     actionsPage_ = new TagActionsWidget(wizard_, prompt_);
     connect(actionsPage_, &TagActionsWidget::editingChanged, this, &frmTagGenerator::matchNext);
@@ -160,13 +174,7 @@ frmTagGenerator::frmTagGenerator(const TagWizardScan& start, Settings& settings,
     connect(cmdBack_, &QPushButton::clicked, this, &frmTagGenerator::back);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmTagGenerator::reject);
 
-    cboFilter_->addItems(StandardFilters());
-    cboFilter_->setCurrentText(start.filter.trimmed().isEmpty() ? QStringLiteral("*.*") : start.filter);
-    chkIncludeSubFolders_->setChecked(start.includeSubFolders);
-    chkFilterByAttributes_->setChecked(scanState_.EnableAttrFilter != 0);
-    cmdEditFilter_->setEnabled(chkFilterByAttributes_->isChecked());
-    if (platform::FolderExists(start.folder))
-        setFolder(start.folder);
+    scanPage_->open(start.folder, start.filter, start.includeSubFolders);
     PrepareWindow(this, settings_);
     QSize size(fontMetrics().averageCharWidth() * 100, fontMetrics().height() * 32);
     if (const QScreen* screen = this->screen())
@@ -179,151 +187,14 @@ frmTagGenerator::frmTagGenerator(const TagWizardScan& start, Settings& settings,
 frmTagGenerator::~frmTagGenerator()
 {
     // The models watch the wizard's lists, members that go before the window's children do.
-    tvwFiles_->setModel(nullptr);
-    delete treeModel_;
+    delete filesPage_;
     lvwPreview_->setModel(nullptr);
     delete previewSort_;
     delete previewModel_;
     delete actionsPage_;
-    // The folder model borrows the icon provider, a member too.
-    delete folderReveal_;
-    tvwFolders_->setModel(nullptr);
-    delete folderModel_;
 }
 
 // ---- pages ----
-
-QWidget* frmTagGenerator::buildFolderPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("fraPage0"));
-    auto* grid = new QGridLayout(page);
-    txtFolder_ = new QLineEdit;
-    txtFolder_->setObjectName(QStringLiteral("txtFolder"));
-    txtFolder_->setReadOnly(true);
-    AcceptFolderDrops(txtFolder_, [this](const QString& folder) { setFolder(folder); });
-    cboFilter_ = new QComboBox;
-    cboFilter_->setObjectName(QStringLiteral("cboFilter"));
-    cboFilter_->setEditable(true);
-    folderModel_ = new QFileSystemModel(this);
-    folderModel_->setIconProvider(folderIcons_.get());
-    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    folderModel_->setRootPath(QStringLiteral("/"));
-    tvwFolders_ = new QTreeView;
-    tvwFolders_->setObjectName(QStringLiteral("tvwFolders"));
-    tvwFolders_->setModel(folderModel_);
-    for (int column = 1; column < folderModel_->columnCount(); ++column)
-        tvwFolders_->hideColumn(column);
-    tvwFolders_->setHeaderHidden(true);
-    tvwFolders_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tvwFolders_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        QMenu menu(this);
-        QAction* refresh = menu.addAction(QStringLiteral("Refresh"));
-        refresh->setObjectName(QStringLiteral("mnuRefresh"));
-        if (menu.exec(tvwFolders_->viewport()->mapToGlobal(position)) != refresh)
-            return;
-        folderModel_->setRootPath(QString());
-        folderModel_->setRootPath(QStringLiteral("/"));
-    });
-    connect(tvwFolders_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        txtFolder_->setText(folderModel_->filePath(index));
-        matchNext();
-    });
-    folderReveal_ = new FolderTreeReveal(tvwFolders_, folderModel_);
-    // The tree's places: "Desktop" stands for the user's desktop folder.
-    auto* places = new QHBoxLayout;
-    const struct {
-        const char* text;
-        const char* name;
-        const char* icon;
-        QString folder;
-    } entries[] = {
-        {"Desktop", "cmdDesktop", "user-desktop", QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)},
-        {"Home", "cmdHome", "user-home", QDir::homePath()}};
-    for (const auto& entry : entries) {
-        auto* button = new QToolButton;
-        button->setObjectName(QString::fromLatin1(entry.name));
-        button->setText(QString::fromUtf8(entry.text));
-        button->setIcon(QIcon::fromTheme(QString::fromLatin1(entry.icon)));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        const QString folder = entry.folder;
-        connect(button, &QToolButton::clicked, this, [this, folder] { setFolder(folder); });
-        places->addWidget(button);
-    }
-    places->addStretch();
-    chkIncludeSubFolders_ = NamedCheckBox(QStringLiteral("Include sub-folders"), QStringLiteral("chkIncludeSubFolders"));
-    chkFilterByAttributes_ = NamedCheckBox(QStringLiteral("Filter by Attributes:"), QStringLiteral("chkFilterByAttributes"));
-    cmdEditFilter_ = NamedButton(QStringLiteral("&Edit Filter"), QStringLiteral("cmdEditFilter"));
-    connect(chkFilterByAttributes_, &QCheckBox::toggled, this, [this](bool on) {
-        scanState_.EnableAttrFilter = on ? 1 : 0;
-        cmdEditFilter_->setEnabled(on);
-    });
-    connect(cmdEditFilter_, &QPushButton::clicked, this, [this] {
-        frmSetFilter filter(scanState_, settings_, this);
-        filter.exec();
-    });
-
-    auto* folderLabel = new QLabel(QStringLiteral("Folder:"));
-    folderLabel->setBuddy(txtFolder_);
-    auto* filterLabel = new QLabel(QStringLiteral("Filter:"));
-    filterLabel->setBuddy(cboFilter_);
-    grid->addWidget(folderLabel, 0, 0);
-    grid->addWidget(txtFolder_, 0, 1, 1, 2);
-    grid->addWidget(filterLabel, 1, 0);
-    grid->addWidget(cboFilter_, 1, 1, 1, 2);
-    grid->addLayout(places, 2, 0, 1, 3);
-    grid->addWidget(tvwFolders_, 3, 0, 1, 3);
-    grid->addWidget(chkIncludeSubFolders_, 4, 0, 1, 2);
-    grid->addWidget(chkFilterByAttributes_, 5, 0, 1, 2);
-    grid->addWidget(cmdEditFilter_, 5, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
-    return page;
-}
-
-QWidget* frmTagGenerator::buildFilesPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("fraPage1"));
-    auto* layout = new QVBoxLayout(page);
-    treeModel_ = new FileTreeItemModel(wizard_.tree(), this);
-    tvwFiles_ = new QTreeView;
-    tvwFiles_->setObjectName(QStringLiteral("tvwFiles"));
-    tvwFiles_->setModel(treeModel_);
-    tvwFiles_->setHeaderHidden(true);
-    tvwFiles_->setUniformRowHeights(true);
-    connect(treeModel_, &FileTreeItemModel::checkStateEdited, this, &frmTagGenerator::matchNext);
-    cmdCheck_ = NamedButton(QStringLiteral("Chec&k"), QStringLiteral("cmdCheck"));
-    auto* menu = new QMenu(cmdCheck_);
-    menu->setObjectName(QStringLiteral("mnuCheck"));
-    const struct {
-        const char* text;
-        const char* name;
-        int how; // 1 all, 0 none, -1 invert
-    } items[] = {{"&Check All", "mnuCheckAll", 1}, {"Uncheck &All", "mnuUncheckAll", 0},
-                 {"&Invert Check", "mnuInvertCheck", -1}};
-    for (const auto& item : items) {
-        QAction* action = menu->addAction(QString::fromUtf8(item.text));
-        action->setObjectName(QString::fromLatin1(item.name));
-        const int how = item.how;
-        connect(action, &QAction::triggered, this, [this, how] {
-            if (how < 0)
-                wizard_.tree().invertChecked();
-            else
-                wizard_.tree().checkAll(how == 1);
-            matchNext();
-        });
-    }
-    cmdCheck_->setMenu(menu);
-    layout->addWidget(tvwFiles_, 1);
-    auto* row = new QHBoxLayout;
-    lblScanning_ = PlainLabel(QString(), QStringLiteral("lblScanning"));
-    lblScanning_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(lblScanning_, 1);
-    row->addWidget(cmdCheck_);
-    layout->addLayout(row);
-    return page;
-}
 
 QWidget* frmTagGenerator::buildMethodPage()
 {
@@ -439,9 +310,7 @@ void frmTagGenerator::ShowPage(int page)
 
 void frmTagGenerator::setFolder(const QString& folder)
 {
-    folderReveal_->reveal(folder);
-    txtFolder_->setText(folder);
-    matchNext();
+    scanPage_->setFolder(folder);
 }
 
 void frmTagGenerator::matchNext()
@@ -450,7 +319,7 @@ void frmTagGenerator::matchNext()
         return;
     switch (page_) {
     case FolderPage:
-        cmdNext_->setEnabled(platform::FolderExists(txtFolder_->text()));
+        cmdNext_->setEnabled(platform::FolderExists(scanPage_->folder()));
         break;
     case FilesPage:
         cmdNext_->setEnabled(wizard_.anyFileChecked());
@@ -552,20 +421,18 @@ void frmTagGenerator::back()
 void frmTagGenerator::toFiles()
 {
     cmdNext_->setEnabled(false);
-    cmdCheck_->setEnabled(false);
+    filesPage_->beginScan();
     {
         // The scan yields while it reads; "&Cancel" stops it and closes the wizard.
         const BusyGuard guard(this, {cmdCancel_});
-        WindowProgressSink sink({lblScanning_});
-        wizard_.scan({txtFolder_->text(), cboFilter_->currentText(), chkIncludeSubFolders_->isChecked()}, scanState_,
+        WindowProgressSink sink({filesPage_->scanningLabel()});
+        wizard_.scan({scanPage_->folder(), scanPage_->filter(), scanPage_->includeSubFolders()}, scanState_,
                      settings_.AutoSelectFiles, &sink);
     }
-    lblScanning_->clear();
-    if (cboFilter_->currentText().trimmed().isEmpty())
-        cboFilter_->setCurrentText(QStringLiteral("*.*"));
-    cmdCheck_->setEnabled(!wizard_.tree().empty());
-    tvwFiles_->expandAll();
-    tvwFiles_->setFocus();
+    filesPage_->scanningLabel()->clear();
+    scanPage_->fillEmptyFilter();
+    filesPage_->showScanned();
+    filesPage_->view()->setFocus();
     matchNext();
 }
 
@@ -636,10 +503,7 @@ void frmTagGenerator::setFileAsker(TagListFileAsker asker)
 
 void frmTagGenerator::storeScanState()
 {
-    scanState_.Folder = txtFolder_->text();
-    scanState_.Filter = cboFilter_->currentText();
-    scanState_.RecursiveScan = chkIncludeSubFolders_->isChecked() ? 1 : 0;
-    scanState_.EnableAttrFilter = chkFilterByAttributes_->isChecked() ? 1 : 0;
+    scanPage_->storeScanState();
 }
 
 void frmTagGenerator::reject()

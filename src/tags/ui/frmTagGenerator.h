@@ -8,13 +8,9 @@
 
 #include <QDialog>
 
-#include <memory>
 
 class QCheckBox;
-class QComboBox;
-class QFileSystemModel;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,10 +22,9 @@ class QTreeView;
 namespace quelt {
 
 struct Settings;
-class FileTreeItemModel;
-class FolderTreeIcons;
-class FolderTreeReveal;
+class CheckedFilesPage;
 class ProgressPanel;
+class ScanChoicePage;
 class TagActionsWidget;
 class TagPreviewItemModel;
 
@@ -57,8 +52,6 @@ protected:
     void done(int result) override;
 
 private:
-    QWidget* buildFolderPage();
-    QWidget* buildFilesPage();
     QWidget* buildMethodPage();
     QWidget* buildPreviewPage();
     QWidget* buildSummaryPage();
@@ -84,19 +77,8 @@ private:
 
     QLabel* lblDescription_;
     QStackedWidget* pages_;
-    QLineEdit* txtFolder_;
-    QComboBox* cboFilter_;
-    std::unique_ptr<FolderTreeIcons> folderIcons_;
-    QFileSystemModel* folderModel_;
-    FolderTreeReveal* folderReveal_;
-    QTreeView* tvwFolders_;
-    QCheckBox* chkIncludeSubFolders_;
-    QCheckBox* chkFilterByAttributes_;
-    QPushButton* cmdEditFilter_;
-    FileTreeItemModel* treeModel_;
-    QTreeView* tvwFiles_;
-    QPushButton* cmdCheck_;
-    QLabel* lblScanning_;
+    ScanChoicePage* scanPage_;
+    CheckedFilesPage* filesPage_;
     QRadioButton* optPreset_;
     QRadioButton* optManual_;
     QWidget* presetBox_;
