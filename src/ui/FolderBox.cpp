@@ -44,6 +44,33 @@ private:
     std::function<void(const QString&)> onFolder_;
 };
 
+class LocalPathDropFilter : public QObject {
+public:
+    LocalPathDropFilter(QWidget* target, std::function<void(const QStringList&)> onDrop)
+        : QObject(target), onDrop_(std::move(onDrop))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return QObject::eventFilter(watched, event);
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths = DroppedLocalPaths(drop->mimeData());
+        if (paths.isEmpty())
+            return false;
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop)
+            onDrop_(paths);
+        return true;
+    }
+
+private:
+    std::function<void(const QStringList&)> onDrop_;
+};
+
 class EnterFilter : public QObject {
 public:
     EnterFilter(QLineEdit* box, QWidget* next) : QObject(box), next_(next) {}
@@ -91,9 +118,11 @@ void AcceptFolderDrops(QWidget* box, std::function<void(const QString&)> onFolde
     box->installEventFilter(new FolderDropFilter(box, std::move(onFolder)));
 }
 
-} // namespace quelt
-
-namespace quelt {
+void AcceptLocalPathDrops(QWidget* target, std::function<void(const QStringList&)> onDrop)
+{
+    target->setAcceptDrops(true);
+    target->installEventFilter(new LocalPathDropFilter(target, std::move(onDrop)));
+}
 
 void EnterMovesFocusTo(QLineEdit* box, QWidget* next)
 {

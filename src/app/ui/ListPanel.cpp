@@ -17,7 +17,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,7 +24,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -81,8 +79,7 @@ ListPanel::ListPanel(const Services& services, Host host, QWidget* parent)
     view_->setTextElideMode(Qt::ElideMiddle);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->setAcceptDrops(true);
-    viewport_ = view_->viewport();
-    viewport_->installEventFilter(this);
+    AcceptLocalPathDrops(view_->viewport(), [this](const QStringList& paths) { host_.addDroppedPaths(paths); });
     view_->addActions(actions_.viewActions(true));
     ToggleChecksWithSpace(view_);
     layout->addWidget(view_, 0, 0);
@@ -191,14 +188,12 @@ void ListPanel::addDroppedPaths(const QStringList& paths, const ScanOptions& opt
         return;
     host_.cancelPreview();
     host_.setStatus(QStringLiteral("Loading to list, please wait..."));
-    WindowProgressSink sink({});
-    sink.setBusy(true);
     qsizetype added = 0;
     {
         BusyGuard guard(window(), {});
+        WindowProgressSink sink({});
         added = AddDroppedPaths(list_, paths, options, &sink);
     }
-    sink.setBusy(false);
     showCount();
     host_.matchButtons();
     if (added > 0)
@@ -385,32 +380,6 @@ void ListPanel::selectRow(qsizetype position)
         return;
     view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view_->scrollTo(index);
-}
-
-// ---- Drops from file managers ----
-
-bool ListPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!viewport_ || watched != viewport_)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDropEvent*>(event);
-        if (DroppedLocalPaths(drag->mimeData()).isEmpty())
-            return false;
-        drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList paths = DroppedLocalPaths(drop->mimeData());
-        drop->acceptProposedAction();
-        host_.addDroppedPaths(paths);
-        return true;
-    }
-    default: return false;
-    }
 }
 
 } // namespace quelt

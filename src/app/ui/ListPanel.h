@@ -89,9 +89,6 @@ public:
     void uncheckInvalid();
     void moveRows(MoveDirection direction);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildButtons(QGridLayout* layout);
 
@@ -104,8 +101,6 @@ private:
     QGroupBox* frame_ = nullptr;
     FileListItemModel* model_ = nullptr;
     QTreeView* view_ = nullptr;
-    // The view's viewport, kept so the event filter never calls into a view being destroyed.
-    QWidget* viewport_ = nullptr;
     ColumnShares* columns_ = nullptr;
     QCheckBox* foldersOnly_ = nullptr;
     QCheckBox* instantPreview_ = nullptr;

@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QDropEvent>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -74,8 +72,7 @@ ScanPanel::ScanPanel(const Services& services, Host host, QWidget* parent)
     auto* folderLabel = new QLabel(QStringLiteral("Fo&lder:"));
     folder_ = new QLineEdit;
     folder_->setObjectName(QStringLiteral("txtFolder"));
-    folder_->setAcceptDrops(true);
-    folder_->installEventFilter(this);
+    AcceptLocalPathDrops(folder_, [this](const QStringList& paths) { takeDrop(paths, DropOn::FolderBox); });
     folderLabel->setBuddy(folder_);
     folderRow->addWidget(folderLabel);
     folderRow->addWidget(folder_, 1);
@@ -95,8 +92,7 @@ ScanPanel::ScanPanel(const Services& services, Host host, QWidget* parent)
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->setAcceptDrops(true);
-    viewport_ = view_->viewport();
-    viewport_->installEventFilter(this);
+    AcceptLocalPathDrops(view_->viewport(), [this](const QStringList& paths) { takeDrop(paths, DropOn::Tree); });
     view_->setMinimumWidth(TwipsToPixelsX(this, FileTreeMinTwips));
     view_->addActions(actions_.viewActions(false));
     // A double click on the tree opens the properties; F2 alone edits a name.
@@ -372,42 +368,21 @@ void ScanPanel::selectNode(qsizetype position)
 
 // ---- Drops from file managers ----
 
-bool ScanPanel::eventFilter(QObject* watched, QEvent* event)
+void ScanPanel::takeDrop(const QStringList& paths, DropOn target)
 {
-    const bool onTree = viewport_ && watched == viewport_;
-    const bool onFolderBox = folder_ && watched == folder_;
-    if (!onTree && !onFolderBox)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDropEvent*>(event);
-        if (DroppedLocalPaths(drag->mimeData()).isEmpty())
-            return false;
-        drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList paths = DroppedLocalPaths(drop->mimeData());
-        drop->acceptProposedAction();
-        StopRequested = false;
-        for (const QString& path : paths) {
-            if (StopRequested)
-                break;
-            if (platform::FolderExists(path)) {
-                setFolderBox(path);
-                host_.startScan();
-                break;
-            }
-            if (onFolderBox)
-                break; // only the first dropped item counts
+    StopRequested = false;
+    for (const QString& path : paths) {
+        if (StopRequested)
+            break;
+        if (platform::FolderExists(path)) {
+            setFolderBox(path);
+            host_.startScan();
+            break;
         }
-        host_.matchButtons();
-        return true;
+        if (target == DropOn::FolderBox)
+            break; // only the first dropped item counts
     }
-    default: return false;
-    }
+    host_.matchButtons();
 }
 
 } // namespace quelt

@@ -89,15 +89,17 @@ public:
     /// Selects the node at `position` and scrolls to it.
     void selectNode(qsizetype position);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    enum class DropOn { Tree, FolderBox };
+
     QWidget* buildFolderSide();
     void buildOptions(QLayout* frameLayout);
     void connectControls();
     void chooseFolder(const QModelIndex& index);
     void folderBoxEdited();
+    /// Paths dropped from a file manager: the first folder among them is scanned
+    /// (on the folder box only the first path counts).
+    void takeDrop(const QStringList& paths, DropOn target);
 
     ItemList& tree_;
     ScanCounters& counters_;
@@ -120,8 +122,6 @@ private:
     FolderTreeReveal* folderReveal_ = nullptr;
     FileTreeItemModel* model_ = nullptr;
     QTreeView* view_ = nullptr;
-    // The view's viewport, kept so the event filter never calls into a view being destroyed.
-    QWidget* viewport_ = nullptr;
     QComboBox* filter_ = nullptr;
     QCheckBox* attributes_ = nullptr;
     QPushButton* editFilter_ = nullptr;

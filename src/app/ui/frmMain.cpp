@@ -442,14 +442,10 @@ bool frmMain::instantPreviewOn() const
 
 ScanOptions frmMain::scanOptions(bool recurse, bool attributeFilter) const
 {
-    ScanOptions options;
+    ScanOptions options = ScanOptionsFrom(settings_, scanState_);
     options.recurse = recurse;
     options.foldersOnly = foldersOnly();
-    options.attributes = {attributeFilter, scanState_.ShowReadOnly != 0, scanState_.ShowHidden != 0,
-                          scanState_.ShowSystem != 0, scanState_.ShowArchive != 0};
-    options.autoSelectFiles = settings_.AutoSelectFiles;
-    options.doEventsTimeout = settings_.DoEventsTimeout;
-    options.naturalOrder = settings_.NaturalOrder;
+    options.attributes.enableAttrFilter = attributeFilter;
     return options;
 }
 
@@ -532,14 +528,12 @@ void frmMain::sortList(DisplaySortMode mode)
     CancelInstantPreview();
     ItemList& shown = listMode() ? list_ : tree_;
     setStatus(QStringLiteral("Sorting list, please wait..."));
-    WindowProgressSink sink({});
-    sink.setBusy(true);
     {
         BusyGuard guard(this, {});
+        WindowProgressSink sink({});
         ProgressMeter meter(sink, settings_.DoEventsTimeout / SortYieldsPerTimeout);
         SortDisplayedList(shown, mode, &meter, settings_.NaturalOrder);
     }
-    sink.setBusy(false);
     // The rows follow the chosen sort now, no longer a column's.
     listPanel_->view()->header()->setSortIndicatorShown(false);
     setStatus(Ready);
