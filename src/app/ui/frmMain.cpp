@@ -253,10 +253,11 @@ void frmMain::buildListPanel()
 {
     preview_ = new InstantPreviewRunner({settings_, prompt_, list_, rules_,
                                          [this](bool running) { rulesPanel_->setEditingEnabled(!running); },
-                                         [this] { return foldersOnly(); }, [this](const QString& text) { setStatus(text); }},
+                                         [this] { return foldersOnly(); }, [this](const QString& text) { setStatus(text); },
+                                         [this] { return instantPreviewWanted(); }},
                                         this);
     listPanel_ = new ListPanel({list_, settings_, scanState_, prompt_, *actions_, preview_->panel()},
-                               {[this] { CancelInstantPreview(); }, [this] { InstantPreview(); },
+                               {[this] { preview_->cancel(); }, [this] { preview_->request(); },
                                 [this] { ListMatchButtons(); }, [this](const QString& text) { setStatus(text); },
                                 [this](const QStringList& paths) { addDroppedPaths(paths); }});
     preview_->keepUsableWhileRunning(listPanel_->instantPreviewBox());
@@ -290,7 +291,7 @@ void frmMain::connectSignals()
         listPanel_->instantPreviewBox()->setChecked(false);
         setInstantPreviewBox(false);
     });
-    connect(rulesPanel_, &RulesPanel::rulesChanged, this, &frmMain::InstantPreview);
+    connect(rulesPanel_, &RulesPanel::rulesChanged, preview_, &InstantPreviewRunner::request);
     connect(listPanel_->instantPreviewBox(), &QCheckBox::clicked, this, &frmMain::setInstantPreviewBox);
     connect(listPanel_->foldersOnlyBox(), &QCheckBox::clicked, this,
             [this](bool on) { setFoldersOnly(on, listPanel_->foldersOnlyBox()); });
@@ -322,7 +323,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     tools_->closeHelp();
-    CancelInstantPreview();
+    preview_->cancel();
     StopRequested = true;
     storeWindowState();
     event->accept();
@@ -350,7 +351,7 @@ void frmMain::switchMode()
     StopRequested = true;
     scanCounters_ = {};
     if (listMode()) {
-        CancelInstantPreview();
+        preview_->cancel();
         scanPanel_->showScanState(scanState_);
         itemArea_->setCurrentWidget(scanPanel_);
         cmdSwitchMode_->setText(QStringLiteral("Switch to List &Mode"));
@@ -384,7 +385,7 @@ void frmMain::MatchGUISettings(bool copyTree)
         MatchToInstantPreview();
         if (copyTree) {
             ListMatchButtons();
-            InstantPreview();
+            preview_->request();
         }
     } else {
         tree_.clear();
@@ -451,37 +452,11 @@ ScanOptions frmMain::scanOptions(bool recurse, bool attributeFilter) const
 
 // ---- Instant preview ----
 
-void frmMain::InstantPreview()
-{
-    if (listMode() && instantPreviewOn())
-        preview_->request();
-}
-
-bool frmMain::previewCompleted() const
-{
-    return preview_->completed();
-}
-
-int frmMain::previewRuns() const
-{
-    return preview_->runs();
-}
-
-void frmMain::CancelInstantPreview()
-{
-    preview_->cancel();
-}
-
-void frmMain::PreviewNames()
-{
-    preview_->run();
-}
-
 void frmMain::setInstantPreviewBox(bool on)
 {
     if (on) {
         MatchToInstantPreview();
-        InstantPreview();
+        preview_->request();
         return;
     }
     preview_->dropRequest();
@@ -498,7 +473,7 @@ void frmMain::previewAndRename()
         renaming_->renameFromList();
         return;
     }
-    CancelInstantPreview();
+    preview_->cancel();
     if (ReadyToPreview(listMode() ? list_ : tree_, rules_.checkedCount(), prompt_))
         renaming_->openPreviewWindow();
 }
@@ -509,13 +484,13 @@ void frmMain::addFolders()
 {
     if (!listMode())
         return;
-    CancelInstantPreview();
+    preview_->cancel();
     frmAddFolders dialog({settings_, scanState_, scanPanel_->folderModel(), list_, statusText_}, scanOptions(false, false), this);
     dialog.exec();
     if (dialog.scanned())
         showListStatus();
     ListMatchButtons();
-    InstantPreview();
+    preview_->request();
 }
 
 void frmMain::addDroppedPaths(const QStringList& paths)
@@ -525,7 +500,7 @@ void frmMain::addDroppedPaths(const QStringList& paths)
 
 void frmMain::sortList(DisplaySortMode mode)
 {
-    CancelInstantPreview();
+    preview_->cancel();
     ItemList& shown = listMode() ? list_ : tree_;
     setStatus(QStringLiteral("Sorting list, please wait..."));
     {
@@ -537,7 +512,7 @@ void frmMain::sortList(DisplaySortMode mode)
     // The rows follow the chosen sort now, no longer a column's.
     listPanel_->view()->header()->setSortIndicatorShown(false);
     setStatus(Ready);
-    InstantPreview();
+    preview_->request();
 }
 
 // ---- Scan mode ----
@@ -589,7 +564,7 @@ void frmMain::onF5()
 {
     if (listMode()) {
         if (instantPreviewOn())
-            PreviewNames();
+            preview_->run();
     } else {
         startScan();
     }
@@ -606,7 +581,7 @@ void frmMain::onCtrlA()
 bool frmMain::loadRulesFile(const QString& path)
 {
     const bool loaded = rulesPanel_->importRulesFile(path, false);
-    InstantPreview();
+    preview_->request();
     return loaded;
 }
 
@@ -614,8 +589,8 @@ bool frmMain::loadRulesFile(const QString& path)
 
 void frmMain::refreshPreview()
 {
-    if (listMode() && instantPreviewOn())
-        PreviewNames();
+    if (instantPreviewWanted())
+        preview_->run();
 }
 
 void frmMain::selectShownItem(qsizetype position)

@@ -8,6 +8,7 @@
 // (UserPrompt, ProgressSink, RunControl); the actions, menus, keys and enabling
 // rules are MainActions', the handlers are connected here by name.
 
+#include "app/ui/InstantPreviewRunner.h"
 #include "app/ui/MainActions.h"
 #include "app/ui/MainToolWindows.h"
 #include "base/ItemList.h"
@@ -36,7 +37,6 @@ class RulesPanel;
 class ListPanel;
 class MainGeometry;
 class ScanPanel;
-class InstantPreviewRunner;
 class MainRenaming;
 class MainListHost;
 
@@ -67,11 +67,8 @@ public:
     MainActions& actions() const { return *actions_; }
     /// "modeList" or "modeScan".
     QString mode() const { return mode_; }
-    bool previewCompleted() const;
-    /// Number of previews that ran (tests and the benchmark).
-    int previewRuns() const;
-    /// Runs the inline preview of list mode now.
-    void PreviewNames();
+    /// The instant preview of list mode: its requests, runs and state.
+    InstantPreviewRunner& instantPreview() const { return *preview_; }
 
     /// "/folder DIR": scan mode on DIR (without the switch question), then a scan.
     void scanFolder(const QString& folder);
@@ -107,9 +104,6 @@ public:
 
 public Q_SLOTS:
     void switchMode();
-    /// The instant preview request after a change of the list.
-    void InstantPreview();
-    void CancelInstantPreview();
     void startScan();
 
 protected:
@@ -149,6 +143,8 @@ private:
     ScanOptions scanOptions(bool recurse, bool attributeFilter) const;
     bool foldersOnly() const;
     bool instantPreviewOn() const;
+    /// List mode with "Instant Preview" checked: the instant preview runs.
+    bool instantPreviewWanted() const { return listMode() && instantPreviewOn(); }
     bool listMode() const { return mode_ == ModeList; }
     bool askFoldersModeSwitch(bool on);
 
