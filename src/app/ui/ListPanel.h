@@ -8,6 +8,7 @@
 
 #include "base/ItemList.h"
 #include "base/MoveSelectedRows.h"
+#include "engine/ItemListSort.h"
 #include "engine/ScanFolder.h"
 
 #include <QWidget>
@@ -16,7 +17,9 @@
 #include <vector>
 
 class QCheckBox;
+class QFileSystemModel;
 class QGridLayout;
+class QLabel;
 class QGroupBox;
 class QTreeView;
 
@@ -37,7 +40,9 @@ public:
         std::function<void()> requestPreview;
         std::function<void()> matchButtons;
         std::function<void(const QString&)> setStatus;
-        std::function<void(const QStringList&)> addDroppedPaths;
+        /// The window shows the list (list mode).
+        std::function<bool()> shown;
+        std::function<ScanOptions(bool recurse, bool attributeFilter)> scanOptions;
     };
     struct Services {
         ItemList& list;
@@ -71,9 +76,13 @@ public:
     /// The status text with the list's item count.
     void showCount();
 
-    // The list's commands.
+    // The list's commands; the menus' and buttons' actions reach them by name.
     /// Adds dropped files and folders (folders with everything below them).
-    void addDroppedPaths(const QStringList& paths, const ScanOptions& options);
+    void addDroppedPaths(const QStringList& paths);
+    /// " Add Folder(s)" over the shared folder model; `status`: the window's status text.
+    void addFolders(QFileSystemModel* folders, QLabel* status);
+    /// Sorts the shown list (this one, or the tree in scan mode) as "Sort by..." chose.
+    void sortList(ItemList& shown, DisplaySortMode mode);
     void addFiles();
     void importList();
     void removeSelected();
@@ -91,6 +100,7 @@ public:
 
 private:
     void buildButtons(QGridLayout* layout);
+    void connectActions();
 
     ItemList& list_;
     Settings& settings_;

@@ -108,6 +108,7 @@ ScanPanel::ScanPanel(const Services& services, Host host, QWidget* parent)
     MarkUserFont(filter_);
     MarkUserFont(view_);
     connectControls();
+    connectActions();
     EnterMovesFocusTo(folder_, scan_);
     folderReveal_ = new FolderTreeReveal(folderTree_, folderModel_);
 }
@@ -206,6 +207,16 @@ void ScanPanel::connectControls()
         text = RenameTreeItem(tree_.itemFolder(node), tree_.nodes()[std::size_t(node)].text, text);
         return !text.isEmpty();
     });
+}
+
+void ScanPanel::connectActions()
+{
+    actions_.setHandler("actTreeRename", [this] { renameSelected(); });
+    actions_.setHandler("actExpandAll", [this] { view_->expandAll(); });
+    actions_.setHandler("actCollapseAll", [this] { view_->collapseAll(); });
+    actions_.setHandler("actTreeCheckAll", [this] { tree_.checkAll(true); });
+    actions_.setHandler("actTreeUncheckAll", [this] { tree_.checkAll(false); });
+    actions_.setHandler("actTreeInvert", [this] { tree_.invertChecked(); });
 }
 
 // ---- The boxes and the scan state ----
@@ -364,6 +375,17 @@ void ScanPanel::selectNode(qsizetype position)
         return;
     view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view_->scrollTo(index);
+}
+
+void ScanPanel::showCount()
+{
+    if (tree_.empty())
+        host_.setStatus(QStringLiteral("Ready..."));
+    else if (foldersOnly())
+        host_.setStatus(QString::number(counters_.foundItems) + QStringLiteral(" folder(s) found..."));
+    else
+        host_.setStatus(QString::number(counters_.foundItems) + QStringLiteral(" file(s) found in ") +
+                        QString::number(counters_.foundFolders + 1) + QStringLiteral(" folder(s)..."));
 }
 
 // ---- Drops from file managers ----

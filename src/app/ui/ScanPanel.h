@@ -88,6 +88,8 @@ public:
     void renameSelected();
     /// Selects the node at `position` and scrolls to it.
     void selectNode(qsizetype position);
+    /// The status text with what the last scan found.
+    void showCount();
 
 private:
     enum class DropOn { Tree, FolderBox };
@@ -95,6 +97,7 @@ private:
     QWidget* buildFolderSide();
     void buildOptions(QLayout* frameLayout);
     void connectControls();
+    void connectActions();
     void chooseFolder(const QModelIndex& index);
     void folderBoxEdited();
     /// Paths dropped from a file manager: the first folder among them is scanned

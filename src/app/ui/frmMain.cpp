@@ -9,7 +9,6 @@
 #include "app/ui/MainRenaming.h"
 #include "app/ui/MenuFrame.h"
 #include "app/ui/ScanPanel.h"
-#include "app/ui/frmAddFolders.h"
 #include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -18,18 +17,15 @@
 #include "engine/ScanFolder.h"
 #include "platform/ProgramFiles.h"
 #include "rules/ui/RulesPanel.h"
-#include "ui/BusyGuard.h"
 #include "ui/ProgressPanel.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
-#include "ui/WindowProgressSink.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -50,9 +46,6 @@ constexpr QSize MinimumWindowSize(735, 530);
 // Frame limits in twips.
 constexpr int ScanFrameMinTwips = 3975;
 constexpr int RulesFrameMinTwips = 3015;
-// A sort yields twice per DoEventsTimeout: its last step, reordering the list and
-// the views, cannot yield, and the window still answers within DoEventsTimeout.
-constexpr int SortYieldsPerTimeout = 2;
 
 QString Quoted(const QString& text)
 {
@@ -79,44 +72,14 @@ void frmMain::connectActions()
         {"actF5", [this] { onF5(); }},
         {"actScanKey", [this] { startScan(); }},
         {"actCtrlA", [this] { onCtrlA(); }},
-        {"actAddFolders", [this] { addFolders(); }},
+        {"actAddFolders",
+         [this] {
+             if (listMode())
+                 listPanel_->addFolders(scanPanel_->folderModel(), statusText_);
+         }},
         {"actPreview", [this] { previewAndRename(); }},
         {"actRefresh", [this] { refreshPreview(); }},
         {"actProperties", [this] { tools_->showProperties(); }},
-        {"actAddFiles",
-         [this] {
-             if (listMode() && !foldersOnly())
-                 listPanel_->addFiles();
-         }},
-        {"actImportList",
-         [this] {
-             if (listMode())
-                 listPanel_->importList();
-         }},
-        {"actRemoveSelected", [this] { listPanel_->removeSelected(); }},
-        {"actCropSelection", [this] { listPanel_->cropSelection(); }},
-        {"actRemoveAll", [this] { listPanel_->removeAll(); }},
-        {"actRemoveDeadLinks", [this] { listPanel_->removeDeadLinks(); }},
-        {"actRemovePhysically", [this] { listPanel_->removeFilesPhysically(); }},
-        {"actSelectNone", [this] { listPanel_->selectNone(); }},
-        {"actInvertSelection", [this] { listPanel_->invertSelection(); }},
-        {"actUncheckInvalid", [this] { listPanel_->uncheckInvalid(); }},
-        {"actSelectChecked", [this] { listPanel_->selectChecked(true); }},
-        {"actSelectUnchecked", [this] { listPanel_->selectChecked(false); }},
-        {"actCheckAll", [this] { listPanel_->checkRows(true, true); }},
-        {"actUncheckAll", [this] { listPanel_->checkRows(true, false); }},
-        {"actCheckSelected", [this] { listPanel_->checkRows(false, true); }},
-        {"actUncheckSelected", [this] { listPanel_->checkRows(false, false); }},
-        {"actMoveTop", [this] { listPanel_->moveRows(MoveDirection::Top); }},
-        {"actMoveUp", [this] { listPanel_->moveRows(MoveDirection::Up); }},
-        {"actMoveDown", [this] { listPanel_->moveRows(MoveDirection::Down); }},
-        {"actMoveBottom", [this] { listPanel_->moveRows(MoveDirection::Bottom); }},
-        {"actTreeRename", [this] { scanPanel_->renameSelected(); }},
-        {"actExpandAll", [this] { scanPanel_->view()->expandAll(); }},
-        {"actCollapseAll", [this] { scanPanel_->view()->collapseAll(); }},
-        {"actTreeCheckAll", [this] { tree_.checkAll(true); }},
-        {"actTreeUncheckAll", [this] { tree_.checkAll(false); }},
-        {"actTreeInvert", [this] { tree_.invertChecked(); }},
         {"actImportRules", [this] { rulesPanel_->importRules(); }},
         {"actExportRules", [this] { rulesPanel_->exportRules(); }},
         {"actEditRule", [this] { rulesPanel_->editSelectedRule(); }},
@@ -135,7 +98,7 @@ void frmMain::connectActions()
     actions_->setEditID3Handler([this] { tools_->editTags(); });
     for (QAction* sort : actions_->sortActions())
         connect(sort, &QAction::triggered, this,
-                [this, sort] { sortList(sort->data().value<DisplaySortMode>()); });
+                [this, sort] { listPanel_->sortList(listMode() ? list_ : tree_, sort->data().value<DisplaySortMode>()); });
 }
 
 MainState frmMain::state() const
@@ -259,7 +222,8 @@ void frmMain::buildListPanel()
     listPanel_ = new ListPanel({list_, settings_, scanState_, prompt_, *actions_, preview_->panel()},
                                {[this] { preview_->cancel(); }, [this] { preview_->request(); },
                                 [this] { ListMatchButtons(); }, [this](const QString& text) { setStatus(text); },
-                                [this](const QStringList& paths) { addDroppedPaths(paths); }});
+                                [this] { return listMode(); },
+                                [this](bool recurse, bool attributeFilter) { return scanOptions(recurse, attributeFilter); }});
     preview_->keepUsableWhileRunning(listPanel_->instantPreviewBox());
     connect(listPanel_->view(), &QAbstractItemView::doubleClicked, this, [this] { tools_->showProperties(); });
 }
@@ -411,13 +375,7 @@ void frmMain::ListMatchButtons()
 
 void frmMain::TreeMatchButtons()
 {
-    if (tree_.empty())
-        setStatus(Ready);
-    else if (foldersOnly())
-        setStatus(QString::number(scanCounters_.foundItems) + QStringLiteral(" folder(s) found..."));
-    else
-        setStatus(QString::number(scanCounters_.foundItems) + QStringLiteral(" file(s) found in ") +
-                  QString::number(scanCounters_.foundFolders + 1) + QStringLiteral(" folder(s)..."));
+    scanPanel_->showCount();
     match(MatchStep::Tree);
 }
 
@@ -478,41 +436,11 @@ void frmMain::previewAndRename()
         renaming_->openPreviewWindow();
 }
 
-// ---- List commands ----
-
-void frmMain::addFolders()
-{
-    if (!listMode())
-        return;
-    preview_->cancel();
-    frmAddFolders dialog({settings_, scanState_, scanPanel_->folderModel(), list_, statusText_}, scanOptions(false, false), this);
-    dialog.exec();
-    if (dialog.scanned())
-        showListStatus();
-    ListMatchButtons();
-    preview_->request();
-}
+// ---- Drops ----
 
 void frmMain::addDroppedPaths(const QStringList& paths)
 {
-    listPanel_->addDroppedPaths(paths, scanOptions(true, false));
-}
-
-void frmMain::sortList(DisplaySortMode mode)
-{
-    preview_->cancel();
-    ItemList& shown = listMode() ? list_ : tree_;
-    setStatus(QStringLiteral("Sorting list, please wait..."));
-    {
-        BusyGuard guard(this, {});
-        WindowProgressSink sink({});
-        ProgressMeter meter(sink, settings_.DoEventsTimeout / SortYieldsPerTimeout);
-        SortDisplayedList(shown, mode, &meter, settings_.NaturalOrder);
-    }
-    // The rows follow the chosen sort now, no longer a column's.
-    listPanel_->view()->header()->setSortIndicatorShown(false);
-    setStatus(Ready);
-    preview_->request();
+    listPanel_->addDroppedPaths(paths);
 }
 
 // ---- Scan mode ----

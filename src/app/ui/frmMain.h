@@ -12,7 +12,6 @@
 #include "app/ui/MainActions.h"
 #include "app/ui/MainToolWindows.h"
 #include "base/ItemList.h"
-#include "engine/ItemListSort.h"
 #include "engine/ScanFolder.h"
 #include "rules/RulesList.h"
 
@@ -121,8 +120,6 @@ private:
     void connectSignals();
 
     // Commands (each a thin call into the core).
-    void addFolders();
-    void sortList(DisplaySortMode mode);
     void previewAndRename();
     void onF5();
     void onCtrlA();
