@@ -6,6 +6,7 @@
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
+#include "engine/PreviewEngine.h"
 #include "platform/FileSystem.h"
 #include "ui/CheckBoxKeys.h"
 #include "ui/FileTreeItemModel.h"
@@ -194,8 +195,8 @@ void ScanPanel::connectControls()
         editFilter_->setEnabled(on);
     });
     connect(editFilter_, &QPushButton::clicked, this, [this] { frmSetFilter(scanState_, settings_, window()).exec(); });
-    connect(scan_, &QPushButton::clicked, this, [this] { host_.startScan(); });
-    connect(filter_->lineEdit(), &QLineEdit::returnPressed, this, [this] { host_.startScan(); });
+    connect(scan_, &QPushButton::clicked, this, [this] { scan(); });
+    connect(filter_->lineEdit(), &QLineEdit::returnPressed, this, [this] { scan(); });
     connect(folder_, &QLineEdit::editingFinished, this, &ScanPanel::folderBoxEdited);
     connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) { chooseFolder(index); });
@@ -327,6 +328,8 @@ void ScanPanel::folderBoxEdited()
 
 void ScanPanel::scan()
 {
+    if (!host_.shown() || EngineRunning || ScanControl.running)
+        return;
     if (filter_->currentText().trimmed().isEmpty())
         filter_->setCurrentText(QStringLiteral("*.*"));
     const QString folder = folder_->text().trimmed();
@@ -398,7 +401,7 @@ void ScanPanel::takeDrop(const QStringList& paths, DropOn target)
             break;
         if (platform::FolderExists(path)) {
             setFolderBox(path);
-            host_.startScan();
+            scan();
             break;
         }
         if (target == DropOn::FolderBox)

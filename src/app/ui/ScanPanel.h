@@ -38,8 +38,8 @@ public:
         std::function<void(const QString&)> setStatus;
         std::function<void()> matchButtons;
         std::function<ScanOptions(bool recurse, bool attributeFilter)> scanOptions;
-        /// "&Scan" as the window allows it (scan mode, nothing else running).
-        std::function<void()> startScan;
+        /// The window shows the tree (scan mode).
+        std::function<bool()> shown;
     };
     struct Services {
         ItemList& tree;
@@ -80,7 +80,8 @@ public:
 
     /// The folder box and the folder tree at `folder`.
     void setFolderBox(const QString& folder);
-    /// Scans the folder of the folder box into the tree, in the scan window.
+    /// "&Scan": scans the folder of the folder box into the tree, in the scan
+    /// window; only while the tree is shown and neither a scan nor the engine runs.
     void scan();
     /// The tree's current node is an item node.
     bool currentNodeIsItem() const;

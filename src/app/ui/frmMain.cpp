@@ -70,7 +70,7 @@ void frmMain::connectActions()
 {
     const std::pair<const char*, std::function<void()>> handlers[] = {
         {"actF5", [this] { onF5(); }},
-        {"actScanKey", [this] { startScan(); }},
+        {"actScanKey", [this] { scanPanel_->scan(); }},
         {"actCtrlA", [this] { onCtrlA(); }},
         {"actAddFolders",
          [this] {
@@ -206,7 +206,7 @@ void frmMain::buildScanPanel()
     scanPanel_ = new ScanPanel({tree_, scanCounters_, settings_, scanState_, prompt_, *actions_},
                                {[this](const QString& text) { setStatus(text); }, [this] { TreeMatchButtons(); },
                                 [this](bool recurse, bool attributeFilter) { return scanOptions(recurse, attributeFilter); },
-                                [this] { startScan(); }});
+                                [this] { return !listMode(); }});
     connect(scanPanel_->view(), &QAbstractItemView::doubleClicked, this, [this] { tools_->showProperties(); });
     connect(scanPanel_->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { match(MatchStep::TreeCurrent); });
@@ -452,13 +452,6 @@ void frmMain::scanFolder(const QString& folder)
         switchMode();
     }
     scanPanel_->setFolderBox(folder);
-    startScan();
-}
-
-void frmMain::startScan()
-{
-    if (listMode() || EngineRunning || ScanControl.running)
-        return;
     scanPanel_->scan();
 }
 
@@ -494,7 +487,7 @@ void frmMain::onF5()
         if (instantPreviewOn())
             preview_->run();
     } else {
-        startScan();
+        scanPanel_->scan();
     }
 }
 

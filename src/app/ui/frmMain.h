@@ -103,7 +103,6 @@ public:
 
 public Q_SLOTS:
     void switchMode();
-    void startScan();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
