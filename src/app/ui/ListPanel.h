@@ -2,9 +2,11 @@
 // List mode of the main window: the " Add Files " frame with the file list, its
 // move buttons, the instant preview's progress panel, the buttons that open the
 // list menus, and the "Folders Only" and "Instant Preview" boxes; and the list's
-// own commands (add, import, remove, select, check, move). The window tells the
-// panel what to do around a change through its Host: cancel or request the
-// instant preview, match the buttons, show a status text.
+// own commands (add, import, add folders, drops, sort, remove, select, check,
+// move), connected to their actions by name. The window tells the panel what to
+// do around a change through its Host: cancel or request the instant preview,
+// match the buttons, show a status text; and whether the list is shown and with
+// which options a folder is scanned into it.
 
 #include "base/ItemList.h"
 #include "base/MoveSelectedRows.h"

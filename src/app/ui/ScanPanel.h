@@ -1,9 +1,10 @@
 #pragma once
 // Scan mode of the main window: the " Scan " frame with the folder box, the
 // folder tree and its places, the file tree, the filter and its options, and
-// "&Scan"; and the tree's own commands (scan, in-place rename, drops). The
-// window answers through its Host: the status text, the buttons, the options a
-// scan runs with.
+// "&Scan"; and the tree's own commands (scan, in-place rename, expand, collapse,
+// check, drops), connected to their actions by name. The window answers through
+// its Host: the status text, the buttons, whether the tree is shown, the options
+// a scan runs with.
 
 #include "engine/ScanFolder.h"
 

@@ -6,7 +6,9 @@
 // the command line (MainCommandLine), and closes; the windows it opens are
 // MainToolWindows'. Every handler calls one core operation through the seams
 // (UserPrompt, ProgressSink, RunControl); the actions, menus, keys and enabling
-// rules are MainActions', the handlers are connected here by name.
+// rules are MainActions'. The panels connect their own commands to the actions
+// by name, the window connects the rest; the instant preview is
+// InstantPreviewRunner's.
 
 #include "app/ui/InstantPreviewRunner.h"
 #include "app/ui/MainActions.h"
