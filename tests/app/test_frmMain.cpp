@@ -142,6 +142,31 @@ TEST_F(MainWindowTest, ScanThenSwitchWithYesCopiesEveryItemCheckedByAutoSelect)
     EXPECT_TRUE(w.fileTree().empty());
 }
 
+TEST_F(MainWindowTest, ScanRunsOnlyInScanModeWhileNothingElseRuns)
+{
+    QFile file(dir.filePath(Q("x.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    frmMain& w = open();
+    child<QAction>("actScanKey")->trigger(); // list mode: the key scans nothing
+    EXPECT_EQ(w.mode(), ModeList);
+    EXPECT_TRUE(w.fileTree().empty());
+
+    w.scanFolder(dir.path());
+    ASSERT_EQ(w.mode(), ModeScan);
+    ASSERT_EQ(w.fileTree().itemCount(), 1);
+    for (bool* running : {&EngineRunning, &ScanControl.running}) {
+        w.fileTree().clear();
+        {
+            RunningScope busy(*running);
+            child<QPushButton>("cmdScan")->click();
+            child<QAction>("actScanKey")->trigger();
+        }
+        EXPECT_TRUE(w.fileTree().empty()) << "no scan while the engine or a scan runs";
+        child<QPushButton>("cmdScan")->click();
+        EXPECT_EQ(w.fileTree().itemCount(), 1);
+    }
+}
+
 TEST_F(MainWindowTest, ScanWindowSetsStatusControlsPointerAndFolderTreeBeforeItCloses)
 {
     for (const char* name : {"x.txt", "y.txt"}) {
