@@ -483,12 +483,10 @@ void frmMain::setFoldersOnly(bool on, QCheckBox* box)
 
 void frmMain::onF5()
 {
-    if (listMode()) {
-        if (instantPreviewOn())
-            preview_->run();
-    } else {
+    if (listMode())
+        refreshPreview();
+    else
         scanPanel_->scan();
-    }
 }
 
 void frmMain::onCtrlA()
