@@ -271,13 +271,13 @@ void BM_InstantPreviewSixRules(benchmark::State& state)
     for (const RuleLine& rule : SixRules())
         f.window->rules().append(rule);
     f.window->findChild<QCheckBox*>(QStringLiteral("chkInstantPreview"))->setChecked(true);
-    Measure(state, f, [&] { f.window->PreviewNames(); }, OnListCopy(f, [&f](ItemList& list) {
+    Measure(state, f, [&] { f.window->instantPreview().run(); }, OnListCopy(f, [&f](ItemList& list) {
         NullProgressSink sink;
         RunControl control;
         PreviewNames(list, f.window->rules().rules(), sink, control, false, PreviewColoursOf(f.settings),
                      f.settings.DoEventsTimeout);
     }));
-    state.counters["completed"] = f.window->previewCompleted() ? 1 : 0;
+    state.counters["completed"] = f.window->instantPreview().completed() ? 1 : 0;
 }
 
 void BM_RemoveHalf(benchmark::State& state)

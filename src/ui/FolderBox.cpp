@@ -13,10 +13,15 @@
 namespace quelt {
 namespace {
 
-class FolderDropFilter : public QObject {
+// Takes drags that carry local paths when `accepts` says yes to them, and hands
+// the paths of the drop to `onDrop`; drags without local paths (text) are the
+// target's own business.
+class LocalPathDropFilter : public QObject {
 public:
-    FolderDropFilter(QWidget* box, std::function<void(const QString&)> onFolder)
-        : QObject(box), onFolder_(std::move(onFolder))
+    using Paths = std::function<void(const QStringList&)>;
+    using Test = std::function<bool(const QStringList&)>;
+    LocalPathDropFilter(QWidget* target, Test accepts, Paths onDrop)
+        : QObject(target), accepts_(std::move(accepts)), onDrop_(std::move(onDrop))
     {
     }
 
@@ -27,21 +32,22 @@ protected:
         if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
             return QObject::eventFilter(watched, event);
         auto* drop = static_cast<QDropEvent*>(event);
-        if (DroppedLocalPaths(drop->mimeData()).isEmpty())
-            return false; // text: the box's own business
-        const QString folder = FirstDroppedFolder(drop->mimeData());
-        if (folder.isEmpty()) {
+        const QStringList paths = DroppedLocalPaths(drop->mimeData());
+        if (paths.isEmpty())
+            return false;
+        if (!accepts_(paths)) {
             drop->ignore();
             return true;
         }
         drop->acceptProposedAction();
         if (type == QEvent::Drop)
-            onFolder_(folder);
+            onDrop_(paths);
         return true;
     }
 
 private:
-    std::function<void(const QString&)> onFolder_;
+    Test accepts_;
+    Paths onDrop_;
 };
 
 class EnterFilter : public QObject {
@@ -88,12 +94,17 @@ QString FirstDroppedFolder(const QMimeData* mime)
 void AcceptFolderDrops(QWidget* box, std::function<void(const QString&)> onFolder)
 {
     box->setAcceptDrops(true);
-    box->installEventFilter(new FolderDropFilter(box, std::move(onFolder)));
+    box->installEventFilter(new LocalPathDropFilter(
+        box, [](const QStringList& paths) { return platform::FolderExists(paths.first()); },
+        [onFolder = std::move(onFolder)](const QStringList& paths) { onFolder(paths.first()); }));
 }
 
-} // namespace quelt
-
-namespace quelt {
+void AcceptLocalPathDrops(QWidget* target, std::function<void(const QStringList&)> onDrop)
+{
+    target->setAcceptDrops(true);
+    target->installEventFilter(
+        new LocalPathDropFilter(target, [](const QStringList&) { return true; }, std::move(onDrop)));
+}
 
 void EnterMovesFocusTo(QLineEdit* box, QWidget* next)
 {

@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, ListButtonsFollowTheRowCount)
     w.addDroppedPaths({}); // an empty drop changes nothing
     QTest::keyClick(list(), Qt::Key_Down); // any list event; buttons follow on the next change
     w.fileList().checkAll(true);
-    QMetaObject::invokeMethod(&w, "InstantPreview");
+    w.instantPreview().request();
     child<QAction>("actRemoveDeadLinks")->trigger();
     for (const char* name : {"cmdPreview", "cmdSelect", "cmdCheck", "cmdSort", "cmdRemove", "cmdMoveUp"})
         EXPECT_TRUE(child<QPushButton>(name)->isEnabled()) << name;
@@ -140,6 +140,31 @@ TEST_F(MainWindowTest, ScanThenSwitchWithYesCopiesEveryItemCheckedByAutoSelect)
     for (const ListRow& row : w.fileList().rows())
         EXPECT_TRUE(row.checked);
     EXPECT_TRUE(w.fileTree().empty());
+}
+
+TEST_F(MainWindowTest, ScanRunsOnlyInScanModeWhileNothingElseRuns)
+{
+    QFile file(dir.filePath(Q("x.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    frmMain& w = open();
+    child<QAction>("actScanKey")->trigger(); // list mode: the key scans nothing
+    EXPECT_EQ(w.mode(), ModeList);
+    EXPECT_TRUE(w.fileTree().empty());
+
+    w.scanFolder(dir.path());
+    ASSERT_EQ(w.mode(), ModeScan);
+    ASSERT_EQ(w.fileTree().itemCount(), 1);
+    for (bool* running : {&EngineRunning, &ScanControl.running}) {
+        w.fileTree().clear();
+        {
+            RunningScope busy(*running);
+            child<QPushButton>("cmdScan")->click();
+            child<QAction>("actScanKey")->trigger();
+        }
+        EXPECT_TRUE(w.fileTree().empty()) << "no scan while the engine or a scan runs";
+        child<QPushButton>("cmdScan")->click();
+        EXPECT_EQ(w.fileTree().itemCount(), 1);
+    }
 }
 
 TEST_F(MainWindowTest, ScanWindowSetsStatusControlsPointerAndFolderTreeBeforeItCloses)
@@ -198,8 +223,8 @@ TEST_F(MainWindowTest, InstantPreviewWritesNewNamesWithColours)
     w.rules().append(UnderscoreRule());
     addFiles(2);
     w.fileList().setRowChecked(1, false);
-    w.PreviewNames();
-    EXPECT_TRUE(w.previewCompleted());
+    w.instantPreview().run();
+    EXPECT_TRUE(w.instantPreview().completed());
     EXPECT_EQ(cell(0, 2), Q("a 1.txt"));
     EXPECT_EQ(cell(0, 3), Q("OK"));
     EXPECT_EQ(list()->model()->index(0, 2).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
@@ -223,17 +248,17 @@ TEST_F(MainWindowTest, FiveQuickChangesGiveOnePreviewAfterTheDelay)
     frmMain& w = open();
     w.rules().append(UnderscoreRule());
     addFiles(5);
-    const int before = w.previewRuns();
+    const int before = w.instantPreview().runs();
     QAbstractItemModel* model = list()->model();
     for (int row = 0; row < 5; ++row) {
         model->setData(model->index(row, 0), Qt::Unchecked, Qt::CheckStateRole);
         QTest::qWait(20);
     }
-    EXPECT_EQ(w.previewRuns(), before);
+    EXPECT_EQ(w.instantPreview().runs(), before);
     EXPECT_FALSE(child<QPushButton>("cmdPreview")->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(w.previewRuns(), before + 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.instantPreview().runs(), before + 1, 5000);
     QTest::qWait(900);
-    EXPECT_EQ(w.previewRuns(), before + 1);
+    EXPECT_EQ(w.instantPreview().runs(), before + 1);
 }
 
 TEST_F(MainWindowTest, WithoutDelayEveryChangePreviewsAtOnce)
@@ -242,11 +267,11 @@ TEST_F(MainWindowTest, WithoutDelayEveryChangePreviewsAtOnce)
     frmMain& w = open();
     w.rules().append(UnderscoreRule());
     addFiles(3);
-    const int before = w.previewRuns();
+    const int before = w.instantPreview().runs();
     QAbstractItemModel* model = list()->model();
     model->setData(model->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
     model->setData(model->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
-    EXPECT_EQ(w.previewRuns(), before + 2);
+    EXPECT_EQ(w.instantPreview().runs(), before + 2);
 }
 
 TEST_F(MainWindowTest, OverloadSensorAsksOnceAndYesTurnsInstantPreviewOff)
@@ -324,9 +349,9 @@ TEST_F(MainWindowTest, F5RunsThePreviewInListMode)
     frmMain& w = open();
     w.rules().append(UnderscoreRule());
     addFiles(1);
-    const int before = w.previewRuns();
+    const int before = w.instantPreview().runs();
     QTest::keyClick(&w, Qt::Key_F5);
-    EXPECT_EQ(w.previewRuns(), before + 1);
+    EXPECT_EQ(w.instantPreview().runs(), before + 1);
     EXPECT_EQ(cell(0, 2), Q("a 1.txt"));
 }
 

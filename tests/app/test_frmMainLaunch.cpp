@@ -40,8 +40,8 @@ TEST_P(LaunchSteps, CancelThePreviewOpenModalAndPreviewAgain)
     w.addDroppedPaths({path});
     auto* delay = w.findChild<QTimer*>(QStringLiteral("tmrDelayPreview"));
     ASSERT_TRUE(delay && delay->isActive()) << "a preview waits for its delay";
-    ASSERT_FALSE(w.previewCompleted());
-    const int before = w.previewRuns();
+    ASSERT_FALSE(w.instantPreview().completed());
+    const int before = w.instantPreview().runs();
 
     SeenInside seen;
     StopRequested = false;
@@ -51,7 +51,7 @@ TEST_P(LaunchSteps, CancelThePreviewOpenModalAndPreviewAgain)
             return;
         seen = {dialog->objectName(), dialog->parentWidget(),
                 QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::ArrowCursor,
-                StopRequested, delay->isActive(), w.previewRuns()};
+                StopRequested, delay->isActive(), w.instantPreview().runs()};
         dialog->reject();
     });
     {
@@ -66,8 +66,8 @@ TEST_P(LaunchSteps, CancelThePreviewOpenModalAndPreviewAgain)
     EXPECT_TRUE(seen.stopRequested);
     EXPECT_FALSE(seen.previewWaiting) << "the waiting preview is cancelled";
     EXPECT_EQ(seen.previewRuns, before);
-    EXPECT_EQ(w.previewRuns(), before + 1) << "the preview that did not complete runs afterwards";
-    EXPECT_TRUE(w.previewCompleted());
+    EXPECT_EQ(w.instantPreview().runs(), before + 1) << "the preview that did not complete runs afterwards";
+    EXPECT_TRUE(w.instantPreview().completed());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

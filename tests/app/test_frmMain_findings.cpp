@@ -95,8 +95,8 @@ TEST_F(MainWindowFindingsTest, InstantPreviewLeavesTheFocusOnTheRulesList)
     QTreeView* rules = w.rulesPanel()->view();
     rules->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), rules);
-    w.PreviewNames();
-    ASSERT_TRUE(w.previewCompleted());
+    w.instantPreview().run();
+    ASSERT_TRUE(w.instantPreview().completed());
     EXPECT_EQ(QApplication::focusWidget(), rules);
 }
 
@@ -168,7 +168,7 @@ TEST_F(MainWindowFindingsTest, WithoutRulesCheckedRowsKeepTheNormalColour)
     frmMain& w = open();
     addFiles(2);
     w.fileList().setRowChecked(1, false);
-    w.PreviewNames();
+    w.instantPreview().run();
     EXPECT_FALSE(list()->model()->index(0, 1).data(Qt::ForegroundRole).isValid());
     EXPECT_TRUE(list()->model()->index(1, 1).data(Qt::ForegroundRole).isValid());
 }

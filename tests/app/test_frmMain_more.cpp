@@ -133,14 +133,14 @@ TEST_F(MainWindowMoreTest, RefreshPreviewsAtOnceAndOnlyWithInstantPreview)
     EXPECT_TRUE(refresh->isEnabled());
 
     refresh->trigger();
-    EXPECT_EQ(w.previewRuns(), 1);
+    EXPECT_EQ(w.instantPreview().runs(), 1);
     EXPECT_FALSE(delay->isActive()) << "the waiting preview is the one that ran";
     EXPECT_EQ(list()->model()->index(1, 2).data().toString(), Q("a 2.txt"));
 
     child<QCheckBox>("chkInstantPreview")->click();
     EXPECT_FALSE(refresh->isVisible());
     refresh->trigger();
-    EXPECT_EQ(w.previewRuns(), 1) << "no preview without instant preview";
+    EXPECT_EQ(w.instantPreview().runs(), 1) << "no preview without instant preview";
     EXPECT_TRUE(prompt.asked.empty());
 }
 

@@ -231,8 +231,8 @@ TEST_F(WindowStartTest, RenameFromTheListWithInstantPreviewThenUndo)
     w.rules().append({Q("Title & Extension"), Q("Find and replace text: <Find What=_> <Replace With= > "
                                                 "<Apply To=Title>"), QString(), true});
     w.addDroppedPaths({work_.file(Q("a_1.txt")), work_.file(Q("b_2.txt"))});
-    w.PreviewNames();
-    ASSERT_TRUE(w.previewCompleted());
+    w.instantPreview().run();
+    ASSERT_TRUE(w.instantPreview().completed());
     QPushButton* rename = child<QPushButton>("cmdPreview");
     EXPECT_EQ(rename->text(), Q("&Rename"));
     bool reportShown = false;

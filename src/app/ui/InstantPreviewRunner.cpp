@@ -59,6 +59,8 @@ void InstantPreviewRunner::buildPanel()
 
 void InstantPreviewRunner::request()
 {
+    if (!services_.wanted())
+        return;
     if (services_.settings.DelayPreview <= 0) {
         run();
         return;

@@ -32,6 +32,8 @@ public:
         std::function<void(bool)> lockRules;
         std::function<bool()> foldersOnly;
         std::function<void(const QString&)> setStatus;
+        /// The window shows the list with "Instant Preview" checked: requests count.
+        std::function<bool()> wanted;
     };
     /// `window`: the window the busy guard holds while a preview runs.
     InstantPreviewRunner(const Services& services, QWidget* window);
@@ -42,11 +44,12 @@ public:
     /// Controls that stay usable while a preview runs, besides "&Stop".
     void keepUsableWhileRunning(QWidget* control) { keep_ = control; }
 
-    /// After a change: the preview after `DelayPreview` ms, or at once without a delay.
+    /// After a change (InstantPreview): when wanted, the preview after
+    /// `DelayPreview` ms, or at once without a delay; otherwise nothing.
     void request();
-    /// Stops a running preview and a waiting request.
+    /// Stops a running preview and a waiting request (CancelInstantPreview).
     void cancel();
-    /// Runs the preview now (a waiting request is dropped).
+    /// Runs the preview now (a waiting request is dropped), wanted or not.
     void run();
     /// A request waits for its delay.
     bool waiting() const { return delay_.isActive(); }

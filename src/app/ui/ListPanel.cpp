@@ -3,6 +3,7 @@
 #include "app/ListCommands.h"
 #include "app/ui/FileListView.h"
 #include "app/ui/MainActions.h"
+#include "app/ui/frmAddFolders.h"
 #include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "ui/BusyGuard.h"
@@ -15,9 +16,10 @@
 #include "ui/UserFont.h"
 #include "ui/WindowProgressSink.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QCheckBox>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,7 +27,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -40,6 +41,9 @@ namespace {
 const std::vector<double> PreviewColumnShares = {0.22, 0.36, 0.36, 0.06};
 constexpr int ValidationColumn = 3;
 const std::vector<double> NameColumnShares = {0.35, 0.65};
+// A sort yields twice per DoEventsTimeout: its last step, reordering the list and
+// the views, cannot yield, and the window still answers within DoEventsTimeout.
+constexpr int SortYieldsPerTimeout = 2;
 
 struct MoveButtonRow {
     const char* button;
@@ -81,8 +85,7 @@ ListPanel::ListPanel(const Services& services, Host host, QWidget* parent)
     view_->setTextElideMode(Qt::ElideMiddle);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->setAcceptDrops(true);
-    viewport_ = view_->viewport();
-    viewport_->installEventFilter(this);
+    AcceptLocalPathDrops(view_->viewport(), [this](const QStringList& paths) { addDroppedPaths(paths); });
     view_->addActions(actions_.viewActions(true));
     ToggleChecksWithSpace(view_);
     layout->addWidget(view_, 0, 0);
@@ -104,6 +107,7 @@ ListPanel::ListPanel(const Services& services, Host host, QWidget* parent)
     buildButtons(layout);
     layout->setRowStretch(0, 1);
     MarkUserFont(view_);
+    connectActions();
 
     connect(model_, &FileListItemModel::checkStateEdited, this, [this] { host_.requestPreview(); });
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -122,6 +126,40 @@ ListPanel::~ListPanel()
     // The view observes the model: it goes first.
     delete view_;
     delete model_;
+}
+
+void ListPanel::connectActions()
+{
+    const std::pair<const char*, std::function<void()>> handlers[] = {
+        {"actAddFiles",
+         [this] {
+             if (host_.shown() && !foldersOnly())
+                 addFiles();
+         }},
+        {"actImportList",
+         [this] {
+             if (host_.shown())
+                 importList();
+         }},
+        {"actRemoveSelected", [this] { removeSelected(); }},
+        {"actCropSelection", [this] { cropSelection(); }},
+        {"actRemoveAll", [this] { removeAll(); }},
+        {"actRemoveDeadLinks", [this] { removeDeadLinks(); }},
+        {"actRemovePhysically", [this] { removeFilesPhysically(); }},
+        {"actSelectNone", [this] { selectNone(); }},
+        {"actInvertSelection", [this] { invertSelection(); }},
+        {"actUncheckInvalid", [this] { uncheckInvalid(); }},
+        {"actSelectChecked", [this] { selectChecked(true); }},
+        {"actSelectUnchecked", [this] { selectChecked(false); }},
+        {"actCheckAll", [this] { checkRows(true, true); }},
+        {"actUncheckAll", [this] { checkRows(true, false); }},
+        {"actCheckSelected", [this] { checkRows(false, true); }},
+        {"actUncheckSelected", [this] { checkRows(false, false); }},
+    };
+    for (const auto& [name, handler] : handlers)
+        actions_.setHandler(name, handler);
+    for (const MoveButtonRow& row : MoveButtonTable)
+        actions_.setHandler(row.action, [this, direction = row.direction] { moveRows(direction); });
 }
 
 void ListPanel::buildButtons(QGridLayout* layout)
@@ -184,25 +222,34 @@ void ListPanel::showCount()
 
 // ---- Adding ----
 
-void ListPanel::addDroppedPaths(const QStringList& paths, const ScanOptions& options)
+void ListPanel::addDroppedPaths(const QStringList& paths)
 {
     StopRequested = false;
     if (paths.isEmpty())
         return;
     host_.cancelPreview();
     host_.setStatus(QStringLiteral("Loading to list, please wait..."));
-    WindowProgressSink sink({});
-    sink.setBusy(true);
     qsizetype added = 0;
     {
         BusyGuard guard(window(), {});
-        added = AddDroppedPaths(list_, paths, options, &sink);
+        WindowProgressSink sink({});
+        added = AddDroppedPaths(list_, paths, host_.scanOptions(true, false), &sink);
     }
-    sink.setBusy(false);
     showCount();
     host_.matchButtons();
     if (added > 0)
         host_.requestPreview();
+}
+
+void ListPanel::addFolders(QFileSystemModel* folders, QLabel* status)
+{
+    host_.cancelPreview();
+    frmAddFolders dialog({settings_, scanState_, folders, list_, status}, host_.scanOptions(false, false), window());
+    dialog.exec();
+    if (dialog.scanned())
+        showCount();
+    host_.matchButtons();
+    host_.requestPreview();
 }
 
 void ListPanel::addFiles()
@@ -238,6 +285,24 @@ void ListPanel::importList()
                PromptIcon::Error);
     scanState_.Folder = SplitFullPath(path).folder;
     host_.matchButtons();
+}
+
+// ---- Sorting ----
+
+void ListPanel::sortList(ItemList& shown, DisplaySortMode mode)
+{
+    host_.cancelPreview();
+    host_.setStatus(QStringLiteral("Sorting list, please wait..."));
+    {
+        BusyGuard guard(window(), {});
+        WindowProgressSink sink({});
+        ProgressMeter meter(sink, settings_.DoEventsTimeout / SortYieldsPerTimeout);
+        SortDisplayedList(shown, mode, &meter, settings_.NaturalOrder);
+    }
+    // The rows follow the chosen sort now, no longer a column's.
+    view_->header()->setSortIndicatorShown(false);
+    host_.setStatus(QStringLiteral("Ready..."));
+    host_.requestPreview();
 }
 
 // ---- Removing ----
@@ -385,32 +450,6 @@ void ListPanel::selectRow(qsizetype position)
         return;
     view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view_->scrollTo(index);
-}
-
-// ---- Drops from file managers ----
-
-bool ListPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!viewport_ || watched != viewport_)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDropEvent*>(event);
-        if (DroppedLocalPaths(drag->mimeData()).isEmpty())
-            return false;
-        drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList paths = DroppedLocalPaths(drop->mimeData());
-        drop->acceptProposedAction();
-        host_.addDroppedPaths(paths);
-        return true;
-    }
-    default: return false;
-    }
 }
 
 } // namespace quelt

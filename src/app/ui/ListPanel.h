@@ -2,12 +2,15 @@
 // List mode of the main window: the " Add Files " frame with the file list, its
 // move buttons, the instant preview's progress panel, the buttons that open the
 // list menus, and the "Folders Only" and "Instant Preview" boxes; and the list's
-// own commands (add, import, remove, select, check, move). The window tells the
-// panel what to do around a change through its Host: cancel or request the
-// instant preview, match the buttons, show a status text.
+// own commands (add, import, add folders, drops, sort, remove, select, check,
+// move), connected to their actions by name. The window tells the panel what to
+// do around a change through its Host: cancel or request the instant preview,
+// match the buttons, show a status text; and whether the list is shown and with
+// which options a folder is scanned into it.
 
 #include "base/ItemList.h"
 #include "base/MoveSelectedRows.h"
+#include "engine/ItemListSort.h"
 #include "engine/ScanFolder.h"
 
 #include <QWidget>
@@ -16,7 +19,9 @@
 #include <vector>
 
 class QCheckBox;
+class QFileSystemModel;
 class QGridLayout;
+class QLabel;
 class QGroupBox;
 class QTreeView;
 
@@ -37,7 +42,9 @@ public:
         std::function<void()> requestPreview;
         std::function<void()> matchButtons;
         std::function<void(const QString&)> setStatus;
-        std::function<void(const QStringList&)> addDroppedPaths;
+        /// The window shows the list (list mode).
+        std::function<bool()> shown;
+        std::function<ScanOptions(bool recurse, bool attributeFilter)> scanOptions;
     };
     struct Services {
         ItemList& list;
@@ -71,9 +78,13 @@ public:
     /// The status text with the list's item count.
     void showCount();
 
-    // The list's commands.
+    // The list's commands; the menus' and buttons' actions reach them by name.
     /// Adds dropped files and folders (folders with everything below them).
-    void addDroppedPaths(const QStringList& paths, const ScanOptions& options);
+    void addDroppedPaths(const QStringList& paths);
+    /// " Add Folder(s)" over the shared folder model; `status`: the window's status text.
+    void addFolders(QFileSystemModel* folders, QLabel* status);
+    /// Sorts the shown list (this one, or the tree in scan mode) as "Sort by..." chose.
+    void sortList(ItemList& shown, DisplaySortMode mode);
     void addFiles();
     void importList();
     void removeSelected();
@@ -89,11 +100,9 @@ public:
     void uncheckInvalid();
     void moveRows(MoveDirection direction);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildButtons(QGridLayout* layout);
+    void connectActions();
 
     ItemList& list_;
     Settings& settings_;
@@ -104,8 +113,6 @@ private:
     QGroupBox* frame_ = nullptr;
     FileListItemModel* model_ = nullptr;
     QTreeView* view_ = nullptr;
-    // The view's viewport, kept so the event filter never calls into a view being destroyed.
-    QWidget* viewport_ = nullptr;
     ColumnShares* columns_ = nullptr;
     QCheckBox* foldersOnly_ = nullptr;
     QCheckBox* instantPreview_ = nullptr;

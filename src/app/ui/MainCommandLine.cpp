@@ -41,10 +41,10 @@ void MainCommandLine::process(const QStringList& arguments)
     if (!line.rulesFile.isEmpty()) {
         // Rules already in the list: the user chooses between appending and replacing.
         w.rulesPanel_->importRulesFile(line.rulesFile, true);
-        w.InstantPreview();
+        w.preview_->request();
     }
     if (line.disasterRecovery) {
-        w.CancelInstantPreview();
+        w.preview_->cancel();
         RestoreFromDR(w.prompt_, UndoWindowFor(w.prompt_, &w.mainListHost(), w.settings_, &w), true);
         w.updateUndoButton();
     }

@@ -119,7 +119,7 @@ void MainRenaming::renameFromList()
         return;
     // The new names shown must be the ones the run uses.
     if (!w.preview_->completed() || w.preview_->waiting() || !PreviewIsOfList(ThePreviewArray(), w.list_))
-        w.PreviewNames();
+        w.preview_->run();
     if (!w.preview_->completed() || !confirmListRename())
         return;
     w.cmdUndo_->setEnabled(false);
@@ -131,18 +131,18 @@ void MainRenaming::renameFromList()
     RunRenamingWindow(array, int(array.size()), RunOrigin::FromMainList, context, w.settings_, &w);
     listRebuilt();
     updateUndoButton();
-    w.PreviewNames();
+    w.preview_->run();
 }
 
 void MainRenaming::undoLastRun()
 {
     frmMain& w = window_;
-    w.CancelInstantPreview();
+    w.preview_->cancel();
     const bool ran = UndoLastRun(w.prompt_, UndoWindowFor(w.prompt_, this, w.settings_, &w));
     updateUndoButton();
     if (!ran)
         return;
-    w.InstantPreview();
+    w.preview_->request();
     w.setStatus(QStringLiteral("Ready..."));
 }
 

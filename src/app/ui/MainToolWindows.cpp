@@ -45,11 +45,11 @@ MainToolWindows::MainToolWindows(frmMain& window) : QObject(&window), window_(wi
 
     QMenu* help = window_.actions_->menu(MainMenu::Help);
     // After the help menu: a preview the menu cancelled runs again.
-    connect(help, &QMenu::aboutToShow, &window_, &frmMain::CancelInstantPreview);
+    connect(help, &QMenu::aboutToShow, window_.preview_, &InstantPreviewRunner::cancel);
     connect(help, &QMenu::aboutToHide, this, [this] {
         QTimer::singleShot(0, this, [this] {
-            if (!window_.preview_->completed() && window_.listMode() && window_.instantPreviewOn())
-                window_.InstantPreview();
+            if (!window_.preview_->completed() && window_.instantPreviewWanted())
+                window_.preview_->request();
         });
     });
     window_.rulesPanel_->setEditorContext([this] {
@@ -65,7 +65,7 @@ void MainToolWindows::launch(const std::function<void()>& open)
     {
         NormalPointer pointer;
         StopRequested = true;
-        window_.CancelInstantPreview();
+        window_.preview_->cancel();
         open();
     }
     previewAgainIfIncomplete();
@@ -73,8 +73,8 @@ void MainToolWindows::launch(const std::function<void()>& open)
 
 void MainToolWindows::previewAgainIfIncomplete()
 {
-    if (!window_.preview_->completed() && window_.listMode() && window_.instantPreviewOn())
-        window_.PreviewNames();
+    if (!window_.preview_->completed() && window_.instantPreviewWanted())
+        window_.preview_->run();
 }
 
 void MainToolWindows::openOptions()
@@ -150,7 +150,7 @@ MainToolWindows::ChosenItems MainToolWindows::chosenItems() const
 void MainToolWindows::showProperties()
 {
     frmMain& w = window_;
-    w.CancelInstantPreview();
+    w.preview_->cancel();
     ChosenItems chosen = chosenItems();
     ShowItemProperties({&w, w.prompt_, w.settings_, chosen.list, std::move(chosen.selectedRows), chosen.currentNode,
                         w.foldersOnly(),
@@ -164,10 +164,10 @@ void MainToolWindows::showProperties()
 void MainToolWindows::editTags()
 {
     frmMain& w = window_;
-    w.CancelInstantPreview();
+    w.preview_->cancel();
     ChosenItems chosen = chosenItems();
     EditTags({&w, w.prompt_, w.settings_, chosen.list, std::move(chosen.selectedRows), chosen.currentNode,
-              [&w] { w.PreviewNames(); }, [&w](qsizetype position) { w.selectShownItem(position); },
+              [&w] { w.preview_->run(); }, [&w](qsizetype position) { w.selectShownItem(position); },
               [&w](const std::vector<bool>& rows) { w.listPanel_->deselectRows(rows); },
               [&w](const QString& text) { w.setStatus(text); }});
 }
@@ -181,7 +181,7 @@ void MainToolWindows::showAbout()
 
 void MainToolWindows::checkForUpdate()
 {
-    window_.CancelInstantPreview();
+    window_.preview_->cancel();
     frmUpdateCheck(window_.settings_, window_.prompt_, &window_).exec();
 }
 

@@ -6,6 +6,7 @@
 #include "base/ItemList.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
+#include "engine/PreviewEngine.h"
 #include "platform/FileSystem.h"
 #include "ui/CheckBoxKeys.h"
 #include "ui/FileTreeItemModel.h"
@@ -21,7 +22,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QDropEvent>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -74,8 +73,7 @@ ScanPanel::ScanPanel(const Services& services, Host host, QWidget* parent)
     auto* folderLabel = new QLabel(QStringLiteral("Fo&lder:"));
     folder_ = new QLineEdit;
     folder_->setObjectName(QStringLiteral("txtFolder"));
-    folder_->setAcceptDrops(true);
-    folder_->installEventFilter(this);
+    AcceptLocalPathDrops(folder_, [this](const QStringList& paths) { takeDrop(paths, DropOn::FolderBox); });
     folderLabel->setBuddy(folder_);
     folderRow->addWidget(folderLabel);
     folderRow->addWidget(folder_, 1);
@@ -95,8 +93,7 @@ ScanPanel::ScanPanel(const Services& services, Host host, QWidget* parent)
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->setAcceptDrops(true);
-    viewport_ = view_->viewport();
-    viewport_->installEventFilter(this);
+    AcceptLocalPathDrops(view_->viewport(), [this](const QStringList& paths) { takeDrop(paths, DropOn::Tree); });
     view_->setMinimumWidth(TwipsToPixelsX(this, FileTreeMinTwips));
     view_->addActions(actions_.viewActions(false));
     // A double click on the tree opens the properties; F2 alone edits a name.
@@ -112,6 +109,7 @@ ScanPanel::ScanPanel(const Services& services, Host host, QWidget* parent)
     MarkUserFont(filter_);
     MarkUserFont(view_);
     connectControls();
+    connectActions();
     EnterMovesFocusTo(folder_, scan_);
     folderReveal_ = new FolderTreeReveal(folderTree_, folderModel_);
 }
@@ -197,8 +195,8 @@ void ScanPanel::connectControls()
         editFilter_->setEnabled(on);
     });
     connect(editFilter_, &QPushButton::clicked, this, [this] { frmSetFilter(scanState_, settings_, window()).exec(); });
-    connect(scan_, &QPushButton::clicked, this, [this] { host_.startScan(); });
-    connect(filter_->lineEdit(), &QLineEdit::returnPressed, this, [this] { host_.startScan(); });
+    connect(scan_, &QPushButton::clicked, this, [this] { scan(); });
+    connect(filter_->lineEdit(), &QLineEdit::returnPressed, this, [this] { scan(); });
     connect(folder_, &QLineEdit::editingFinished, this, &ScanPanel::folderBoxEdited);
     connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) { chooseFolder(index); });
@@ -210,6 +208,16 @@ void ScanPanel::connectControls()
         text = RenameTreeItem(tree_.itemFolder(node), tree_.nodes()[std::size_t(node)].text, text);
         return !text.isEmpty();
     });
+}
+
+void ScanPanel::connectActions()
+{
+    actions_.setHandler("actTreeRename", [this] { renameSelected(); });
+    actions_.setHandler("actExpandAll", [this] { view_->expandAll(); });
+    actions_.setHandler("actCollapseAll", [this] { view_->collapseAll(); });
+    actions_.setHandler("actTreeCheckAll", [this] { tree_.checkAll(true); });
+    actions_.setHandler("actTreeUncheckAll", [this] { tree_.checkAll(false); });
+    actions_.setHandler("actTreeInvert", [this] { tree_.invertChecked(); });
 }
 
 // ---- The boxes and the scan state ----
@@ -320,6 +328,8 @@ void ScanPanel::folderBoxEdited()
 
 void ScanPanel::scan()
 {
+    if (!host_.shown() || EngineRunning || ScanControl.running)
+        return;
     if (filter_->currentText().trimmed().isEmpty())
         filter_->setCurrentText(QStringLiteral("*.*"));
     const QString folder = folder_->text().trimmed();
@@ -370,44 +380,34 @@ void ScanPanel::selectNode(qsizetype position)
     view_->scrollTo(index);
 }
 
+void ScanPanel::showCount()
+{
+    if (tree_.empty())
+        host_.setStatus(QStringLiteral("Ready..."));
+    else if (foldersOnly())
+        host_.setStatus(QString::number(counters_.foundItems) + QStringLiteral(" folder(s) found..."));
+    else
+        host_.setStatus(QString::number(counters_.foundItems) + QStringLiteral(" file(s) found in ") +
+                        QString::number(counters_.foundFolders + 1) + QStringLiteral(" folder(s)..."));
+}
+
 // ---- Drops from file managers ----
 
-bool ScanPanel::eventFilter(QObject* watched, QEvent* event)
+void ScanPanel::takeDrop(const QStringList& paths, DropOn target)
 {
-    const bool onTree = viewport_ && watched == viewport_;
-    const bool onFolderBox = folder_ && watched == folder_;
-    if (!onTree && !onFolderBox)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDropEvent*>(event);
-        if (DroppedLocalPaths(drag->mimeData()).isEmpty())
-            return false;
-        drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList paths = DroppedLocalPaths(drop->mimeData());
-        drop->acceptProposedAction();
-        StopRequested = false;
-        for (const QString& path : paths) {
-            if (StopRequested)
-                break;
-            if (platform::FolderExists(path)) {
-                setFolderBox(path);
-                host_.startScan();
-                break;
-            }
-            if (onFolderBox)
-                break; // only the first dropped item counts
+    StopRequested = false;
+    for (const QString& path : paths) {
+        if (StopRequested)
+            break;
+        if (platform::FolderExists(path)) {
+            setFolderBox(path);
+            scan();
+            break;
         }
-        host_.matchButtons();
-        return true;
+        if (target == DropOn::FolderBox)
+            break; // only the first dropped item counts
     }
-    default: return false;
-    }
+    host_.matchButtons();
 }
 
 } // namespace quelt

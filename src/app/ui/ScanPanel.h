@@ -1,9 +1,10 @@
 #pragma once
 // Scan mode of the main window: the " Scan " frame with the folder box, the
 // folder tree and its places, the file tree, the filter and its options, and
-// "&Scan"; and the tree's own commands (scan, in-place rename, drops). The
-// window answers through its Host: the status text, the buttons, the options a
-// scan runs with.
+// "&Scan"; and the tree's own commands (scan, in-place rename, expand, collapse,
+// check, drops), connected to their actions by name. The window answers through
+// its Host: the status text, the buttons, whether the tree is shown, the options
+// a scan runs with.
 
 #include "engine/ScanFolder.h"
 
@@ -38,8 +39,8 @@ public:
         std::function<void(const QString&)> setStatus;
         std::function<void()> matchButtons;
         std::function<ScanOptions(bool recurse, bool attributeFilter)> scanOptions;
-        /// "&Scan" as the window allows it (scan mode, nothing else running).
-        std::function<void()> startScan;
+        /// The window shows the tree (scan mode).
+        std::function<bool()> shown;
     };
     struct Services {
         ItemList& tree;
@@ -80,7 +81,8 @@ public:
 
     /// The folder box and the folder tree at `folder`.
     void setFolderBox(const QString& folder);
-    /// Scans the folder of the folder box into the tree, in the scan window.
+    /// "&Scan": scans the folder of the folder box into the tree, in the scan
+    /// window; only while the tree is shown and neither a scan nor the engine runs.
     void scan();
     /// The tree's current node is an item node.
     bool currentNodeIsItem() const;
@@ -88,16 +90,21 @@ public:
     void renameSelected();
     /// Selects the node at `position` and scrolls to it.
     void selectNode(qsizetype position);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The status text with what the last scan found.
+    void showCount();
 
 private:
+    enum class DropOn { Tree, FolderBox };
+
     QWidget* buildFolderSide();
     void buildOptions(QLayout* frameLayout);
     void connectControls();
+    void connectActions();
     void chooseFolder(const QModelIndex& index);
     void folderBoxEdited();
+    /// Paths dropped from a file manager: the first folder among them is scanned
+    /// (on the folder box only the first path counts).
+    void takeDrop(const QStringList& paths, DropOn target);
 
     ItemList& tree_;
     ScanCounters& counters_;
@@ -120,8 +127,6 @@ private:
     FolderTreeReveal* folderReveal_ = nullptr;
     FileTreeItemModel* model_ = nullptr;
     QTreeView* view_ = nullptr;
-    // The view's viewport, kept so the event filter never calls into a view being destroyed.
-    QWidget* viewport_ = nullptr;
     QComboBox* filter_ = nullptr;
     QCheckBox* attributes_ = nullptr;
     QPushButton* editFilter_ = nullptr;

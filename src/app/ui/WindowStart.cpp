@@ -201,7 +201,7 @@ void WindowStart::takeHandOver(const QStringList& arguments)
 
 bool WindowStart::askToQuit()
 {
-    window_->CancelInstantPreview();
+    window_->instantPreview().cancel();
     if (!AppSettings().AskOnExit)
         return true;
     return AskYesNo(prompt_, QStringLiteral("Are you sure?"), ProgramTitle);

@@ -9,7 +9,6 @@
 #include "app/ui/MainRenaming.h"
 #include "app/ui/MenuFrame.h"
 #include "app/ui/ScanPanel.h"
-#include "app/ui/frmAddFolders.h"
 #include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
@@ -18,18 +17,15 @@
 #include "engine/ScanFolder.h"
 #include "platform/ProgramFiles.h"
 #include "rules/ui/RulesPanel.h"
-#include "ui/BusyGuard.h"
 #include "ui/ProgressPanel.h"
 #include "ui/Units.h"
 #include "ui/UserFont.h"
-#include "ui/WindowProgressSink.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -50,9 +46,6 @@ constexpr QSize MinimumWindowSize(735, 530);
 // Frame limits in twips.
 constexpr int ScanFrameMinTwips = 3975;
 constexpr int RulesFrameMinTwips = 3015;
-// A sort yields twice per DoEventsTimeout: its last step, reordering the list and
-// the views, cannot yield, and the window still answers within DoEventsTimeout.
-constexpr int SortYieldsPerTimeout = 2;
 
 QString Quoted(const QString& text)
 {
@@ -77,46 +70,16 @@ void frmMain::connectActions()
 {
     const std::pair<const char*, std::function<void()>> handlers[] = {
         {"actF5", [this] { onF5(); }},
-        {"actScanKey", [this] { startScan(); }},
+        {"actScanKey", [this] { scanPanel_->scan(); }},
         {"actCtrlA", [this] { onCtrlA(); }},
-        {"actAddFolders", [this] { addFolders(); }},
+        {"actAddFolders",
+         [this] {
+             if (listMode())
+                 listPanel_->addFolders(scanPanel_->folderModel(), statusText_);
+         }},
         {"actPreview", [this] { previewAndRename(); }},
         {"actRefresh", [this] { refreshPreview(); }},
         {"actProperties", [this] { tools_->showProperties(); }},
-        {"actAddFiles",
-         [this] {
-             if (listMode() && !foldersOnly())
-                 listPanel_->addFiles();
-         }},
-        {"actImportList",
-         [this] {
-             if (listMode())
-                 listPanel_->importList();
-         }},
-        {"actRemoveSelected", [this] { listPanel_->removeSelected(); }},
-        {"actCropSelection", [this] { listPanel_->cropSelection(); }},
-        {"actRemoveAll", [this] { listPanel_->removeAll(); }},
-        {"actRemoveDeadLinks", [this] { listPanel_->removeDeadLinks(); }},
-        {"actRemovePhysically", [this] { listPanel_->removeFilesPhysically(); }},
-        {"actSelectNone", [this] { listPanel_->selectNone(); }},
-        {"actInvertSelection", [this] { listPanel_->invertSelection(); }},
-        {"actUncheckInvalid", [this] { listPanel_->uncheckInvalid(); }},
-        {"actSelectChecked", [this] { listPanel_->selectChecked(true); }},
-        {"actSelectUnchecked", [this] { listPanel_->selectChecked(false); }},
-        {"actCheckAll", [this] { listPanel_->checkRows(true, true); }},
-        {"actUncheckAll", [this] { listPanel_->checkRows(true, false); }},
-        {"actCheckSelected", [this] { listPanel_->checkRows(false, true); }},
-        {"actUncheckSelected", [this] { listPanel_->checkRows(false, false); }},
-        {"actMoveTop", [this] { listPanel_->moveRows(MoveDirection::Top); }},
-        {"actMoveUp", [this] { listPanel_->moveRows(MoveDirection::Up); }},
-        {"actMoveDown", [this] { listPanel_->moveRows(MoveDirection::Down); }},
-        {"actMoveBottom", [this] { listPanel_->moveRows(MoveDirection::Bottom); }},
-        {"actTreeRename", [this] { scanPanel_->renameSelected(); }},
-        {"actExpandAll", [this] { scanPanel_->view()->expandAll(); }},
-        {"actCollapseAll", [this] { scanPanel_->view()->collapseAll(); }},
-        {"actTreeCheckAll", [this] { tree_.checkAll(true); }},
-        {"actTreeUncheckAll", [this] { tree_.checkAll(false); }},
-        {"actTreeInvert", [this] { tree_.invertChecked(); }},
         {"actImportRules", [this] { rulesPanel_->importRules(); }},
         {"actExportRules", [this] { rulesPanel_->exportRules(); }},
         {"actEditRule", [this] { rulesPanel_->editSelectedRule(); }},
@@ -135,7 +98,7 @@ void frmMain::connectActions()
     actions_->setEditID3Handler([this] { tools_->editTags(); });
     for (QAction* sort : actions_->sortActions())
         connect(sort, &QAction::triggered, this,
-                [this, sort] { sortList(sort->data().value<DisplaySortMode>()); });
+                [this, sort] { listPanel_->sortList(listMode() ? list_ : tree_, sort->data().value<DisplaySortMode>()); });
 }
 
 MainState frmMain::state() const
@@ -243,7 +206,7 @@ void frmMain::buildScanPanel()
     scanPanel_ = new ScanPanel({tree_, scanCounters_, settings_, scanState_, prompt_, *actions_},
                                {[this](const QString& text) { setStatus(text); }, [this] { TreeMatchButtons(); },
                                 [this](bool recurse, bool attributeFilter) { return scanOptions(recurse, attributeFilter); },
-                                [this] { startScan(); }});
+                                [this] { return !listMode(); }});
     connect(scanPanel_->view(), &QAbstractItemView::doubleClicked, this, [this] { tools_->showProperties(); });
     connect(scanPanel_->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { match(MatchStep::TreeCurrent); });
@@ -253,12 +216,14 @@ void frmMain::buildListPanel()
 {
     preview_ = new InstantPreviewRunner({settings_, prompt_, list_, rules_,
                                          [this](bool running) { rulesPanel_->setEditingEnabled(!running); },
-                                         [this] { return foldersOnly(); }, [this](const QString& text) { setStatus(text); }},
+                                         [this] { return foldersOnly(); }, [this](const QString& text) { setStatus(text); },
+                                         [this] { return instantPreviewWanted(); }},
                                         this);
     listPanel_ = new ListPanel({list_, settings_, scanState_, prompt_, *actions_, preview_->panel()},
-                               {[this] { CancelInstantPreview(); }, [this] { InstantPreview(); },
+                               {[this] { preview_->cancel(); }, [this] { preview_->request(); },
                                 [this] { ListMatchButtons(); }, [this](const QString& text) { setStatus(text); },
-                                [this](const QStringList& paths) { addDroppedPaths(paths); }});
+                                [this] { return listMode(); },
+                                [this](bool recurse, bool attributeFilter) { return scanOptions(recurse, attributeFilter); }});
     preview_->keepUsableWhileRunning(listPanel_->instantPreviewBox());
     connect(listPanel_->view(), &QAbstractItemView::doubleClicked, this, [this] { tools_->showProperties(); });
 }
@@ -290,7 +255,7 @@ void frmMain::connectSignals()
         listPanel_->instantPreviewBox()->setChecked(false);
         setInstantPreviewBox(false);
     });
-    connect(rulesPanel_, &RulesPanel::rulesChanged, this, &frmMain::InstantPreview);
+    connect(rulesPanel_, &RulesPanel::rulesChanged, preview_, &InstantPreviewRunner::request);
     connect(listPanel_->instantPreviewBox(), &QCheckBox::clicked, this, &frmMain::setInstantPreviewBox);
     connect(listPanel_->foldersOnlyBox(), &QCheckBox::clicked, this,
             [this](bool on) { setFoldersOnly(on, listPanel_->foldersOnlyBox()); });
@@ -322,7 +287,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     tools_->closeHelp();
-    CancelInstantPreview();
+    preview_->cancel();
     StopRequested = true;
     storeWindowState();
     event->accept();
@@ -350,7 +315,7 @@ void frmMain::switchMode()
     StopRequested = true;
     scanCounters_ = {};
     if (listMode()) {
-        CancelInstantPreview();
+        preview_->cancel();
         scanPanel_->showScanState(scanState_);
         itemArea_->setCurrentWidget(scanPanel_);
         cmdSwitchMode_->setText(QStringLiteral("Switch to List &Mode"));
@@ -384,7 +349,7 @@ void frmMain::MatchGUISettings(bool copyTree)
         MatchToInstantPreview();
         if (copyTree) {
             ListMatchButtons();
-            InstantPreview();
+            preview_->request();
         }
     } else {
         tree_.clear();
@@ -410,13 +375,7 @@ void frmMain::ListMatchButtons()
 
 void frmMain::TreeMatchButtons()
 {
-    if (tree_.empty())
-        setStatus(Ready);
-    else if (foldersOnly())
-        setStatus(QString::number(scanCounters_.foundItems) + QStringLiteral(" folder(s) found..."));
-    else
-        setStatus(QString::number(scanCounters_.foundItems) + QStringLiteral(" file(s) found in ") +
-                  QString::number(scanCounters_.foundFolders + 1) + QStringLiteral(" folder(s)..."));
+    scanPanel_->showCount();
     match(MatchStep::Tree);
 }
 
@@ -442,50 +401,20 @@ bool frmMain::instantPreviewOn() const
 
 ScanOptions frmMain::scanOptions(bool recurse, bool attributeFilter) const
 {
-    ScanOptions options;
+    ScanOptions options = ScanOptionsFrom(settings_, scanState_);
     options.recurse = recurse;
     options.foldersOnly = foldersOnly();
-    options.attributes = {attributeFilter, scanState_.ShowReadOnly != 0, scanState_.ShowHidden != 0,
-                          scanState_.ShowSystem != 0, scanState_.ShowArchive != 0};
-    options.autoSelectFiles = settings_.AutoSelectFiles;
-    options.doEventsTimeout = settings_.DoEventsTimeout;
-    options.naturalOrder = settings_.NaturalOrder;
+    options.attributes.enableAttrFilter = attributeFilter;
     return options;
 }
 
 // ---- Instant preview ----
 
-void frmMain::InstantPreview()
-{
-    if (listMode() && instantPreviewOn())
-        preview_->request();
-}
-
-bool frmMain::previewCompleted() const
-{
-    return preview_->completed();
-}
-
-int frmMain::previewRuns() const
-{
-    return preview_->runs();
-}
-
-void frmMain::CancelInstantPreview()
-{
-    preview_->cancel();
-}
-
-void frmMain::PreviewNames()
-{
-    preview_->run();
-}
-
 void frmMain::setInstantPreviewBox(bool on)
 {
     if (on) {
         MatchToInstantPreview();
-        InstantPreview();
+        preview_->request();
         return;
     }
     preview_->dropRequest();
@@ -502,48 +431,16 @@ void frmMain::previewAndRename()
         renaming_->renameFromList();
         return;
     }
-    CancelInstantPreview();
+    preview_->cancel();
     if (ReadyToPreview(listMode() ? list_ : tree_, rules_.checkedCount(), prompt_))
         renaming_->openPreviewWindow();
 }
 
-// ---- List commands ----
-
-void frmMain::addFolders()
-{
-    if (!listMode())
-        return;
-    CancelInstantPreview();
-    frmAddFolders dialog({settings_, scanState_, scanPanel_->folderModel(), list_, statusText_}, scanOptions(false, false), this);
-    dialog.exec();
-    if (dialog.scanned())
-        showListStatus();
-    ListMatchButtons();
-    InstantPreview();
-}
+// ---- Drops ----
 
 void frmMain::addDroppedPaths(const QStringList& paths)
 {
-    listPanel_->addDroppedPaths(paths, scanOptions(true, false));
-}
-
-void frmMain::sortList(DisplaySortMode mode)
-{
-    CancelInstantPreview();
-    ItemList& shown = listMode() ? list_ : tree_;
-    setStatus(QStringLiteral("Sorting list, please wait..."));
-    WindowProgressSink sink({});
-    sink.setBusy(true);
-    {
-        BusyGuard guard(this, {});
-        ProgressMeter meter(sink, settings_.DoEventsTimeout / SortYieldsPerTimeout);
-        SortDisplayedList(shown, mode, &meter, settings_.NaturalOrder);
-    }
-    sink.setBusy(false);
-    // The rows follow the chosen sort now, no longer a column's.
-    listPanel_->view()->header()->setSortIndicatorShown(false);
-    setStatus(Ready);
-    InstantPreview();
+    listPanel_->addDroppedPaths(paths);
 }
 
 // ---- Scan mode ----
@@ -555,13 +452,6 @@ void frmMain::scanFolder(const QString& folder)
         switchMode();
     }
     scanPanel_->setFolderBox(folder);
-    startScan();
-}
-
-void frmMain::startScan()
-{
-    if (listMode() || EngineRunning || ScanControl.running)
-        return;
     scanPanel_->scan();
 }
 
@@ -593,12 +483,10 @@ void frmMain::setFoldersOnly(bool on, QCheckBox* box)
 
 void frmMain::onF5()
 {
-    if (listMode()) {
-        if (instantPreviewOn())
-            PreviewNames();
-    } else {
-        startScan();
-    }
+    if (listMode())
+        refreshPreview();
+    else
+        scanPanel_->scan();
 }
 
 void frmMain::onCtrlA()
@@ -612,7 +500,7 @@ void frmMain::onCtrlA()
 bool frmMain::loadRulesFile(const QString& path)
 {
     const bool loaded = rulesPanel_->importRulesFile(path, false);
-    InstantPreview();
+    preview_->request();
     return loaded;
 }
 
@@ -620,8 +508,8 @@ bool frmMain::loadRulesFile(const QString& path)
 
 void frmMain::refreshPreview()
 {
-    if (listMode() && instantPreviewOn())
-        PreviewNames();
+    if (instantPreviewWanted())
+        preview_->run();
 }
 
 void frmMain::selectShownItem(qsizetype position)

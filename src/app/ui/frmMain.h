@@ -6,12 +6,14 @@
 // the command line (MainCommandLine), and closes; the windows it opens are
 // MainToolWindows'. Every handler calls one core operation through the seams
 // (UserPrompt, ProgressSink, RunControl); the actions, menus, keys and enabling
-// rules are MainActions', the handlers are connected here by name.
+// rules are MainActions'. The panels connect their own commands to the actions
+// by name, the window connects the rest; the instant preview is
+// InstantPreviewRunner's.
 
+#include "app/ui/InstantPreviewRunner.h"
 #include "app/ui/MainActions.h"
 #include "app/ui/MainToolWindows.h"
 #include "base/ItemList.h"
-#include "engine/ItemListSort.h"
 #include "engine/ScanFolder.h"
 #include "rules/RulesList.h"
 
@@ -36,7 +38,6 @@ class RulesPanel;
 class ListPanel;
 class MainGeometry;
 class ScanPanel;
-class InstantPreviewRunner;
 class MainRenaming;
 class MainListHost;
 
@@ -67,11 +68,8 @@ public:
     MainActions& actions() const { return *actions_; }
     /// "modeList" or "modeScan".
     QString mode() const { return mode_; }
-    bool previewCompleted() const;
-    /// Number of previews that ran (tests and the benchmark).
-    int previewRuns() const;
-    /// Runs the inline preview of list mode now.
-    void PreviewNames();
+    /// The instant preview of list mode: its requests, runs and state.
+    InstantPreviewRunner& instantPreview() const { return *preview_; }
 
     /// "/folder DIR": scan mode on DIR (without the switch question), then a scan.
     void scanFolder(const QString& folder);
@@ -107,10 +105,6 @@ public:
 
 public Q_SLOTS:
     void switchMode();
-    /// The instant preview request after a change of the list.
-    void InstantPreview();
-    void CancelInstantPreview();
-    void startScan();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -127,8 +121,6 @@ private:
     void connectSignals();
 
     // Commands (each a thin call into the core).
-    void addFolders();
-    void sortList(DisplaySortMode mode);
     void previewAndRename();
     void onF5();
     void onCtrlA();
@@ -149,6 +141,8 @@ private:
     ScanOptions scanOptions(bool recurse, bool attributeFilter) const;
     bool foldersOnly() const;
     bool instantPreviewOn() const;
+    /// List mode with "Instant Preview" checked: the instant preview runs.
+    bool instantPreviewWanted() const { return listMode() && instantPreviewOn(); }
     bool listMode() const { return mode_ == ModeList; }
     bool askFoldersModeSwitch(bool on);
 
