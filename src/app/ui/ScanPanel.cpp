@@ -4,6 +4,7 @@
 #include "app/ui/MainActions.h"
 #include "app/ui/frmScanning.h"
 #include "base/ItemList.h"
+#include "base/PromptShortcuts.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "engine/PreviewEngine.h"
@@ -202,8 +203,7 @@ void ScanPanel::connectControls()
             [this](const QModelIndex& index) { chooseFolder(index); });
     model_->setRenameHandler([this](qsizetype node, QString& text) {
         if (settings_.WarnBeforeRename &&
-            prompt_.ask({QStringLiteral("Rename this file?"), ProgramTitle, PromptIcon::Question,
-                         PromptButtons::OkCancel, PromptAnswer::Cancel}) != PromptAnswer::Ok)
+            !AskOkCancel(prompt_, QStringLiteral("Rename this file?"), ProgramTitle, PromptIcon::Question))
             return false;
         text = RenameTreeItem(tree_.itemFolder(node), tree_.nodes()[std::size_t(node)].text, text);
         return !text.isEmpty();
