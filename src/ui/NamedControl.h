@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace quelt {
 
@@ -35,6 +36,19 @@ inline QCheckBox* NamedCheckBox(const QString& text, const QString& name, const 
     if (!tip.isEmpty())
         box->setToolTip(tip);
     return box;
+}
+
+/// A list of rows with columns: a flat QTreeView that selects one whole row.
+inline QTreeView* NamedListView(const QString& name)
+{
+    auto* view = new QTreeView;
+    view->setObjectName(name);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return view;
 }
 
 } // namespace quelt

@@ -22,18 +22,6 @@
 namespace quelt {
 namespace {
 
-QTreeView* ListView(const QString& name)
-{
-    auto* view = new QTreeView;
-    view->setObjectName(name);
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
-    view->setAllColumnsShowFocus(true);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return view;
-}
-
 QStringList SortedFieldNames()
 {
     QStringList names = TagFieldNames();
@@ -89,7 +77,7 @@ TagActionsWidget::TagActionsWidget(TagGenerationWizard& wizard, UserPrompt& prom
     layout->addLayout(line);
 
     actionsModel_ = new TagActionsItemModel(wizard_.actions(), this);
-    lvwActions_ = ListView(QStringLiteral("lvwActions"));
+    lvwActions_ = NamedListView(QStringLiteral("lvwActions"));
     lvwActions_->setModel(actionsModel_);
     new ColumnShares(lvwActions_, {0.3, 0.25, 0.25, 0.2}, 3);
     connect(lvwActions_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

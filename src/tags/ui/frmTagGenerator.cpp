@@ -83,18 +83,6 @@ QRadioButton* Option(const QString& text, const QString& name)
     return option;
 }
 
-QTreeView* ListView(const QString& name)
-{
-    auto* view = new QTreeView;
-    view->setObjectName(name);
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
-    view->setAllColumnsShowFocus(true);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return view;
-}
-
 // Cuts a path in its middle, so the file name at its end stays in sight.
 class MiddleElidingDelegate : public QStyledItemDelegate {
 public:
@@ -253,7 +241,7 @@ QWidget* frmTagGenerator::buildPreviewPage()
     previewSort_ = new QSortFilterProxyModel(this);
     previewSort_->setSourceModel(previewModel_);
     previewSort_->setSortCaseSensitivity(Qt::CaseInsensitive);
-    lvwPreview_ = ListView(QStringLiteral("lvwPreview"));
+    lvwPreview_ = NamedListView(QStringLiteral("lvwPreview"));
     lvwPreview_->setModel(previewSort_);
     lvwPreview_->setSortingEnabled(true);
     lvwPreview_->setItemDelegateForColumn(0, new MiddleElidingDelegate(lvwPreview_));
