@@ -21,10 +21,7 @@ printf '#Quelt Tasks File v1.0\r\nNot this one\r\n/nowhere.rls\r\n*.*\r\nOff\r\n
 export QUELT_SESSION_KEYS="$(cd "$(dirname "$0")" && pwd)/session_keys.sh"
 cat > "$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
-set -u
-quelt=$1 work=$2
-unset QT_QPA_PLATFORM
-source "$QUELT_SESSION_KEYS"
+source "$QUELT_SESSION_KEYS" "$@"
 
 QUELT_HOME="$work/home" "$quelt" /quickrename '--rules=$choose_task$' --folder "$work/dir" 2> "$work/stderr.txt" &
 pid=$!

@@ -18,10 +18,7 @@ printf '#QUELT_RULES_FILE_V2.1\r\nTitle & Extension\r\nFind and replace text: <F
 export QUELT_SESSION_KEYS="$(cd "$(dirname "$0")" && pwd)/session_keys.sh"
 cat > "$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
-set -u
-quelt=$1 work=$2
-unset QT_QPA_PLATFORM
-source "$QUELT_SESSION_KEYS"
+source "$QUELT_SESSION_KEYS" "$@"
 
 QUELT_HOME="$work/home" QUELT_TEST_HOOK=print "$quelt" /folder "$work/dir" /rulesfile "$work/R.rls" \
   2> "$work/stderr.txt" &

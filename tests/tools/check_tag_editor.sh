@@ -45,10 +45,7 @@ before=$(dump)
 export QUELT_SESSION_KEYS="$(cd "$(dirname "$0")" && pwd)/session_keys.sh"
 cat > "$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
-set -u
-quelt=$1 work=$2
-unset QT_QPA_PLATFORM
-source "$QUELT_SESSION_KEYS"
+source "$QUELT_SESSION_KEYS" "$@"
 
 QUELT_HOME="$work/home" "$quelt" "$work/dir/song1.mp3" "$work/dir/song2.mp3" "$work/dir/song3.mp3" \
   2> "$work/stderr.txt" &

@@ -19,10 +19,7 @@ printf '[General]\r\nShowTips=0\r\nSplashScreen=0\r\nShowWizard=0\r\nAutoSelectF
 export QUELT_SESSION_KEYS="$(cd "$(dirname "$0")" && pwd)/session_keys.sh"
 cat > "$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
-set -u
-quelt=$1 work=$2
-unset QT_QPA_PLATFORM
-source "$QUELT_SESSION_KEYS"
+source "$QUELT_SESSION_KEYS" "$@"
 
 QUELT_HOME="$work/home" QUELT_TEST_HOOK=print "$quelt" /folder "$work/dir" 2> "$work/stderr.txt" &
 pid=$!

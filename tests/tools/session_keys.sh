@@ -1,6 +1,10 @@
-# Sourced by the end-to-end sessions that run inside xvfb-run, once `quelt` and
-# `work` are set; `pid` is the program's process. Without a window manager nobody
-# hands out the focus: each window is given it before its keys are typed.
+# Sourced by the end-to-end sessions that run inside xvfb-run, with their own
+# arguments: source "$QUELT_SESSION_KEYS" "$@" (the program, the work folder).
+# `pid` is the program's process, set by the session. Without a window manager
+# nobody hands out the focus: each window is given it before its keys are typed.
+set -u
+quelt=$1 work=$2
+unset QT_QPA_PLATFORM
 
 fail() { echo "$1"; ls "$work/dir"; kill "$pid" 2> /dev/null; exit 1; }
 # keys TITLE-REGEX KEY...: waits for the newest visible window so named, focuses it, types.
