@@ -186,6 +186,22 @@ void frmEditTags::addFieldRow(QGridLayout* grid, int gridRow, FieldRow& row, con
     }
 }
 
+// The foot of a tag panel: the note, the copy button on the left, "Clear Fields" on the right.
+void frmEditTags::addPanelButtons(QGridLayout* grid, int gridRow, const PanelButton& copy, const PanelButton& clear)
+{
+    grid->addWidget(CheckNote(), gridRow++, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    for (const PanelButton* spec : {&copy, &clear}) {
+        QPushButton* button = NamedButton(spec->text, spec->name, spec->tip);
+        if (spec == &clear)
+            buttons->addStretch();
+        buttons->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, edit = spec->edit] { editFields(edit); });
+    }
+    grid->addLayout(buttons, gridRow, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+}
+
 QWidget* frmEditTags::buildID3v1Panel()
 {
     auto* panel = new QGroupBox(QStringLiteral(" Edit ID3v1 Tag "));
@@ -208,19 +224,11 @@ QWidget* frmEditTags::buildID3v1Panel()
         addFieldRow(grid, gridRow++, row, QString::fromLatin1(caption.caption),
                     QStringLiteral("V1") + QString::fromLatin1(caption.name), editor);
     }
-    grid->addWidget(CheckNote(), gridRow++, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* toV2 = NamedButton(QStringLiteral("ID3v1 ==> ID3v2"), QStringLiteral("cmdV1ToV2"),
-                                    QStringLiteral("Copy all ID3v1 tag content to ID3v2 tag."));
-    QPushButton* clear = NamedButton(QStringLiteral("Clear Fields"), QStringLiteral("cmdClearV1"),
-                                     QStringLiteral("Clear all fields in the id3v1 tag."));
-    buttons->addWidget(toV2);
-    buttons->addStretch();
-    buttons->addWidget(clear);
-    grid->addLayout(buttons, gridRow, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
-    connect(toV2, &QPushButton::clicked, this, [this] { editFields(&CopyID3v1ToID3v2); });
-    connect(clear, &QPushButton::clicked, this, [this] { editFields(&ClearID3v1Fields); });
+    addPanelButtons(grid, gridRow,
+                    {QStringLiteral("ID3v1 ==> ID3v2"), QStringLiteral("cmdV1ToV2"),
+                     QStringLiteral("Copy all ID3v1 tag content to ID3v2 tag."), &CopyID3v1ToID3v2},
+                    {QStringLiteral("Clear Fields"), QStringLiteral("cmdClearV1"),
+                     QStringLiteral("Clear all fields in the id3v1 tag."), &ClearID3v1Fields});
     return panel;
 }
 
@@ -253,19 +261,11 @@ QWidget* frmEditTags::buildID3v2Panel()
             grid->setRowStretch(gridRow, 1);
         ++gridRow;
     }
-    grid->addWidget(CheckNote(), gridRow++, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* toV1 = NamedButton(QStringLiteral("ID3v1 <== ID3v2"), QStringLiteral("cmdV2ToV1"),
-                                    QStringLiteral("Copy all id3v2 tag content to id3v1 tag."));
-    QPushButton* clear = NamedButton(QStringLiteral("Clear Fields"), QStringLiteral("cmdClearV2"),
-                                     QStringLiteral("Clear all fields in the id3v2 tag."));
-    buttons->addWidget(toV1);
-    buttons->addStretch();
-    buttons->addWidget(clear);
-    grid->addLayout(buttons, gridRow, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
-    connect(toV1, &QPushButton::clicked, this, [this] { editFields(&CopyID3v2ToID3v1); });
-    connect(clear, &QPushButton::clicked, this, [this] { editFields(&ClearID3v2Fields); });
+    addPanelButtons(grid, gridRow,
+                    {QStringLiteral("ID3v1 <== ID3v2"), QStringLiteral("cmdV2ToV1"),
+                     QStringLiteral("Copy all id3v2 tag content to id3v1 tag."), &CopyID3v2ToID3v1},
+                    {QStringLiteral("Clear Fields"), QStringLiteral("cmdClearV2"),
+                     QStringLiteral("Clear all fields in the id3v2 tag."), &ClearID3v2Fields});
     return panel;
 }
 

@@ -67,6 +67,13 @@ private:
         QPlainTextEdit* text = nullptr; // the ID3v2 "Comments:"
     };
 
+    struct PanelButton {
+        QString text;
+        QString name;
+        QString tip;
+        void (*edit)(TagEditorFields&);
+    };
+    void addPanelButtons(QGridLayout* grid, int gridRow, const PanelButton& copy, const PanelButton& clear);
     QWidget* buildID3v1Panel();
     QWidget* buildID3v2Panel();
     QWidget* buildApplyPanel();
