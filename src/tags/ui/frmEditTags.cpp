@@ -191,12 +191,12 @@ void frmEditTags::addPanelButtons(QGridLayout* grid, int gridRow, const PanelBut
 {
     grid->addWidget(CheckNote(), gridRow++, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
-    for (const PanelButton* spec : {&copy, &clear}) {
-        QPushButton* button = NamedButton(spec->text, spec->name, spec->tip);
-        if (spec == &clear)
+    for (const PanelButton* shown : {&copy, &clear}) {
+        QPushButton* button = NamedButton(shown->text, shown->name, shown->tip);
+        if (shown == &clear)
             buttons->addStretch();
         buttons->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, edit = spec->edit] { editFields(edit); });
+        connect(button, &QPushButton::clicked, this, [this, edit = shown->edit] { editFields(edit); });
     }
     grid->addLayout(buttons, gridRow, 0, 1, 2);
     grid->setColumnStretch(1, 1);
