@@ -190,37 +190,23 @@ void BM_ScanFolderFlat(benchmark::State& state)
 }
 BENCHMARK(BM_ScanFolderFlat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The sort alone, on the listing of that folder.
+// The sort alone, on the listing of that folder: listing order (0) and natural
+// number order (1).
 void BM_SortInListingOrder(benchmark::State& state)
 {
+    const bool natural = state.range(0) != 0;
     std::vector<platform::DirEntry> listed;
     platform::ListFolder(QString::fromStdString(FlatFolder()), listed);
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<platform::DirEntry> entries = listed;
         state.ResumeTiming();
-        platform::SortInListingOrder(entries);
+        platform::SortInListingOrder(entries, natural);
         benchmark::DoNotOptimize(entries.data());
     }
     state.counters["entries"] = double(listed.size());
 }
-BENCHMARK(BM_SortInListingOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same listing in natural number order.
-void BM_SortInNaturalOrder(benchmark::State& state)
-{
-    std::vector<platform::DirEntry> listed;
-    platform::ListFolder(QString::fromStdString(FlatFolder()), listed);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<platform::DirEntry> entries = listed;
-        state.ResumeTiming();
-        platform::SortInListingOrder(entries, true);
-        benchmark::DoNotOptimize(entries.data());
-    }
-    state.counters["entries"] = double(listed.size());
-}
-BENCHMARK(BM_SortInNaturalOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SortInListingOrder)->ArgName("natural")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- The item list on 100,000 rows ----
 

@@ -71,6 +71,41 @@ bool ListsBefore(QStringView a, QStringView b)
 
 namespace {
 
+// The sorts below move small records that point into one buffer of keys; these
+// are their shared steps.
+
+// The first sixteen bytes of each record's key, compared before the whole key.
+template <class Record>
+void FillPrefixes(std::vector<Record>& records, const Key& keys)
+{
+    for (Record& r : records) {
+        const Key key = keys.substr(r.offset, r.length);
+        r.prefix[0] = PrefixOf(key, 0);
+        r.prefix[1] = PrefixOf(key, sizeof r.prefix[0]);
+    }
+}
+
+// -1, 0 or 1 as the prefixes of `a` and `b` order them.
+template <class Record>
+int ComparePrefixes(const Record& a, const Record& b)
+{
+    for (int k = 0; k < 2; ++k)
+        if (a.prefix[k] != b.prefix[k])
+            return a.prefix[k] < b.prefix[k] ? -1 : 1;
+    return 0;
+}
+
+// Puts the entries in the order of the sorted records, moving each once.
+template <class Record>
+void PlaceInRecordOrder(std::vector<DirEntry>& entries, const std::vector<Record>& records)
+{
+    std::vector<DirEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Record& r : records)
+        sorted.push_back(std::move(entries[r.index]));
+    entries = std::move(sorted);
+}
+
 // Natural number order: the names' natural keys, then listing order, then
 // their place in the listing. Keys go into shared buffers, as above.
 void SortInNaturalOrder(std::vector<DirEntry>& entries)
@@ -103,16 +138,10 @@ void SortInNaturalOrder(std::vector<DirEntry>& entries)
     }
     const Key allNatural(natural);
     const Key allListing(listing);
-    for (Record& r : records) {
-        const Key key = allNatural.substr(r.offset, r.length);
-        r.prefix[0] = PrefixOf(key, 0);
-        r.prefix[1] = PrefixOf(key, sizeof r.prefix[0]);
-    }
+    FillPrefixes(records, allNatural);
     std::sort(records.begin(), records.end(), [&](const Record& a, const Record& b) {
-        if (a.prefix[0] != b.prefix[0])
-            return a.prefix[0] < b.prefix[0];
-        if (a.prefix[1] != b.prefix[1])
-            return a.prefix[1] < b.prefix[1];
+        if (const int c = ComparePrefixes(a, b))
+            return c < 0;
         if (const int c = allNatural.substr(a.offset, a.length).compare(allNatural.substr(b.offset, b.length)))
             return c < 0;
         if (const int c = CompareKeys(allListing.substr(a.listingOffset, a.listingLength),
@@ -121,11 +150,7 @@ void SortInNaturalOrder(std::vector<DirEntry>& entries)
             return c < 0;
         return a.index < b.index;
     });
-    std::vector<DirEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const Record& r : records)
-        sorted.push_back(std::move(entries[r.index]));
-    entries = std::move(sorted);
+    PlaceInRecordOrder(entries, records);
 }
 
 } // namespace
@@ -158,25 +183,15 @@ void SortInListingOrder(std::vector<DirEntry>& entries, bool naturalOrder)
         records[i].index = std::uint32_t(i);
     }
     const Key all(keys);
-    for (Record& r : records) {
-        const Key key = all.substr(r.offset, r.length);
-        r.prefix[0] = PrefixOf(key, 0);
-        r.prefix[1] = PrefixOf(key, sizeof r.prefix[0]);
-    }
+    FillPrefixes(records, all);
     std::sort(records.begin(), records.end(), [&](const Record& a, const Record& b) {
-        if (a.prefix[0] != b.prefix[0])
-            return a.prefix[0] < b.prefix[0];
-        if (a.prefix[1] != b.prefix[1])
-            return a.prefix[1] < b.prefix[1];
+        if (const int c = ComparePrefixes(a, b))
+            return c < 0;
         return CompareKeys(all.substr(a.offset, a.length), all.substr(b.offset, b.length), entries[a.index].name,
                            entries[b.index].name)
             < 0;
     });
-    std::vector<DirEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const Record& r : records)
-        sorted.push_back(std::move(entries[r.index]));
-    entries = std::move(sorted);
+    PlaceInRecordOrder(entries, records);
 }
 
 } // namespace quelt::platform
